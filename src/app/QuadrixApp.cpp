@@ -1,10 +1,555 @@
 #include "app/QuadrixApp.h"
 
+#include "app/CanvasLayout.h"
+#include "app/StateContext.h"
+#include "app/StateManager.h"
+#include "states/LevelSelectorState.h"
+#include "states/LoadingState.h"
+#include "states/MenuState.h"
+#include "states/OptionsState.h"
+#include "states/PlayingState.h"
+#include "states/ProfileState.h"
+#include "states/VideoState.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace QuadrixApp {
+namespace {
+
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
+
+bool isInputEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isQuitEvent(const SDL_Event& event)
+{
+    return event.type == SDL_QUIT ||
+           (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+// Headless drivers accept the vertical-sync flag but never wait for a display.
+bool presentsWithoutVsync(const char* videoDriver, const char* rendererName)
+{
+    const std::string driver = videoDriver ? videoDriver : "";
+    const std::string name = rendererName ? rendererName : "";
+    return driver == "dummy" || driver == "offscreen" || name == "software";
+}
+
+} // namespace
+
+// The one application object: owns every long-lived resource of the process.
+struct Impl {
+    Impl() = default;
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    int init();
+    void run();
+    // One iteration of the main loop; false when the rest of the frame was skipped.
+    bool frame();
+    void shutdown();
+
+    // Seams for tests: the frame clock and the held-key source.
+    std::function<std::uint64_t()> performanceCounter = [] { return SDL_GetPerformanceCounter(); };
+    std::function<std::uint64_t()> performanceFrequency = [] { return SDL_GetPerformanceFrequency(); };
+    std::function<const std::uint8_t*()> keyboardState = [] { return SDL_GetKeyboardState(nullptr); };
+
+    // Loading bookkeeping (shown by the loading screen).
+    std::vector<std::string> loadingErrors;
+    std::mutex loadingErrorsMutex;
+    std::atomic<int> loadingTotal{0};
+    std::atomic<int> loadingLoaded{0};
+    std::string currentLoadingItem;
+    std::mutex currentLoadingItemMutex;
+
+    bool showSettingsPopup = false;
+    bool showHelpOverlay = false;
+    bool showExitPopup = false;
+    int exitPopupSelection = 1;
+    bool musicEnabled = true;
+    int hoveredButton = -1;
+
+    struct NameEntry {
+        bool active = false;
+        std::string playerName;
+        std::string secondName;
+        int activeField = 0;
+    } nameEntry;
+    bool pausedByHelp = false;
+
+    bool sdlStarted = false;
+    bool ttfStarted = false;
+    WindowPtr window;
+    RendererPtr renderer;
+    bool paceFrames = false; // the renderer cannot wait for vertical sync
+    static constexpr double kPacedFrameMs = 1000.0 / 60.0;
+
+    // Texture slots (owned by the texture cache, never destroyed through these pointers).
+    SDL_Texture* logoTex = nullptr;
+    SDL_Texture* sizedLogoTex = nullptr;
+    int sizedLogoW = 0;
+    int sizedLogoH = 0;
+    SDL_Texture* spareTex = nullptr;
+    SDL_Texture* mainScreenTex = nullptr;
+    int mainScreenW = 0;
+    int mainScreenH = 0;
+    SDL_Texture* blocksTex = nullptr;
+    SDL_Texture* asteroidsTex = nullptr;
+    SDL_Texture* scorePanelTex = nullptr;
+    SDL_Texture* statisticsPanelTex = nullptr;
+    SDL_Texture* nextPanelTex = nullptr;
+    SDL_Texture* holdPanelTex = nullptr;
+
+    int startLevel = 0;
+    std::atomic<bool> loadingStarted{false};
+    std::atomic<bool> loadingDone{false};
+
+    bool skipNextClearVoice = false;
+    bool skipLevelUpSound = false;
+    bool coopVsComputer = false;
+
+    AppState currentState = AppState::Loading;
+    double loadingProgress = 0.0;
+    std::uint64_t loadingStartTicks = 0;
+    bool running = true;
+    bool fullscreen = false;
+
+    double dasDelayMs = 170.0;
+    double arrDelayMs = 40.0;
+
+    SDL_Rect viewport{0, 0, kCanvasWidth, kCanvasHeight};
+    float scale = 1.0f;
+    std::uint64_t lastCounter = 0;
+
+    bool countdownActive = false;
+    bool countdownPending = false;
+    double elapsedTotal = 0.0;
+
+    std::string missionText;
+    int missionLevel = 0;
+    float missionAlpha = 0.0f;
+    double missionTimer = 0.0;
+
+    bool challengeClearActive = false;
+    double challengeClearTimer = 0.0;
+    double challengeClearDuration = 0.0;
+    int challengeClearNextLevel = 0;
+    std::vector<int> challengeClearOrder;
+
+    std::mt19937 effectRng{std::random_device{}()};
+
+    std::unique_ptr<StateManager> stateManager;
+    StateContext context;
+
+    std::unique_ptr<LoadingState> loadingState;
+    std::unique_ptr<VideoState> videoState;
+    std::unique_ptr<MenuState> menuState;
+    std::unique_ptr<OptionsState> optionsState;
+    std::unique_ptr<ProfileState> profileState;
+    std::unique_ptr<LevelSelectorState> levelSelectorState;
+    std::unique_ptr<PlayingState> playingState;
+
+    bool fadeFromBlackActive = false;
+    float fadeFromBlackAlpha = 0.0f;
+    double fadeFromBlackRemaining = 0.0;
+
+    std::string introVideoPath = "assets/videos/nebulock_intro.mp4";
+
+private:
+    void fillContext();
+    void createScreens();
+    void registerScreens();
+    State* currentScreen();
+    void handleEvents();
+    void advanceLoading();
+    void copyTextureSlots();
+    void draw();
+};
+
+int Impl::init()
+{
+    std::srand(static_cast<unsigned>(SDL_GetTicks()));
+
+    if (nameEntry.playerName.empty()) {
+        nameEntry.playerName = "Player";
+    }
+
+    // A machine without a usable audio device still gets a window: retry with video alone.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "SDL_Init failed: %s", SDL_GetError());
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "SDL_Init failed: %s", SDL_GetError());
+        }
+    }
+    sdlStarted = true;
+    ttfStarted = TTF_Init() == 0;
+
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
+    if (fullscreen) {
+        windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window.reset(SDL_CreateWindow("Nebulock (SDL3)", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kCanvasWidth,
+                                  kCanvasHeight, windowFlags));
+    if (!window) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL_CreateWindow failed: %s", SDL_GetError());
+        if (ttfStarted) {
+            TTF_Quit();
+            ttfStarted = false;
+        }
+        SDL_Quit();
+        sdlStarted = false;
+        return 1;
+    }
+    // Textures are filtered linearly, as the atlas insets assume.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL_CreateRenderer failed: %s", SDL_GetError());
+        window.reset();
+        if (ttfStarted) {
+            TTF_Quit();
+            ttfStarted = false;
+        }
+        SDL_Quit();
+        sdlStarted = false;
+        return 1;
+    }
+    // SDL2 starts text input with the video subsystem; the screens start it when they need it.
+    SDL_StopTextInput();
+    SDL_RendererInfo info{};
+    paceFrames = SDL_GetRendererInfo(renderer.get(), &info) != 0 || (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 ||
+                 presentsWithoutVsync(SDL_GetCurrentVideoDriver(), info.name);
+    if (paceFrames) {
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Renderer %s has no vertical sync; pacing frames to 60 Hz",
+                    info.name ? info.name : "?");
+    }
+
+    if (char* base = SDL_GetBasePath()) {
+        SDL_free(base);
+    } else {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
+                    "SDL_GetBasePath() failed; asset lookups rely on current directory: %s", SDL_GetError());
+    }
+
+    currentState = AppState::Loading;
+    loadingProgress = 0.0;
+    loadingStartTicks = SDL_GetTicks64();
+    running = true;
+    dasDelayMs = 170.0;
+    arrDelayMs = 40.0;
+    viewport = SDL_Rect{0, 0, kCanvasWidth, kCanvasHeight};
+    scale = 1.0f;
+    lastCounter = performanceCounter();
+    countdownActive = false;
+    countdownPending = false;
+    elapsedTotal = 0.0;
+
+    stateManager = std::make_unique<StateManager>(AppState::Loading);
+    fillContext();
+    createScreens();
+    registerScreens();
+
+    loadingState->onEnter();
+    loadingStarted.store(true);
+    return 0;
+}
+
+void Impl::fillContext()
+{
+    context = StateContext{};
+    context.stateManager = stateManager.get();
+    context.musicEnabled = &musicEnabled;
+    context.startLevel = &startLevel;
+    context.hoveredButton = &hoveredButton;
+    context.showSettingsPopup = &showSettingsPopup;
+    context.showHelpOverlay = &showHelpOverlay;
+    context.showExitPopup = &showExitPopup;
+    context.exitPopupSelection = &exitPopupSelection;
+    context.countdownActive = &countdownActive;
+    context.countdownPending = &countdownPending;
+    context.skipLevelUpSound = &skipLevelUpSound;
+    context.challengeClearActive = &challengeClearActive;
+    context.challengeClearTimer = &challengeClearTimer;
+    context.challengeClearDuration = &challengeClearDuration;
+    context.challengeClearOrder = &challengeClearOrder;
+    context.missionText = &missionText;
+    context.missionLevel = &missionLevel;
+    context.missionAlpha = &missionAlpha;
+    context.playerName = &nameEntry.playerName;
+    context.coopVsComputer = &coopVsComputer;
+    context.fullscreen = &fullscreen;
+    context.fadeFromBlackActive = &fadeFromBlackActive;
+    context.fadeFromBlackAlpha = &fadeFromBlackAlpha;
+
+    context.setFullscreen = [this](bool on) {
+        SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        fullscreen = on;
+    };
+    context.isFullscreen = [this] {
+        return window && (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+    };
+    context.requestQuit = [this] { running = false; };
+    context.startPlayTransition = [this] { stateManager->setState(AppState::Playing); };
+    context.requestStateChange = [this](AppState state) {
+        if (!stateManager) {
+            return;
+        }
+        stateManager->setState(state);
+    };
+}
+
+void Impl::createScreens()
+{
+    loadingState = std::make_unique<LoadingState>(&context);
+    videoState = std::make_unique<VideoState>(&context);
+    menuState = std::make_unique<MenuState>(&context);
+    optionsState = std::make_unique<OptionsState>(&context);
+    profileState = std::make_unique<ProfileState>(&context);
+    levelSelectorState = std::make_unique<LevelSelectorState>(&context);
+    playingState = std::make_unique<PlayingState>(&context);
+}
+
+void Impl::registerScreens()
+{
+    StateManager& sm = *stateManager;
+    sm.registerEventHandler(AppState::Loading, [this](const SDL_Event& e) { loadingState->handleEvent(e); });
+    sm.registerEnterHook(AppState::Loading, [this] {
+        loadingState->onEnter();
+        loadingStarted.store(true);
+    });
+    sm.registerExitHook(AppState::Loading, [this] { loadingState->onExit(); });
+
+    sm.registerEventHandler(AppState::Video, [this](const SDL_Event& e) {
+        if (videoState) {
+            videoState->handleEvent(e);
+        }
+    });
+    sm.registerEnterHook(AppState::Video, [this] {
+        // Without a playable intro the video state hands straight over to the menu.
+        std::error_code ec;
+        if (!videoState || !std::filesystem::exists(introVideoPath, ec)) {
+            stateManager->setState(AppState::Menu);
+            return;
+        }
+        videoState->onEnter();
+    });
+    sm.registerExitHook(AppState::Video, [this] {
+        if (videoState) {
+            videoState->onExit();
+        }
+    });
+
+    const auto registerScreen = [&sm](AppState state, State* screen) {
+        sm.registerEventHandler(state, [screen](const SDL_Event& e) { screen->handleEvent(e); });
+        sm.registerEnterHook(state, [screen] { screen->onEnter(); });
+        sm.registerExitHook(state, [screen] { screen->onExit(); });
+    };
+    registerScreen(AppState::Menu, menuState.get());
+    registerScreen(AppState::Options, optionsState.get());
+    registerScreen(AppState::Profile, profileState.get());
+    registerScreen(AppState::LevelSelector, levelSelectorState.get());
+    registerScreen(AppState::Playing, playingState.get());
+}
+
+State* Impl::currentScreen()
+{
+    switch (currentState) {
+    case AppState::Loading: return loadingState.get();
+    case AppState::Video: return videoState.get();
+    case AppState::Menu: return menuState.get();
+    case AppState::Options: return optionsState.get();
+    case AppState::Profile: return profileState.get();
+    case AppState::LevelSelector: return levelSelectorState.get();
+    case AppState::Playing: return playingState.get();
+    case AppState::LevelSelect:
+    case AppState::GameOver: return nullptr;
+    }
+    return nullptr;
+}
+
+void Impl::run()
+{
+    const double frequency = static_cast<double>(std::max<std::uint64_t>(1, performanceFrequency()));
+    while (running) {
+        const std::uint64_t start = performanceCounter();
+        frame();
+        if (paceFrames) {
+            // Without vertical sync (dummy or software drivers) the loop would spin a core.
+            const double spentMs = static_cast<double>(performanceCounter() - start) * 1000.0 / frequency;
+            if (spentMs < kPacedFrameMs) {
+                SDL_Delay(static_cast<Uint32>(kPacedFrameMs - spentMs));
+            }
+        }
+    }
+}
+
+bool Impl::frame()
+{
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window.get(), &w, &h);
+    scale = computeCanvasScale(w, h);
+    viewport = SDL_Rect{0, 0, w, h};
+
+    handleEvents();
+    currentState = stateManager->getState();
+
+    const std::uint64_t now = performanceCounter();
+    const std::uint64_t frequency = std::max<std::uint64_t>(1, performanceFrequency());
+    double dt = static_cast<double>(now - lastCounter) * 1000.0 / static_cast<double>(frequency);
+    lastCounter = now;
+    dt = std::min(dt, 100.0);
+    elapsedTotal += dt;
+
+    if (currentState == AppState::Loading) {
+        advanceLoading();
+        currentState = stateManager->getState();
+    }
+
+    if (State* screen = currentScreen()) {
+        screen->update(dt);
+    }
+    currentState = stateManager->getState();
+
+    copyTextureSlots();
+    draw();
+    return true;
+}
+
+void Impl::handleEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (isQuitEvent(event)) {
+            running = false;
+            continue;
+        }
+        if (!(showHelpOverlay && isInputEvent(event))) {
+            stateManager->handleEvent(event);
+            currentState = stateManager->getState();
+        }
+    }
+}
+
+void Impl::advanceLoading()
+{
+    // The shell's first Loading frame is its whole loading work for now.
+    loadingDone.store(true);
+    loadingProgress = 1.0;
+    stateManager->setState(AppState::Menu);
+}
+
+void Impl::copyTextureSlots()
+{
+    context.logoTex = logoTex;
+    context.sizedLogoTex = sizedLogoTex;
+    context.sizedLogoW = sizedLogoW;
+    context.sizedLogoH = sizedLogoH;
+    context.spareTex = spareTex;
+    context.blocksTex = blocksTex;
+    context.asteroidsTex = asteroidsTex;
+    context.scorePanelTex = scorePanelTex;
+    context.statisticsPanelTex = statisticsPanelTex;
+    context.nextPanelTex = nextPanelTex;
+    context.holdPanelTex = holdPanelTex;
+    context.mainScreenTex = mainScreenTex;
+    context.mainScreenTexW = mainScreenW;
+    context.mainScreenTexH = mainScreenH;
+}
+
+void Impl::draw()
+{
+    SDL_Renderer* r = renderer.get();
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+
+    SDL_RenderSetViewport(r, &viewport);
+    SDL_RenderSetScale(r, scale, scale);
+    if (currentState != AppState::Loading && currentState != AppState::GameOver) {
+        if (State* screen = currentScreen()) {
+            screen->render(r, scale, viewport);
+        }
+    }
+    SDL_RenderPresent(r);
+    SDL_RenderSetScale(r, 1.0f, 1.0f);
+}
+
+void Impl::shutdown()
+{
+    // Texture slots point into the cache that owns them.
+    logoTex = sizedLogoTex = spareTex = mainScreenTex = nullptr;
+    blocksTex = asteroidsTex = scorePanelTex = statisticsPanelTex = nextPanelTex = holdPanelTex = nullptr;
+
+    if (ttfStarted) {
+        TTF_Quit();
+        ttfStarted = false;
+    }
+    renderer.reset();
+    window.reset();
+    if (sdlStarted) {
+        SDL_Quit();
+        sdlStarted = false;
+    }
+}
+
+Impl::~Impl()
+{
+    // Screens go in reverse order of creation, then the context and the state machine.
+    playingState.reset();
+    levelSelectorState.reset();
+    profileState.reset();
+    optionsState.reset();
+    menuState.reset();
+    videoState.reset();
+    loadingState.reset();
+    context = StateContext{};
+    stateManager.reset();
+}
 
 int runProgram()
 {
-    return 0;
+    auto app = std::make_unique<Impl>();
+    const int result = app->init();
+    if (result == 0) {
+        app->run();
+    }
+    app->shutdown();
+    app.reset();
+    return result;
 }
 
 } // namespace QuadrixApp

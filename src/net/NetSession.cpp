@@ -1,0 +1,4 @@
+#include "net/NetSession.h"
+
+NetSession::NetSession() = default;
+NetSession::~NetSession() = default;
