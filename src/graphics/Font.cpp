@@ -1,0 +1,165 @@
+#include "graphics/Font.h"
+
+#include "graphics/SdlHandles.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+int scaledPointSize(int baseSize, float scale, int minimum)
+{
+    return std::max(minimum, static_cast<int>(static_cast<float>(baseSize) * scale));
+}
+
+} // namespace
+
+Font::~Font()
+{
+    // After TTF_Quit the faces are gone with the library; closing them then would touch freed memory.
+    if (TTF_WasInit() > 0) {
+        close();
+    }
+}
+
+bool Font::init(const std::string& path, int baseSize)
+{
+    path_ = path;
+    baseSize_ = baseSize;
+    return true;
+}
+
+TTF_Font* Font::getFont(int pointSize)
+{
+    auto it = sizes_.find(pointSize);
+    if (it != sizes_.end()) {
+        return it->second;
+    }
+    TTF_Font* font = TTF_OpenFont(path_.c_str(), pointSize);
+    if (font) {
+        sizes_.emplace(pointSize, font);
+    }
+    return font;
+}
+
+int Font::drawPointSize(float scale) const
+{
+    return scaledPointSize(baseSize_, scale, 8);
+}
+
+int Font::measurePointSize(float scale) const
+{
+    return scaledPointSize(baseSize_, scale, 1);
+}
+
+void Font::drawText(SDL_Renderer* renderer, float x, float y, const std::string& text, float scale, SDL_Color color)
+{
+    if (scale <= 0.0f) {
+        return;
+    }
+    TTF_Font* font = getFont(drawPointSize(scale));
+    if (!font) {
+        return;
+    }
+    SurfacePtr surface(TTF_RenderUTF8_Blended(font, text.c_str(), color));
+    if (!surface) {
+        return;
+    }
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    if (texture) {
+        const SDL_FRect dst{x, y, static_cast<float>(surface->w), static_cast<float>(surface->h)};
+        SDL_RenderCopyF(renderer, texture.get(), nullptr, &dst);
+    }
+}
+
+void Font::measureText(const std::string& text, float scale, int* width, int* height)
+{
+    int w = 0;
+    int h = 0;
+    if (scale > 0.0f) {
+        // TTF_SizeUTF8 gives the size of the surface the blended renderer would make, without
+        // rendering; a text of zero width renders nothing, so it measures 0 x 0.
+        TTF_Font* font = getFont(measurePointSize(scale));
+        if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0 || w <= 0) {
+            w = 0;
+            h = 0;
+        }
+    }
+    if (width) {
+        *width = w;
+    }
+    if (height) {
+        *height = h;
+    }
+}
+
+void Font::close()
+{
+    for (auto& [size, font] : sizes_) {
+        TTF_CloseFont(font);
+    }
+    sizes_.clear();
+}
+
+std::vector<int> Font::openSizes() const
+{
+    std::vector<int> result;
+    result.reserve(sizes_.size());
+    for (const auto& entry : sizes_) {
+        result.push_back(entry.first);
+    }
+    return result;
+}
+
+void fillSolidRect(SDL_Renderer* renderer, float x, float y, float w, float h, SDL_Color color)
+{
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    const SDL_FRect rect{x, y, w, h};
+    SDL_RenderFillRectF(renderer, &rect);
+}
+
+float fitTextScale(Font& font, const char* text, float scale, float maxWidth)
+{
+    int width = 0;
+    font.measureText(text ? text : "", scale, &width, nullptr);
+    if (width > 0 && static_cast<float>(width) > maxWidth) {
+        return std::max(maxWidth / static_cast<float>(width) * scale, 0.65f);
+    }
+    return scale;
+}
+
+float drawCenteredWrappedText(Font& font, SDL_Renderer* renderer, const std::string& text, float y, float maxWidth,
+                              float scale, int areaWidth, SDL_Color shadowColor, SDL_Color textColor)
+{
+    auto emit = [&](const std::string& line) {
+        int w = 0;
+        int h = 0;
+        font.measureText(line, scale, &w, &h);
+        const float x = static_cast<float>(areaWidth - w) * 0.5f;
+        font.drawText(renderer, x + 1.0f, y + 1.0f, line, scale, shadowColor);
+        font.drawText(renderer, x, y, line, scale, textColor);
+        y += static_cast<float>(h + 6);
+    };
+
+    std::istringstream words(text);
+    std::string word;
+    std::string line;
+    while (words >> word) {
+        std::string candidate = line.empty() ? word : line + " " + word;
+        int candidateWidth = 0;
+        font.measureText(candidate, scale, &candidateWidth, nullptr);
+        if (static_cast<float>(candidateWidth) <= maxWidth || line.empty()) {
+            line = std::move(candidate);
+        } else {
+            emit(line);
+            line = word;
+        }
+    }
+    if (!line.empty()) {
+        emit(line);
+    }
+    return y;
+}

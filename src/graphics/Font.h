@@ -1,0 +1,58 @@
+#pragma once
+
+#include <SDL_pixels.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+typedef struct _TTF_Font TTF_Font;
+
+// A TrueType font file with a base point size. Each point size is opened on first use and kept;
+// text is drawn and measured at a scale of the base size and never cached as pixels.
+class Font
+{
+public:
+    Font() = default;
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Stores the path and the base size; opens and checks nothing.
+    bool init(const std::string& path, int baseSize);
+    // The font at that point size, opened now if needed; null when the open fails (retried on
+    // the next call).
+    TTF_Font* getFont(int pointSize);
+    // Draws UTF-8 text with its top-left corner at (x, y); nothing when scale <= 0.
+    void drawText(SDL_Renderer* renderer, float x, float y, const std::string& text, float scale, SDL_Color color);
+    // Width and height of the rendered text; 0 x 0 when scale <= 0 or nothing renders.
+    void measureText(const std::string& text, float scale, int* width, int* height);
+    // Closes every opened size. Must run before TTF_Quit.
+    void close();
+
+    // baseSize x scale truncated, at least 8 for drawing and at least 1 for measuring.
+    int drawPointSize(float scale) const;
+    int measurePointSize(float scale) const;
+
+    const std::string& path() const { return path_; }
+    int baseSize() const { return baseSize_; }
+    std::vector<int> openSizes() const;
+
+private:
+    std::string path_;
+    int baseSize_ = 24;
+    std::map<int, TTF_Font*> sizes_;
+};
+
+// Fills the rectangle in the colour (red, green, blue, alpha as given).
+void fillSolidRect(SDL_Renderer* renderer, float x, float y, float w, float h, SDL_Color color);
+
+// The scale at which the text fits maxWidth: unchanged when it fits, else proportionally smaller
+// but never below 0.65.
+float fitTextScale(Font& font, const char* text, float scale, float maxWidth);
+
+// Word-wrapped lines centred in 0..areaWidth from y down, each with a 1-unit shadow; returns the
+// y below the last line. A word wider than maxWidth stands alone on its line.
+float drawCenteredWrappedText(Font& font, SDL_Renderer* renderer, const std::string& text, float y, float maxWidth,
+                              float scale, int areaWidth, SDL_Color shadowColor, SDL_Color textColor);

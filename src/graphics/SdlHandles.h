@@ -1,0 +1,33 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+
+// Owning holders for the SDL and SDL_ttf handles of the graphics code.
+struct SurfaceDeleter
+{
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+struct TextureDeleter
+{
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+struct RendererDeleter
+{
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+struct TtfFontDeleter
+{
+    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+};
+
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
+using TtfFontPtr = std::unique_ptr<TTF_Font, TtfFontDeleter>;
+
+// Textures made after this call are scaled with linear filtering (SDL2 defaults to nearest;
+// the atlas insets assume linear). Call once before the first texture is created.
+void enableLinearTextureFiltering();
