@@ -2,6 +2,7 @@
 
 #include "app/CanvasLayout.h"
 #include "app/StateContext.h"
+#include "app/StateFade.h"
 #include "app/StateManager.h"
 #include "states/LevelSelectorState.h"
 #include "states/LoadingState.h"
@@ -15,6 +16,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -154,8 +156,9 @@ struct Impl {
     float scale = 1.0f;
     std::uint64_t lastCounter = 0;
 
-    bool countdownActive = false;
-    bool countdownPending = false;
+    StateFade stateFade;
+    Countdown countdown;
+    FadeHost fadeHost;
     double elapsedTotal = 0.0;
 
     std::string missionText;
@@ -182,13 +185,14 @@ struct Impl {
     std::unique_ptr<LevelSelectorState> levelSelectorState;
     std::unique_ptr<PlayingState> playingState;
 
-    bool fadeFromBlackActive = false;
-    float fadeFromBlackAlpha = 0.0f;
-    double fadeFromBlackRemaining = 0.0;
+    FadeFromBlack fadeFromBlack;
 
     std::string introVideoPath = "assets/videos/nebulock_intro.mp4";
 
 private:
+    void setUpFadeHost();
+    void beginPlayTransition();
+    void drawOverlays();
     void fillContext();
     void createScreens();
     void registerScreens();
@@ -273,9 +277,10 @@ int Impl::init()
     viewport = SDL_Rect{0, 0, kCanvasWidth, kCanvasHeight};
     scale = 1.0f;
     lastCounter = performanceCounter();
-    countdownActive = false;
-    countdownPending = false;
+    stateFade = StateFade{};
+    countdown = Countdown{};
     elapsedTotal = 0.0;
+    setUpFadeHost();
 
     stateManager = std::make_unique<StateManager>(AppState::Loading);
     fillContext();
@@ -298,8 +303,8 @@ void Impl::fillContext()
     context.showHelpOverlay = &showHelpOverlay;
     context.showExitPopup = &showExitPopup;
     context.exitPopupSelection = &exitPopupSelection;
-    context.countdownActive = &countdownActive;
-    context.countdownPending = &countdownPending;
+    context.countdownActive = &stateFade.countdownActive;
+    context.countdownPending = &stateFade.countdownPending;
     context.skipLevelUpSound = &skipLevelUpSound;
     context.challengeClearActive = &challengeClearActive;
     context.challengeClearTimer = &challengeClearTimer;
@@ -311,8 +316,8 @@ void Impl::fillContext()
     context.playerName = &nameEntry.playerName;
     context.coopVsComputer = &coopVsComputer;
     context.fullscreen = &fullscreen;
-    context.fadeFromBlackActive = &fadeFromBlackActive;
-    context.fadeFromBlackAlpha = &fadeFromBlackAlpha;
+    context.fadeFromBlackActive = &fadeFromBlack.active;
+    context.fadeFromBlackAlpha = &fadeFromBlack.alpha;
 
     context.setFullscreen = [this](bool on) {
         SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -322,13 +327,47 @@ void Impl::fillContext()
         return window && (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
     };
     context.requestQuit = [this] { running = false; };
-    context.startPlayTransition = [this] { stateManager->setState(AppState::Playing); };
+    context.startPlayTransition = [this] { beginPlayTransition(); };
     context.requestStateChange = [this](AppState state) {
         if (!stateManager) {
             return;
         }
+        if (state == AppState::Playing) {
+            beginPlayTransition();
+        } else {
+            beginStateFade(stateFade, countdown, state, false, fadeHost);
+        }
+    };
+}
+
+void Impl::setUpFadeHost()
+{
+    fadeHost.currentState = [this] { return stateManager ? stateManager->getState() : currentState; };
+    fadeHost.switchState = [this](AppState state) {
+        currentState = state;
         stateManager->setState(state);
     };
+    fadeHost.isChallengeMode = [] { return false; };
+    fadeHost.challengeLevel = [] { return 1; };
+    fadeHost.setGamePaused = [](bool) {};
+    fadeHost.setMissionLog = [](int) {};
+    fadeHost.clearMissionLog = [this] {
+        missionText.clear();
+        missionLevel = 0;
+    };
+}
+
+void Impl::beginPlayTransition()
+{
+    if (!stateManager) {
+        return;
+    }
+    if (stateManager->getState() == AppState::Menu) {
+        beginStateFade(stateFade, countdown, AppState::Playing, true, fadeHost);
+        return;
+    }
+    currentState = AppState::Playing;
+    stateManager->setState(AppState::Playing);
 }
 
 void Impl::createScreens()
@@ -434,6 +473,8 @@ bool Impl::frame()
     dt = std::min(dt, 100.0);
     elapsedTotal += dt;
 
+    advanceFadeFromBlack(fadeFromBlack, dt);
+
     if (currentState == AppState::Loading) {
         advanceLoading();
         currentState = stateManager->getState();
@@ -445,6 +486,8 @@ bool Impl::frame()
     currentState = stateManager->getState();
 
     copyTextureSlots();
+    advanceStateFade(stateFade, countdown, dt, fadeHost);
+    currentState = stateManager->getState();
     draw();
     return true;
 }
@@ -504,8 +547,28 @@ void Impl::draw()
             screen->render(r, scale, viewport);
         }
     }
+    drawOverlays();
     SDL_RenderPresent(r);
     SDL_RenderSetScale(r, 1.0f, 1.0f);
+}
+
+void Impl::drawOverlays()
+{
+    SDL_Renderer* r = renderer.get();
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetScale(r, 1.0f, 1.0f);
+    const auto fillBlack = [r](int alpha) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, static_cast<Uint8>(alpha));
+        SDL_RenderFillRect(r, nullptr);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    };
+    if (stateFade.alpha > 0.0f) {
+        fillBlack(fadeAlphaByte(stateFade.alpha));
+    }
+    if (fadeFromBlack.active && fadeFromBlack.alpha > 0.0f) {
+        fillBlack(std::clamp(static_cast<int>(std::lround(fadeFromBlack.alpha * 255.0f)), 0, 255));
+    }
 }
 
 void Impl::shutdown()
