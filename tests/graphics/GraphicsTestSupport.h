@@ -1,0 +1,163 @@
+#pragma once
+
+// Shared helpers for the graphics tests: a software renderer drawing into a surface (no window),
+// a private temporary working directory, test image files and captured SDL log lines.
+
+#include "graphics/SdlHandles.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace graphics_test {
+
+inline const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct SoftwareTarget
+{
+    SurfacePtr surface;
+    RendererPtr renderer;
+
+    SoftwareTarget(int w, int h)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)),
+          renderer(surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr)
+    {
+    }
+    ~SoftwareTarget()
+    {
+        renderer.reset(); // before its surface
+    }
+
+    SDL_Renderer* get() const { return renderer.get(); }
+    int width() const { return surface->w; }
+    int height() const { return surface->h; }
+
+    // Every pixel as 0xRRGGBBAA.
+    std::vector<Uint32> pixels() const
+    {
+        std::vector<Uint32> out(static_cast<std::size_t>(width() * height()));
+        SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA8888, out.data(), width() * 4);
+        return out;
+    }
+    Uint32 pixel(int x, int y) const { return pixels()[static_cast<std::size_t>(y * width() + x)]; }
+
+    void clear(Uint8 r, Uint8 g, Uint8 b)
+    {
+        SDL_SetRenderDrawColor(renderer.get(), r, g, b, 255);
+        SDL_RenderClear(renderer.get());
+    }
+};
+
+inline Uint32 rgba(Uint8 r, Uint8 g, Uint8 b, Uint8 a = 255)
+{
+    return (Uint32(r) << 24) | (Uint32(g) << 16) | (Uint32(b) << 8) | Uint32(a);
+}
+
+// Makes a fresh directory, enters it, and on destruction returns and removes it.
+class TempWorkDir
+{
+public:
+    TempWorkDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "nebulock-gfx-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            ADD_FAILURE() << "mkdtemp failed";
+        }
+        root_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::create_directories(root_ / "work");
+        std::filesystem::create_directories(root_ / "base");
+        std::filesystem::current_path(root_ / "work");
+    }
+    ~TempWorkDir()
+    {
+        std::error_code ec;
+        std::filesystem::current_path(previous_, ec);
+        std::filesystem::remove_all(root_, ec);
+    }
+    TempWorkDir(const TempWorkDir&) = delete;
+    TempWorkDir& operator=(const TempWorkDir&) = delete;
+
+    std::filesystem::path work() const { return root_ / "work"; }
+    std::filesystem::path base() const { return root_ / "base"; }
+
+private:
+    std::filesystem::path root_;
+    std::filesystem::path previous_;
+};
+
+inline void touchFile(const std::filesystem::path& path)
+{
+    std::filesystem::create_directories(path.parent_path());
+    SDL_RWops* file = SDL_RWFromFile(path.string().c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    SDL_RWwrite(file, "x", 1, 1);
+    SDL_RWclose(file);
+}
+
+// Writes a w x h image filled with one colour; the format follows the extension (.png, .jpg, .bmp).
+inline void writeImage(const std::filesystem::path& path, int w, int h, SDL_Color color = {200, 40, 90, 255})
+{
+    std::filesystem::create_directories(path.parent_path());
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, color.r, color.g, color.b, color.a));
+    const std::string ext = path.extension().string();
+    int rc = -1;
+    if (ext == ".png") {
+        rc = IMG_SavePNG(surface.get(), path.string().c_str());
+    } else if (ext == ".jpg" || ext == ".jpeg") {
+        rc = IMG_SaveJPG(surface.get(), path.string().c_str(), 90);
+    } else {
+        rc = SDL_SaveBMP(surface.get(), path.string().c_str());
+    }
+    ASSERT_EQ(rc, 0) << path << ": " << SDL_GetError();
+}
+
+// Collects SDL log lines while alive; restores the previous output function afterwards.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        SDL_LogGetOutputFunction(&previous_, &previousData_);
+        SDL_LogSetOutputFunction(&LogCapture::collect, this);
+    }
+    ~LogCapture() { SDL_LogSetOutputFunction(previous_, previousData_); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    struct Line
+    {
+        SDL_LogPriority priority;
+        std::string text;
+    };
+    const std::vector<Line>& lines() const { return lines_; }
+    bool contains(const std::string& needle, SDL_LogPriority priority) const
+    {
+        for (const Line& line : lines_) {
+            if (line.priority == priority && line.text.find(needle) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static void collect(void* self, int, SDL_LogPriority priority, const char* message)
+    {
+        static_cast<LogCapture*>(self)->lines_.push_back({priority, message ? message : ""});
+    }
+
+    SDL_LogOutputFunction previous_ = nullptr;
+    void* previousData_ = nullptr;
+    std::vector<Line> lines_;
+};
+
+} // namespace graphics_test
