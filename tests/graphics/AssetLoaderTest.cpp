@@ -63,6 +63,20 @@ TEST_F(AssetLoaderTest, ProgressOverTwoImages)
     EXPECT_EQ(loader.currentItem(), "");
 }
 
+TEST_F(AssetLoaderTest, TexturesMadeAfterSettingTheRendererFilterLinearly)
+{
+    SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    TextureCache cache;
+    AssetLoader loader;
+    loader.setRenderer(target.get());
+    loader.setCache(&cache);
+    loader.enqueue(kBlocks);
+    EXPECT_TRUE(loader.loadNext());
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    ASSERT_EQ(SDL_GetTextureScaleMode(loader.getTexture(kBlocks), &mode), 0);
+    EXPECT_EQ(mode, SDL_ScaleModeLinear);
+}
+
 TEST_F(AssetLoaderTest, PathQueuedTwiceIsServedFromTheCache)
 {
     TextureCache cache(counter.fn());
