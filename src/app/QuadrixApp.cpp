@@ -1,6 +1,7 @@
 #include "app/QuadrixApp.h"
 
 #include "app/CanvasLayout.h"
+#include "app/NameEntry.h"
 #include "app/StateContext.h"
 #include "app/StateFade.h"
 #include "app/StateManager.h"
@@ -104,12 +105,7 @@ struct Impl {
     bool musicEnabled = true;
     int hoveredButton = -1;
 
-    struct NameEntry {
-        bool active = false;
-        std::string playerName;
-        std::string secondName;
-        int activeField = 0;
-    } nameEntry;
+    NameEntry nameEntry;
     bool pausedByHelp = false;
 
     bool sdlStarted = false;

@@ -1,0 +1,93 @@
+#include "app/NameEntry.h"
+
+namespace {
+
+std::string& activeName(NameEntry& entry, NameEntryMode mode)
+{
+    if (mode == NameEntryMode::CoopWithComputer) {
+        return entry.secondName;
+    }
+    if (mode == NameEntryMode::CoopTwoPlayers && entry.activeField != 0) {
+        return entry.secondName;
+    }
+    return entry.playerName;
+}
+
+} // namespace
+
+void appendNameText(NameEntry& entry, NameEntryMode mode, const char* text)
+{
+    if (!entry.active || !text) {
+        return;
+    }
+    std::string& name = (mode != NameEntryMode::SingleBoard && entry.activeField != 0) ? entry.secondName
+                                                                                       : entry.playerName;
+    if (name.size() < NameEntry::kMaxBytes) {
+        name += text;
+    }
+}
+
+void eraseNameByte(NameEntry& entry, NameEntryMode mode)
+{
+    if (!entry.active) {
+        return;
+    }
+    std::string& name = activeName(entry, mode);
+    if (!name.empty()) {
+        name.pop_back();
+    }
+}
+
+NameSubmission confirmName(NameEntry& entry, NameEntryMode mode)
+{
+    NameSubmission result;
+    if (!entry.active) {
+        return result;
+    }
+    switch (mode) {
+    case NameEntryMode::SingleBoard:
+        if (entry.playerName.empty()) {
+            entry.playerName = "PLAYER";
+        }
+        result.entryName = entry.playerName;
+        result.profileName = entry.playerName;
+        break;
+    case NameEntryMode::CoopTwoPlayers:
+        if (entry.activeField == 0) {
+            if (entry.playerName.empty()) {
+                entry.playerName = "P1";
+            }
+            entry.activeField = 1;
+            return result;
+        }
+        if (entry.secondName.empty()) {
+            entry.secondName = "P2";
+        }
+        result.entryName = entry.playerName + " & " + entry.secondName;
+        result.profileName = entry.playerName;
+        break;
+    case NameEntryMode::CoopWithComputer:
+        if (entry.secondName.empty()) {
+            entry.secondName = "P2";
+        }
+        result.entryName = "CPU & " + entry.secondName;
+        result.profileName = entry.secondName;
+        break;
+    }
+    entry.active = false;
+    result.submitted = true;
+    return result;
+}
+
+void beginNameEntry(NameEntry& entry, NameEntryMode mode)
+{
+    entry.active = true;
+    entry.secondName.clear();
+    if (mode == NameEntryMode::CoopWithComputer) {
+        entry.playerName = "CPU";
+        entry.activeField = 1;
+    } else {
+        entry.playerName.clear();
+        entry.activeField = 0;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+// The game-over name entry: one name for a single-board game, two for co-op.
+struct NameEntry {
+    bool active = false;
+    std::string playerName; // also the profile name shown and edited elsewhere
+    std::string secondName;
+    int activeField = 0; // 0 first name, 1 second name
+
+    static constexpr std::size_t kMaxBytes = 12;
+};
+
+enum class NameEntryMode { SingleBoard, CoopTwoPlayers, CoopWithComputer };
+
+// What ENTER produced: nothing yet (the first of two names), or the row's name and the name that
+// becomes the profile name.
+struct NameSubmission {
+    bool submitted = false;
+    std::string entryName;
+    std::string profileName;
+};
+
+// Text input: goes to the second name in co-op when that field is active; a name takes text
+// only while it is shorter than 12 bytes.
+void appendNameText(NameEntry& entry, NameEntryMode mode, const char* text);
+
+// BACKSPACE: removes the last byte of the active field's name.
+void eraseNameByte(NameEntry& entry, NameEntryMode mode);
+
+// ENTER: fills empty names with their defaults and, once every name is in, turns the entry off.
+NameSubmission confirmName(NameEntry& entry, NameEntryMode mode);
+
+// Starts the entry when a game with points has ended.
+void beginNameEntry(NameEntry& entry, NameEntryMode mode);

@@ -1,0 +1,75 @@
+#include "app/NameEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct EntryCase {
+    const char* name;
+    NameEntryMode mode;
+    std::vector<std::string> keys; // text to type, "<BS>" for BACKSPACE, "<ENTER>"
+    std::string expectedEntry;     // empty: nothing submitted
+    std::string expectedProfile;
+};
+
+TEST(NameEntry, TypingAndSubmittingTable)
+{
+    const std::vector<EntryCase> cases = {
+        {"single with a name", NameEntryMode::SingleBoard, {"A", "c", "e", "<ENTER>"}, "Ace", "Ace"},
+        {"single left empty", NameEntryMode::SingleBoard, {"<ENTER>"}, "PLAYER", "PLAYER"},
+        {"single backspace on empty does nothing", NameEntryMode::SingleBoard, {"<BS>", "Z", "<ENTER>"}, "Z", "Z"},
+        {"single keeps the first 12", NameEntryMode::SingleBoard,
+         {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "<ENTER>"}, "abcdefghijkl",
+         "abcdefghijkl"},
+        {"two players both empty", NameEntryMode::CoopTwoPlayers, {"<ENTER>", "<ENTER>"}, "P1 & P2", "P1"},
+        {"two players named", NameEntryMode::CoopTwoPlayers, {"Ann", "<ENTER>", "Bo", "<BS>", "b", "<ENTER>"},
+         "Ann & Bb", "Ann"},
+        {"two players: first ENTER submits nothing", NameEntryMode::CoopTwoPlayers, {"Ann", "<ENTER>"}, "", ""},
+        {"computer partner, empty", NameEntryMode::CoopWithComputer, {"<ENTER>"}, "CPU & P2", "P2"},
+        {"computer partner, named", NameEntryMode::CoopWithComputer, {"Kim", "<ENTER>"}, "CPU & Kim", "Kim"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NameEntry entry;
+        entry.playerName = "Old";
+        beginNameEntry(entry, c.mode);
+        NameSubmission last;
+        for (const auto& key : c.keys) {
+            if (key == "<BS>") {
+                eraseNameByte(entry, c.mode);
+            } else if (key == "<ENTER>") {
+                last = confirmName(entry, c.mode);
+            } else {
+                appendNameText(entry, c.mode, key.c_str());
+            }
+        }
+        EXPECT_EQ(last.submitted, !c.expectedEntry.empty());
+        EXPECT_EQ(last.entryName, c.expectedEntry);
+        EXPECT_EQ(last.profileName, c.expectedProfile);
+        EXPECT_EQ(entry.active, c.expectedEntry.empty());
+    }
+}
+
+TEST(NameEntry, ComputerPartnerStartsOnTheSecondField)
+{
+    NameEntry entry;
+    beginNameEntry(entry, NameEntryMode::CoopWithComputer);
+    EXPECT_EQ(entry.playerName, "CPU");
+    EXPECT_EQ(entry.activeField, 1);
+    EXPECT_TRUE(entry.secondName.empty());
+}
+
+TEST(NameEntry, NothingHappensWhileInactive)
+{
+    NameEntry entry;
+    entry.playerName = "Keep";
+    appendNameText(entry, NameEntryMode::SingleBoard, "x");
+    eraseNameByte(entry, NameEntryMode::SingleBoard);
+    EXPECT_FALSE(confirmName(entry, NameEntryMode::SingleBoard).submitted);
+    EXPECT_EQ(entry.playerName, "Keep");
+}
+
+} // namespace
