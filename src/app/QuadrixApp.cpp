@@ -1,10 +1,21 @@
 #include "app/QuadrixApp.h"
 
 #include "app/CanvasLayout.h"
+#include "app/LoadingProgress.h"
+#include "app/LoadingScreen.h"
+#include "app/LoadingSequence.h"
 #include "app/NameEntry.h"
 #include "app/StateContext.h"
 #include "app/StateFade.h"
 #include "app/StateManager.h"
+#include "app/TraceLog.h"
+#include "graphics/AssetLoader.h"
+#include "graphics/AssetLoaderRef.h"
+#include "graphics/AssetPaths.h"
+#include "graphics/Font.h"
+#include "graphics/TextureCache.h"
+#include "graphics/TextureLoader.h"
+#include "media/IAudioSystem.h"
 #include "states/LevelSelectorState.h"
 #include "states/LoadingState.h"
 #include "states/MenuState.h"
@@ -27,6 +38,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace QuadrixApp {
@@ -112,24 +124,32 @@ struct Impl {
     bool ttfStarted = false;
     WindowPtr window;
     RendererPtr renderer;
+
+    AssetLoader assetLoader;
+    std::unique_ptr<AssetLoaderRef> assetLoaderRef;
+    std::unique_ptr<TextureLoader> textureLoader;
+    TextureCache textureCache;
+    Font pixelFont; // Orbitron
+    Font font;      // Exo2
+
+    std::jthread menuTrackThread;
     bool paceFrames = false; // the renderer cannot wait for vertical sync
     static constexpr double kPacedFrameMs = 1000.0 / 60.0;
 
-    // Texture slots (owned by the texture cache, never destroyed through these pointers).
-    SDL_Texture* logoTex = nullptr;
-    SDL_Texture* sizedLogoTex = nullptr;
-    int sizedLogoW = 0;
-    int sizedLogoH = 0;
-    SDL_Texture* spareTex = nullptr;
-    SDL_Texture* mainScreenTex = nullptr;
-    int mainScreenW = 0;
-    int mainScreenH = 0;
-    SDL_Texture* blocksTex = nullptr;
-    SDL_Texture* asteroidsTex = nullptr;
-    SDL_Texture* scorePanelTex = nullptr;
-    SDL_Texture* statisticsPanelTex = nullptr;
-    SDL_Texture* nextPanelTex = nullptr;
-    SDL_Texture* holdPanelTex = nullptr;
+    // Texture slots: owned by the texture cache, never destroyed through these pointers.
+    TextureSlots slots;
+    LoadingImages loadingImages;
+    LoadingImageServices imageServices;
+    bool mainScreenRetried = false; // the menu's own late load of its image is tried once
+
+    int tracksQueued = 0;
+    int tracksLoaded = 0;
+    bool musicLoadDone = false;
+    bool musicStarted = false;
+    bool musicLoadingStarted = false;
+    bool firstLoadingFrameDone = false;
+    bool menuTrackRequested = false;
+    AppState musicPreviousState = AppState::Loading;
 
     int startLevel = 0;
     std::atomic<bool> loadingStarted{false};
@@ -195,6 +215,15 @@ private:
     State* currentScreen();
     void handleEvents();
     void advanceLoading();
+    void runFirstLoadingFrame();
+    void setUpImageServices();
+    void advanceMusicLoading();
+    void startMusicForState();
+    void loadMenuTrack();
+    void loadSoundEffects();
+    bool debugEnabled() const;
+    void drawLoading();
+    void drawMenuImage();
     void copyTextureSlots();
     void draw();
 };
@@ -258,11 +287,19 @@ int Impl::init()
     }
 
     if (char* base = SDL_GetBasePath()) {
+        setAssetBasePath(base);
         SDL_free(base);
     } else {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
                     "SDL_GetBasePath() failed; asset lookups rely on current directory: %s", SDL_GetError());
     }
+
+    assetLoader.setRenderer(renderer.get());
+    assetLoader.setCache(&textureCache);
+    assetLoaderRef = std::make_unique<AssetLoaderRef>(&assetLoader);
+    textureLoader = std::make_unique<TextureLoader>(&loadingLoaded, &currentLoadingItem, &currentLoadingItemMutex,
+                                                    &loadingErrors, &loadingErrorsMutex, &textureCache);
+    setUpImageServices();
 
     currentState = AppState::Loading;
     loadingProgress = 0.0;
@@ -292,6 +329,8 @@ void Impl::fillContext()
 {
     context = StateContext{};
     context.stateManager = stateManager.get();
+    context.font = &font;
+    context.pixelFont = &pixelFont;
     context.musicEnabled = &musicEnabled;
     context.startLevel = &startLevel;
     context.hoveredButton = &hoveredButton;
@@ -471,10 +510,12 @@ bool Impl::frame()
 
     advanceFadeFromBlack(fadeFromBlack, dt);
 
+    advanceMusicLoading();
     if (currentState == AppState::Loading) {
         advanceLoading();
         currentState = stateManager->getState();
     }
+    startMusicForState();
 
     if (State* screen = currentScreen()) {
         screen->update(dt);
@@ -503,30 +544,238 @@ void Impl::handleEvents()
     }
 }
 
+void Impl::setUpImageServices()
+{
+    imageServices.enqueue = [this](const std::string& path) { assetLoaderRef->enqueue(path); };
+    imageServices.loadNext = [this] { return assetLoaderRef->loadNext(); };
+    imageServices.getTexture = [this](const std::string& path) { return assetLoaderRef->getTexture(path); };
+    imageServices.adoptTexture = [this](const std::string& path, SDL_Texture* texture) {
+        assetLoaderRef->adoptTexture(path, texture);
+    };
+    imageServices.loadTextureSlot = [this](const std::string& path, int* w, int* h) {
+        return textureLoader->loadFromImage(renderer.get(), path, w, h);
+    };
+    imageServices.textureSize = [](SDL_Texture* texture, int* w, int* h) {
+        SDL_QueryTexture(texture, nullptr, nullptr, w, h);
+    };
+    imageServices.buildPlaceholderAtlas = [this] { return buildPlaceholderBlockAtlas(renderer.get()); };
+}
+
+void Impl::runFirstLoadingFrame()
+{
+    firstLoadingFrameDone = true;
+    loadingTotal = 25;
+    loadingLoaded = 0;
+    {
+        std::lock_guard lock(loadingErrorsMutex);
+        loadingErrors.clear();
+    }
+    {
+        std::lock_guard lock(currentLoadingItemMutex);
+        currentLoadingItem.clear();
+    }
+
+    IAudioSystem* audio = getAudio();
+    if (!audio) {
+        tracksQueued = 0;
+        musicLoadDone = true;
+    } else {
+        audio->init();
+        for (int n = 1; n <= 100; ++n) {
+            char stem[64];
+            std::snprintf(stem, sizeof stem, "assets/music/music%03d", n);
+            const std::string path = findAssetWithExtensions(stem, {".mp3"});
+            if (path.empty()) {
+                break;
+            }
+            audio->queueTrack(path);
+            ++tracksQueued;
+        }
+        loadingTotal = tracksQueued + 25;
+        if (tracksQueued == 0) {
+            musicLoadDone = true;
+        } else {
+            audio->startBackgroundLoading();
+            musicLoadingStarted = true;
+        }
+    }
+
+    // A missing font shows in the missing-assets list like a missing image.
+    const auto setUpFont = [this](Font& target, const char* path, int size) {
+        const std::string resolved = resolveAssetPath(path);
+        target.init(resolved, size);
+        if (!assetExists(resolved)) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Font not found: %s", path);
+            std::lock_guard lock(loadingErrorsMutex);
+            loadingErrors.push_back(std::string("Font load failed: ") + path);
+        }
+        loadingLoaded += 1;
+    };
+    setUpFont(pixelFont, "assets/fonts/Orbitron.ttf", 22);
+    setUpFont(font, "assets/fonts/Exo2.ttf", 20);
+
+    loadingImages.queueAll(imageServices);
+
+    loadSoundEffects();
+}
+
+void Impl::loadSoundEffects()
+{
+    struct SoundFile {
+        const char* id;
+        const char* file;
+    };
+    static constexpr SoundFile kSounds[] = {
+        {"clear_line", "clear_line"},
+        {"nice_combo", "nice_combo"},
+        {"you_fire", "you_fire"},
+        {"well_played", "well_played"},
+        {"keep_that_ryhtm", "keep_that_ryhtm"},
+        {"great_move", "great_move"},
+        {"smooth_clear", "smooth_clear"},
+        {"impressive", "impressive"},
+        {"triple_strike", "triple_strike"},
+        {"amazing", "amazing"},
+        {"you_re_unstoppable", "you_re_unstoppable"},
+        {"boom_quadrix", "boom_quadrix"},
+        {"wonderful", "wonderful"},
+        {"lets_go", "lets_go"},
+        {"hard_drop", "hard_drop_001"},
+        {"new_level", "new_level"},
+        {"asteroid_destroy", "asteroid-destroy"},
+        {"challenge_clear", "GONG0"},
+    };
+    loadingLoaded += 1; // the sound effect manager itself
+    for (const SoundFile& sound : kSounds) {
+        const std::string stem = std::string("assets/music/") + sound.file;
+        {
+            std::lock_guard lock(currentLoadingItemMutex);
+            currentLoadingItem = stem;
+        }
+        const std::string path = findAssetWithExtensions(stem, {".wav", ".mp3"});
+        (void)path;
+        loadingLoaded += 1;
+        std::lock_guard lock(currentLoadingItemMutex);
+        currentLoadingItem.clear();
+    }
+}
+
+bool Impl::debugEnabled() const
+{
+    return false;
+}
+
 void Impl::advanceLoading()
 {
-    // The shell's first Loading frame is its whole loading work for now.
-    loadingDone.store(true);
-    loadingProgress = 1.0;
-    stateManager->setState(AppState::Menu);
+    if (loadingStarted.load() && !loadingDone.load() && !firstLoadingFrameDone) {
+        runFirstLoadingFrame();
+    }
+    // The switch waits one frame after the work is done, so the last errors reach the screen,
+    // the title and the trace file.
+    const bool doneBefore = loadingDone.load();
+    if (!doneBefore && loadingImages.step(imageServices, slots) && musicLoadDone) {
+        loadingDone.store(true);
+    }
+
+    LoadingCounts counts;
+    counts.tracksQueued = tracksQueued;
+    counts.tracksLoaded = tracksLoaded;
+    counts.loadingLoaded = loadingLoaded.load();
+    counts.loadingTotal = loadingTotal.load();
+    counts.imageCount = loadingImages.imageCount();
+    counts.imageProgress = assetLoaderRef->getProgress();
+    loadingProgress = computeLoadingProgress(counts);
+
+    // The images must be in the slots too: the bar can reach 100 % before the queue is empty.
+    if (loadingProgress >= 1.0 && musicLoadDone && doneBefore) {
+        fadeFromBlack = FadeFromBlack{};
+        std::error_code ec;
+        const AppState next = std::filesystem::exists(introVideoPath, ec) ? AppState::Video : AppState::Menu;
+        currentState = next;
+        stateManager->setState(next);
+    }
+}
+
+void Impl::advanceMusicLoading()
+{
+    if (!musicLoadingStarted || musicLoadDone) {
+        return;
+    }
+    IAudioSystem* audio = getAudio();
+    tracksLoaded = audio ? audio->getLoadedTrackCount() : 0;
+    if ((audio && audio->isLoadingComplete()) || (tracksQueued > 0 && tracksLoaded >= tracksQueued)) {
+        if (audio) {
+            audio->shuffle();
+        }
+        musicLoadDone = true;
+    }
+}
+
+void Impl::startMusicForState()
+{
+    IAudioSystem* audio = getAudio();
+    const bool inMenu = currentState == AppState::Menu;
+    const bool inPlaying = currentState == AppState::Playing;
+    if ((inMenu || inPlaying) && !musicStarted && musicLoadDone) {
+        if (!menuTrackRequested) {
+            menuTrackRequested = true;
+            if (menuTrackThread.joinable()) {
+                menuTrackThread.join();
+            }
+            menuTrackThread = std::jthread([this] { loadMenuTrack(); });
+        }
+        if (audio) {
+            if (inMenu) {
+                audio->playMenuMusic();
+            } else {
+                audio->playGameMusic();
+            }
+        }
+        musicStarted = true;
+    } else if (currentState != musicPreviousState && musicStarted && audio) {
+        if (inMenu && musicPreviousState == AppState::Playing) {
+            audio->playMenuMusic();
+        } else if (inPlaying && musicPreviousState == AppState::Menu) {
+            audio->playGameMusic();
+        }
+    }
+    musicPreviousState = currentState;
+}
+
+void Impl::loadMenuTrack()
+{
+    try {
+        const std::string path = findAssetWithExtensions("assets/music/Ravuv Ozovu Zed Erad", {".mp3"});
+        if (path.empty()) {
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Menu track not found (Ravuv Ozovu Zed Erad)");
+            return;
+        }
+        if (IAudioSystem* audio = getAudio()) {
+            audio->setMenuTrack(path);
+        }
+    } catch (const std::exception& e) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Menu track thread failed: %s", e.what());
+    } catch (...) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Menu track thread failed");
+    }
 }
 
 void Impl::copyTextureSlots()
 {
-    context.logoTex = logoTex;
-    context.sizedLogoTex = sizedLogoTex;
-    context.sizedLogoW = sizedLogoW;
-    context.sizedLogoH = sizedLogoH;
-    context.spareTex = spareTex;
-    context.blocksTex = blocksTex;
-    context.asteroidsTex = asteroidsTex;
-    context.scorePanelTex = scorePanelTex;
-    context.statisticsPanelTex = statisticsPanelTex;
-    context.nextPanelTex = nextPanelTex;
-    context.holdPanelTex = holdPanelTex;
-    context.mainScreenTex = mainScreenTex;
-    context.mainScreenTexW = mainScreenW;
-    context.mainScreenTexH = mainScreenH;
+    context.logoTex = slots.logo;
+    context.sizedLogoTex = slots.sizedLogo;
+    context.sizedLogoW = slots.sizedLogoW;
+    context.sizedLogoH = slots.sizedLogoH;
+    context.spareTex = slots.spare;
+    context.blocksTex = slots.blocks;
+    context.asteroidsTex = slots.asteroids;
+    context.scorePanelTex = slots.scorePanel;
+    context.statisticsPanelTex = slots.statisticsPanel;
+    context.nextPanelTex = slots.nextPanel;
+    context.holdPanelTex = slots.holdPanel;
+    context.mainScreenTex = slots.mainScreen;
+    context.mainScreenTexW = slots.mainScreenW;
+    context.mainScreenTexH = slots.mainScreenH;
 }
 
 void Impl::draw()
@@ -538,7 +787,21 @@ void Impl::draw()
 
     SDL_RenderSetViewport(r, &viewport);
     SDL_RenderSetScale(r, scale, scale);
-    if (currentState != AppState::Loading && currentState != AppState::GameOver) {
+    if (currentState == AppState::Loading) {
+        drawLoading();
+    } else if (currentState == AppState::Menu) {
+        if (!slots.mainScreen && !mainScreenRetried) {
+            mainScreenRetried = true;
+            slots.mainScreen = assetLoaderRef->getTexture(kMainScreenImage);
+            if (!slots.mainScreen) {
+                slots.mainScreen = textureLoader->loadFromImage(r, kMainScreenImage, &slots.mainScreenW,
+                                                                &slots.mainScreenH);
+                assetLoaderRef->adoptTexture(kMainScreenImage, slots.mainScreen);
+            }
+        }
+        menuState->render(r, scale, viewport);
+        drawMenuImage();
+    } else if (currentState != AppState::GameOver) {
         if (State* screen = currentScreen()) {
             screen->render(r, scale, viewport);
         }
@@ -546,6 +809,56 @@ void Impl::draw()
     drawOverlays();
     SDL_RenderPresent(r);
     SDL_RenderSetScale(r, 1.0f, 1.0f);
+}
+
+void Impl::drawLoading()
+{
+    const CanvasLayout layout = computeCanvasLayout(viewport.w, viewport.h);
+    LoadingScreenModel model;
+    model.logo = slots.logo;
+    model.progress = loadingProgress;
+    {
+        std::lock_guard lock(loadingErrorsMutex);
+        model.errors = loadingErrors;
+    }
+    model.loaded = loadingLoaded.load();
+    model.total = loadingTotal.load();
+    {
+        std::lock_guard lock(currentLoadingItemMutex);
+        model.currentItem = currentLoadingItem;
+    }
+    model.debug = debugEnabled();
+    if (!model.errors.empty()) {
+        SDL_SetWindowTitle(window.get(), missingAssetsTitle(model.errors).c_str());
+        appendTraceLine(kQuadrixTraceFile, "Loading error: %s\n", model.errors.back().c_str());
+    }
+    drawLoadingScreen(renderer.get(), &pixelFont, model, layout.originX, layout.originY);
+}
+
+void Impl::drawMenuImage()
+{
+    SDL_Texture* image = slots.mainScreen;
+    if (!image) {
+        return;
+    }
+    int iw = slots.mainScreenW;
+    int ih = slots.mainScreenH;
+    if (iw <= 0 || ih <= 0) {
+        SDL_QueryTexture(image, nullptr, nullptr, &iw, &ih);
+    }
+    if (iw <= 0 || ih <= 0) {
+        return;
+    }
+    SDL_Renderer* r = renderer.get();
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetScale(r, 1.0f, 1.0f);
+    SDL_SetTextureBlendMode(image, SDL_BLENDMODE_BLEND);
+    const float h = static_cast<float>(viewport.h);
+    const float w = h / static_cast<float>(ih) * static_cast<float>(iw);
+    const SDL_FRect dst{(static_cast<float>(viewport.w) - w) / 2.0f, 0.0f, w, h};
+    SDL_RenderCopyF(r, image, nullptr, &dst);
+    SDL_RenderSetViewport(r, &viewport);
+    SDL_RenderSetScale(r, scale, scale);
 }
 
 void Impl::drawOverlays()
@@ -570,9 +883,22 @@ void Impl::drawOverlays()
 void Impl::shutdown()
 {
     // Texture slots point into the cache that owns them.
-    logoTex = sizedLogoTex = spareTex = mainScreenTex = nullptr;
-    blocksTex = asteroidsTex = scorePanelTex = statisticsPanelTex = nextPanelTex = holdPanelTex = nullptr;
+    slots.clear();
+    context.logoTex = context.sizedLogoTex = context.spareTex = context.blocksTex = nullptr;
+    context.asteroidsTex = context.scorePanelTex = context.statisticsPanelTex = nullptr;
+    context.nextPanelTex = context.holdPanelTex = context.mainScreenTex = nullptr;
 
+    if (menuTrackThread.joinable()) {
+        menuTrackThread.join();
+    }
+    if (IAudioSystem* audio = getAudio()) {
+        audio->shutdown();
+    }
+    // Every texture goes exactly once, before the renderer that made it.
+    assetLoader.clear();
+    textureCache.clear();
+    pixelFont.close();
+    font.close();
     if (ttfStarted) {
         TTF_Quit();
         ttfStarted = false;
