@@ -33,6 +33,10 @@ void eraseNameByte(NameEntry& entry, NameEntryMode mode)
         return;
     }
     std::string& name = activeName(entry, mode);
+    // One whole UTF-8 code point: drop continuation bytes, then the lead byte.
+    while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) {
+        name.pop_back();
+    }
     if (!name.empty()) {
         name.pop_back();
     }

@@ -26,7 +26,7 @@ struct NameSubmission {
 // only while it is shorter than 12 bytes.
 void appendNameText(NameEntry& entry, NameEntryMode mode, const char* text);
 
-// BACKSPACE: removes the last byte of the active field's name.
+// BACKSPACE: removes the last code point of the active field's name.
 void eraseNameByte(NameEntry& entry, NameEntryMode mode);
 
 // ENTER: fills empty names with their defaults and, once every name is in, turns the entry off.
