@@ -13,6 +13,7 @@
 #include "graphics/AssetLoaderRef.h"
 #include "graphics/AssetPaths.h"
 #include "graphics/Font.h"
+#include "graphics/SdlHandles.h"
 #include "graphics/TextureCache.h"
 #include "graphics/TextureLoader.h"
 #include "media/IAudioSystem.h"
@@ -43,15 +44,6 @@
 
 namespace QuadrixApp {
 namespace {
-
-struct WindowDeleter {
-    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-struct RendererDeleter {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-};
-using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 
 bool isInputEvent(const SDL_Event& event)
 {

@@ -18,6 +18,11 @@ struct RendererDeleter
 {
     void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
 };
+struct WindowDeleter
+{
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+
 struct TtfFontDeleter
 {
     void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
@@ -26,6 +31,7 @@ struct TtfFontDeleter
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
+using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 using TtfFontPtr = std::unique_ptr<TTF_Font, TtfFontDeleter>;
 
 // Textures made after this call are scaled with linear filtering (SDL2 defaults to nearest;
