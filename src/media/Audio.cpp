@@ -355,6 +355,12 @@ size_t Audio::getActiveSoundCount()
     return activeSounds.size();
 }
 
+std::vector<ActiveSound> Audio::getActiveSounds()
+{
+    std::lock_guard lock(soundsMutex);
+    return activeSounds;
+}
+
 void Audio::audioStreamCallback(void* userData, Uint8* stream, int byteCount)
 {
     static_cast<Audio*>(userData)->mixAudio(stream, byteCount);

@@ -70,6 +70,7 @@ public:
     std::vector<bool> getTrackLoaded();
     size_t getMenuTrackPosition();
     size_t getActiveSoundCount();
+    std::vector<ActiveSound> getActiveSounds();
     bool isMenuMode() const { return menuMode; }
     bool isDeviceOpen() const { return static_cast<bool>(deviceStream); }
     SDL_AudioDeviceID getDevice() const { return deviceStream.get(); }

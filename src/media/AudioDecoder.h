@@ -19,8 +19,10 @@ void stopAudioDecoder();
 
 // Decodes the first audio stream of a local file. Mono is kept at full level on both sides.
 // Returns true when at least one sample came out; otherwise pcm is empty. A set cancel flag
-// ends the decode early with false.
-bool decodeAudioFile(const std::string& path, std::vector<int16_t>& pcm, const std::atomic<bool>* cancel = nullptr);
+// ends the decode early with false. opened, when given, tells whether the file could be opened
+// as a media file at all.
+bool decodeAudioFile(const std::string& path, std::vector<int16_t>& pcm, const std::atomic<bool>* cancel = nullptr,
+                     bool* opened = nullptr);
 
 // Converts interleaved signed 16-bit samples of any channel count and rate to stereo 44,100 Hz,
 // keeping the whole sound (the resampler is flushed). False for a bad channel count or rate.

@@ -150,18 +150,19 @@ bool drainDecoder(AVCodecContext* codec, AVFrame* frame, FrameConverter& convert
     }
 }
 
-bool decodeInto(const std::string& path, std::vector<int16_t>& pcm, const std::atomic<bool>* cancel)
+bool decodeInto(const std::string& path, std::vector<int16_t>& pcm, const std::atomic<bool>* cancel, bool& opened)
 {
     AVDictionary* options = nullptr;
     // Only local files: no network or pipe protocols, also not for nested opens.
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* rawFormat = nullptr;
-    const int opened = avformat_open_input(&rawFormat, path.c_str(), nullptr, &options);
+    const int openResult = avformat_open_input(&rawFormat, path.c_str(), nullptr, &options);
     av_dict_free(&options);
-    if (opened < 0) {
+    if (openResult < 0) {
         return false;
     }
     AVFormatContextPtr format(rawFormat);
+    opened = true;
     if (avformat_find_stream_info(format.get(), nullptr) < 0) {
         return false;
     }
@@ -223,10 +224,15 @@ bool startAudioDecoder()
 
 void stopAudioDecoder() {}
 
-bool decodeAudioFile(const std::string& path, std::vector<int16_t>& pcm, const std::atomic<bool>* cancel)
+bool decodeAudioFile(const std::string& path, std::vector<int16_t>& pcm, const std::atomic<bool>* cancel,
+                     bool* opened)
 {
     pcm.clear();
-    const bool ok = !path.empty() && decodeInto(path, pcm, cancel) && !cancelled(cancel);
+    bool wasOpened = false;
+    const bool ok = !path.empty() && decodeInto(path, pcm, cancel, wasOpened) && !cancelled(cancel);
+    if (opened != nullptr) {
+        *opened = wasOpened;
+    }
     if (!ok) {
         pcm.clear();
         return false;

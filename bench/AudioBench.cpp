@@ -1,0 +1,83 @@
+// Costs of the audio system: one mixing callback, and decoding a music file.
+#include "media/AudioDecoder.h"
+#include "media/AudioMixer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kCallbackFrames = 1024;
+constexpr double kCallbackBudgetUs = 1e6 * kCallbackFrames / 44100.0; // 23.2 ms of sound
+
+// One 1024-frame callback: a playing music track and 16 one-shot sounds, every sample mixed.
+void BM_MixCallbackMusicAnd16Sounds(benchmark::State& state)
+{
+    std::vector<MusicTrack> tracks(2);
+    for (MusicTrack& track : tracks) {
+        track.pcm.resize(44100 * 2 * 10);
+        for (size_t i = 0; i < track.pcm.size(); ++i) {
+            track.pcm[i] = static_cast<int16_t>((i * 7919) % 65536 - 32768);
+        }
+        track.loaded = true;
+    }
+    int current = 0;
+    MusicTrack menu;
+    std::vector<int16_t> sound(44100 * 2 * 5);
+    for (size_t i = 0; i < sound.size(); ++i) {
+        sound[i] = static_cast<int16_t>((i * 104729) % 30000 - 15000);
+    }
+    std::vector<ActiveSound> sounds;
+    std::vector<int16_t> buffer(kCallbackFrames * 2);
+    for (auto _ : state) {
+        if (sounds.size() < 16 || sounds.front().position + buffer.size() > sound.size()) {
+            sounds.assign(16, ActiveSound{sound, 0});
+        }
+        std::fill(buffer.begin(), buffer.end(), 0);
+        mixMusic(buffer.data(), buffer.size(), tracks, current, menu, false);
+        mixSounds(buffer.data(), buffer.size(), sounds);
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["us_per_callback"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["budget_us"] = kCallbackBudgetUs;
+}
+BENCHMARK(BM_MixCallbackMusicAnd16Sounds);
+
+// Decodes a generated 30-second stereo MP3 (made once with the ffmpeg tool).
+void BM_DecodeMp3Track(benchmark::State& state)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "nebulock-bench-track.mp3").string();
+    constexpr double seconds = 30.0;
+    if (!std::filesystem::exists(path)) {
+        const std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i "
+                                    "'aevalsrc=0.4*sin(2*PI*440*t)|0.4*sin(2*PI*554*t):s=44100:d=30' "
+                                    "-c:a libmp3lame -b:a 192k '" +
+                                    path + "' </dev/null";
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("the ffmpeg tool is needed to make the track");
+            return;
+        }
+    }
+    startAudioDecoder();
+    std::vector<int16_t> pcm;
+    for (auto _ : state) {
+        if (!decodeAudioFile(path, pcm)) {
+            state.SkipWithError("decode failed");
+            return;
+        }
+        benchmark::DoNotOptimize(pcm.data());
+    }
+    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * seconds,
+                                                      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecodeMp3Track)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "media/AudioDecoder.h"
+
+#include "media/MediaTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace media_test;
+
+int16_t peak(const std::vector<int16_t>& pcm, size_t first, size_t step)
+{
+    int peakValue = 0;
+    for (size_t i = first; i < pcm.size(); i += step) {
+        peakValue = std::max(peakValue, std::abs(static_cast<int>(pcm[i])));
+    }
+    return static_cast<int16_t>(peakValue);
+}
+
+class AudioDecoderFiles : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!haveFfmpeg()) {
+            return;
+        }
+        made = makeMp3("stereo44.mp3", "0.5*sin(2*PI*440*t)|0.25*sin(2*PI*660*t)", 44100, 1.0) &&
+               makeMp3("mono48.mp3", "0.5*sin(2*PI*440*t)", 48000, 1.0);
+        if (made) {
+            std::vector<char> whole = readFile("stereo44.mp3");
+            whole.resize(whole.size() / 2);
+            writeFile("truncated.mp3", whole);
+            writeFile("empty.mp3", {});
+            writeText("notes.mp3", "This is not an MP3 file, only a few lines of text.\nSecond line.\n");
+        }
+    }
+    void SetUp() override
+    {
+        if (!made) {
+            GTEST_SKIP() << "the ffmpeg tool is needed to make the test files";
+        }
+        startAudioDecoder();
+    }
+    static inline bool made = false;
+};
+
+struct DecodeCase
+{
+    const char* name;
+    const char* path;
+    bool ok;
+    size_t minFrames;
+    size_t maxFrames;
+};
+
+TEST_F(AudioDecoderFiles, DecodesOrFailsByFile)
+{
+    // One second at 44,100 Hz plus the encoder's padding; half a file gives about half.
+    const DecodeCase cases[] = {
+        {"44.1 kHz stereo", "stereo44.mp3", true, 44100, 47000},
+        {"48 kHz mono", "mono48.mp3", true, 44100, 47000},
+        {"truncated", "truncated.mp3", true, 15000, 30000},
+        {"zero bytes", "empty.mp3", false, 0, 0},
+        {"text named .mp3", "notes.mp3", false, 0, 0},
+        {"missing", "no-such-file.mp3", false, 0, 0},
+        {"empty path", "", false, 0, 0},
+        {"network address", "http://127.0.0.1:9/music.mp3", false, 0, 0},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int16_t> pcm{1, 2, 3};
+        EXPECT_EQ(decodeAudioFile(c.path, pcm), c.ok);
+        if (!c.ok) {
+            EXPECT_TRUE(pcm.empty());
+            continue;
+        }
+        EXPECT_EQ(pcm.size() % 2, 0u);
+        EXPECT_GE(pcm.size() / 2, c.minFrames);
+        EXPECT_LE(pcm.size() / 2, c.maxFrames);
+    }
+}
+
+TEST_F(AudioDecoderFiles, StereoKeepsItsChannels)
+{
+    std::vector<int16_t> pcm;
+    ASSERT_TRUE(decodeAudioFile("stereo44.mp3", pcm));
+    // Left at 0.5 of full scale, right at 0.25.
+    EXPECT_NEAR(peak(pcm, 0, 2), 16384, 1200);
+    EXPECT_NEAR(peak(pcm, 1, 2), 8192, 900);
+}
+
+TEST_F(AudioDecoderFiles, MonoIsTheSameOnBothSidesAtFullLevel)
+{
+    std::vector<int16_t> pcm;
+    ASSERT_TRUE(decodeAudioFile("mono48.mp3", pcm));
+    for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+        ASSERT_EQ(pcm[i], pcm[i + 1]) << "frame " << i / 2;
+    }
+    // A source at half scale stays at half scale, not 0.707 of it.
+    EXPECT_NEAR(peak(pcm, 0, 2), 16384, 1200);
+}
+
+TEST_F(AudioDecoderFiles, CancelledDecodeFails)
+{
+    std::atomic<bool> cancel{true};
+    std::vector<int16_t> pcm;
+    EXPECT_FALSE(decodeAudioFile("stereo44.mp3", pcm, &cancel));
+    EXPECT_TRUE(pcm.empty());
+}
+
+struct ConvertCase
+{
+    const char* name;
+    int channels;
+    int rate;
+    size_t frames;
+    size_t minOut; // output frames
+    size_t maxOut;
+};
+
+TEST(AudioDecoderConvert, KeepsTheWholeSound)
+{
+    const ConvertCase cases[] = {
+        {"stereo 44.1 kHz as it is", 2, 44100, 1000, 1000, 1000},
+        {"mono 44.1 kHz", 1, 44100, 1000, 1000, 1000},
+        {"mono 22.05 kHz", 1, 22050, 22050, 44090, 44110},
+        {"short mono 22.05 kHz", 1, 22050, 512, 1020, 1030},
+        {"stereo 48 kHz", 2, 48000, 4800, 4405, 4415},
+        {"six channels 44.1 kHz", 6, 44100, 100, 100, 100},
+    };
+    for (const ConvertCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int16_t> in(c.frames * static_cast<size_t>(c.channels), 8000);
+        std::vector<int16_t> out;
+        ASSERT_TRUE(convertToDecoderFormat(in.data(), in.size(), c.channels, c.rate, out));
+        EXPECT_EQ(out.size() % 2, 0u);
+        EXPECT_GE(out.size() / 2, c.minOut);
+        EXPECT_LE(out.size() / 2, c.maxOut);
+    }
+}
+
+TEST(AudioDecoderConvert, MonoGoesToBothSidesAtFullLevel)
+{
+    for (int rate : {44100, 22050}) {
+        SCOPED_TRACE(rate);
+        std::vector<int16_t> in(4000, 12000);
+        std::vector<int16_t> out;
+        ASSERT_TRUE(convertToDecoderFormat(in.data(), in.size(), 1, rate, out));
+        ASSERT_GE(out.size(), 400u);
+        // Away from the edges, where the resampler's filter rings.
+        for (size_t i = 200; i + 200 < out.size(); i += 2) {
+            ASSERT_EQ(out[i], out[i + 1]);
+            ASSERT_NEAR(out[i], 12000, 40);
+        }
+    }
+}
+
+TEST(AudioDecoderConvert, RejectsBadFormats)
+{
+    const std::vector<int16_t> in(100, 1);
+    std::vector<int16_t> out{1};
+    EXPECT_FALSE(convertToDecoderFormat(in.data(), in.size(), 0, 44100, out));
+    EXPECT_FALSE(convertToDecoderFormat(in.data(), in.size(), 2, 0, out));
+    EXPECT_TRUE(out.empty());
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "media/SoundEffectManager.h"
+
+#include "media/IAudioSystem.h"
+#include "media/MediaTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace media_test;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+// Records what reaches the audio system.
+class RecordingAudio final : public IAudioSystem
+{
+public:
+    struct Call
+    {
+        size_t samples;
+        int channels;
+        int sampleRate;
+        float volume;
+    };
+    std::vector<Call> calls;
+
+    void update() override {}
+    void start() override {}
+    void stop() override {}
+    void setMasterVolume(float) override {}
+    void setMusicVolume(float) override {}
+    void setSfxVolume(float) override {}
+    bool isPlaying() const override { return false; }
+    bool init() override { return true; }
+    void shutdown() override {}
+    void addTrack(const std::string&) override {}
+    void queueTrack(const std::string&) override {}
+    void startBackgroundLoading() override {}
+    bool isLoadingComplete() const override { return true; }
+    int getLoadedTrackCount() const override { return 0; }
+    void play() override {}
+    void skipToNextTrack() override {}
+    void shuffle() override {}
+    bool toggleMute() override { return false; }
+    bool isMuted() const override { return false; }
+    void setMenuTrack(const std::string&) override {}
+    void playMenuMusic() override {}
+    void playGameMusic() override {}
+    void playSound(const std::vector<int16_t>& pcm, uint8_t channels, int sampleRate, float volume) override
+    {
+        calls.push_back({pcm.size(), channels, sampleRate, volume});
+    }
+};
+
+class SoundEffectManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writeWav("a.wav", std::vector<int16_t>(100, 1000), 1, 22050);
+        writeWav("b.wav", std::vector<int16_t>(40, 2000), 2, 44100);
+        manager.setOutput(&audio);
+    }
+    void TearDown() override
+    {
+        manager.shutdown();
+        manager.setEnabled(true);
+        manager.setOutput(nullptr);
+    }
+    SoundEffectManager& manager = SoundEffectManager::instance();
+    RecordingAudio audio;
+};
+
+TEST_F(SoundEffectManagerTest, NothingLoadsBeforeInit)
+{
+    CaptureStderr();
+    EXPECT_FALSE(manager.loadSound("clear_line", "a.wav"));
+    EXPECT_EQ(GetCapturedStderr(), "[SoundEffectManager] Not initialized\n");
+    manager.playSound("clear_line", 1.0f);
+    EXPECT_TRUE(audio.calls.empty());
+}
+
+TEST_F(SoundEffectManagerTest, LoadingReplacesAnIdAndReportsFailures)
+{
+    ASSERT_TRUE(manager.init());
+    EXPECT_TRUE(manager.loadSound("x", "a.wav"));
+    EXPECT_TRUE(manager.loadSound("y", "b.wav"));
+    EXPECT_TRUE(manager.loadSound("x", "b.wav"));
+    EXPECT_EQ(manager.soundCount(), 2u);
+    ASSERT_NE(manager.findSound("x"), nullptr);
+    EXPECT_EQ(manager.findSound("x")->channels, 2);
+
+    CaptureStderr();
+    EXPECT_FALSE(manager.loadSound("y", "missing.wav"));
+    // SDL's own log line about the file comes first.
+    const std::string err = GetCapturedStderr();
+    EXPECT_NE(err.find("\n[SoundEffectManager] Failed to load sound: missing.wav\n"), std::string::npos) << err;
+    EXPECT_EQ(manager.soundCount(), 2u); // the old sound under that id stays
+    EXPECT_EQ(manager.findSound("y")->channels, 2);
+
+    manager.shutdown();
+    EXPECT_EQ(manager.soundCount(), 0u);
+    EXPECT_FALSE(manager.isInitialized());
+}
+
+TEST_F(SoundEffectManagerTest, VolumeIsLimitedToZeroToOne)
+{
+    ASSERT_TRUE(manager.init());
+    ASSERT_TRUE(manager.loadSound("clear_line", "a.wav"));
+    struct Row
+    {
+        float asked;
+        float played;
+    };
+    const Row rows[] = {{1.5f, 1.0f}, {-0.5f, 0.0f}, {0.9f, 0.9f}, {1.0f, 1.0f}, {0.0f, 0.0f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.asked);
+        audio.calls.clear();
+        manager.playSound("clear_line", row.asked);
+        ASSERT_EQ(audio.calls.size(), 1u);
+        EXPECT_EQ(audio.calls[0].volume, row.played);
+        // Converted only when played: the sound keeps its own format.
+        EXPECT_EQ(audio.calls[0].channels, 1);
+        EXPECT_EQ(audio.calls[0].sampleRate, 22050);
+        EXPECT_EQ(audio.calls[0].samples, 100u);
+    }
+}
+
+TEST_F(SoundEffectManagerTest, UnknownIdsAndTheSwitch)
+{
+    ASSERT_TRUE(manager.init());
+    ASSERT_TRUE(manager.loadSound("clear_line", "a.wav"));
+
+    CaptureStderr();
+    manager.playSound("menu_toggle", 1.0f);
+    manager.playSound("Clear_Line", 1.0f);
+    EXPECT_EQ(GetCapturedStderr(),
+              "[SoundEffectManager] Sound not found: menu_toggle\n[SoundEffectManager] Sound not found: Clear_Line\n");
+    EXPECT_TRUE(audio.calls.empty());
+
+    manager.setEnabled(false);
+    CaptureStderr();
+    manager.playSound("clear_line", 1.0f);
+    manager.playSound("never_loaded", 1.0f);
+    manager.playRandomSound({"clear_line", "never_loaded"}, 1.0f);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_TRUE(audio.calls.empty());
+    EXPECT_FALSE(manager.isEnabled());
+}
+
+TEST_F(SoundEffectManagerTest, RandomSoundPicksFromTheList)
+{
+    ASSERT_TRUE(manager.init());
+    ASSERT_TRUE(manager.loadSound("a", "a.wav"));
+    ASSERT_TRUE(manager.loadSound("b", "b.wav"));
+    manager.playRandomSound({}, 1.0f);
+    EXPECT_TRUE(audio.calls.empty());
+
+    size_t seenA = 0;
+    size_t seenB = 0;
+    for (int i = 0; i < 200; ++i) {
+        manager.playRandomSound({"a", "b"}, 0.5f);
+    }
+    ASSERT_EQ(audio.calls.size(), 200u);
+    for (const auto& call : audio.calls) {
+        EXPECT_EQ(call.volume, 0.5f);
+        (call.samples == 100 ? seenA : seenB)++;
+    }
+    EXPECT_GT(seenA, 0u);
+    EXPECT_GT(seenB, 0u);
+}
+
+TEST(GameSoundFiles, EighteenDistinctIds)
+{
+    std::vector<std::string> ids;
+    for (const GameSoundFile& file : gameSoundFiles) {
+        ids.emplace_back(file.id);
+    }
+    EXPECT_EQ(ids.front(), "clear_line");
+    EXPECT_EQ(ids.back(), "challenge_clear");
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+    EXPECT_STREQ(gameSoundFiles[14].fileName, "hard_drop_001");
+    EXPECT_STREQ(gameSoundFiles[16].fileName, "asteroid-destroy");
+}
+
+} // namespace
