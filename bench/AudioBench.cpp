@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -32,11 +33,14 @@ void BM_MixCallbackMusicAnd16Sounds(benchmark::State& state)
     for (size_t i = 0; i < sound.size(); ++i) {
         sound[i] = static_cast<int16_t>((i * 104729) % 30000 - 15000);
     }
-    std::vector<ActiveSound> sounds;
+    std::vector<ActiveSound> sounds(16, ActiveSound{sound, 0});
     std::vector<int16_t> buffer(kCallbackFrames * 2);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        if (sounds.size() < 16 || sounds.front().position + buffer.size() > sound.size()) {
-            sounds.assign(16, ActiveSound{sound, 0});
+        if (sounds.front().position + buffer.size() > sound.size()) {
+            for (ActiveSound& active : sounds) {
+                active.position = 0; // keep all 16 playing without copying them again
+            }
         }
         std::fill(buffer.begin(), buffer.end(), 0);
         mixMusic(buffer.data(), buffer.size(), tracks, current, menu, false);
@@ -44,10 +48,10 @@ void BM_MixCallbackMusicAnd16Sounds(benchmark::State& state)
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
-    state.counters["us_per_callback"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["budget_us"] = kCallbackBudgetUs;
+    const double totalUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    const double perCallbackUs = totalUs / static_cast<double>(state.iterations());
+    state.counters["us_per_callback"] = perCallbackUs;
+    state.counters["budget_fraction"] = perCallbackUs / kCallbackBudgetUs;
 }
 BENCHMARK(BM_MixCallbackMusicAnd16Sounds);
 
@@ -68,6 +72,7 @@ void BM_DecodeMp3Track(benchmark::State& state)
     }
     startAudioDecoder();
     std::vector<int16_t> pcm;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (!decodeAudioFile(path, pcm)) {
             state.SkipWithError("decode failed");
@@ -75,8 +80,8 @@ void BM_DecodeMp3Track(benchmark::State& state)
         }
         benchmark::DoNotOptimize(pcm.data());
     }
-    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * seconds,
-                                                      benchmark::Counter::kIsRate);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["x_realtime"] = static_cast<double>(state.iterations()) * seconds / elapsed;
 }
 BENCHMARK(BM_DecodeMp3Track)->Unit(benchmark::kMillisecond);
 

@@ -5,11 +5,14 @@
 
 namespace {
 
-void addSaturated(int16_t* destination, const int16_t* source, size_t count)
+// Written so that the compiler can turn it into saturating vector adds.
+void addSaturated(int16_t* __restrict destination, const int16_t* __restrict source, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
-        const int32_t sum = static_cast<int32_t>(destination[i]) + static_cast<int32_t>(source[i]);
-        destination[i] = static_cast<int16_t>(std::clamp<int32_t>(sum, INT16_MIN, INT16_MAX));
+        int32_t sum = static_cast<int32_t>(destination[i]) + static_cast<int32_t>(source[i]);
+        sum = sum > INT16_MAX ? INT16_MAX : sum;
+        sum = sum < INT16_MIN ? INT16_MIN : sum;
+        destination[i] = static_cast<int16_t>(sum);
     }
 }
 
