@@ -1,6 +1,7 @@
 #include "app/QuadrixApp.h"
 
 #include "app/CanvasLayout.h"
+#include "app/GameEventSounds.h"
 #include "app/LoadingProgress.h"
 #include "app/LoadingScreen.h"
 #include "app/LoadingSequence.h"
@@ -17,6 +18,7 @@
 #include "graphics/TextureCache.h"
 #include "graphics/TextureLoader.h"
 #include "media/IAudioSystem.h"
+#include "media/SoundEffectManager.h"
 #include "states/LevelSelectorState.h"
 #include "states/LoadingState.h"
 #include "states/MenuState.h"
@@ -44,6 +46,18 @@
 
 namespace QuadrixApp {
 namespace {
+
+// The game's event sounds go through the sound-effect manager.
+class ManagerSoundSink final : public SoundSink
+{
+public:
+    bool canPlay() const override
+    {
+        const SoundEffectManager& manager = SoundEffectManager::instance();
+        return manager.isEnabled() && manager.isInitialized();
+    }
+    void play(const std::string& id, float volume) override { SoundEffectManager::instance().playSound(id, volume); }
+};
 
 bool isInputEvent(const SDL_Event& event)
 {
@@ -149,6 +163,8 @@ struct Impl {
 
     bool skipNextClearVoice = false;
     bool skipLevelUpSound = false;
+    ManagerSoundSink soundSink;
+    GameEventSounds eventSounds{soundSink, skipNextClearVoice, skipLevelUpSound};
     bool coopVsComputer = false;
 
     AppState currentState = AppState::Loading;
@@ -573,6 +589,10 @@ void Impl::runFirstLoadingFrame()
         musicLoadDone = true;
     } else {
         audio->init();
+        // The music switch of the settings holds from the start.
+        if (!musicEnabled && !audio->isMuted()) {
+            audio->toggleMute();
+        }
         for (int n = 1; n <= 100; ++n) {
             char stem[64];
             std::snprintf(stem, sizeof stem, "assets/music/music%03d", n);
@@ -637,6 +657,8 @@ void Impl::loadSoundEffects()
         {"asteroid_destroy", "asteroid-destroy"},
         {"challenge_clear", "GONG0"},
     };
+    SoundEffectManager& manager = SoundEffectManager::instance();
+    manager.init();
     loadingLoaded += 1; // the sound effect manager itself
     for (const SoundFile& sound : kSounds) {
         const std::string stem = std::string("assets/music/") + sound.file;
@@ -645,7 +667,9 @@ void Impl::loadSoundEffects()
             currentLoadingItem = stem;
         }
         const std::string path = findAssetWithExtensions(stem, {".wav", ".mp3"});
-        (void)path;
+        if (!path.empty()) {
+            manager.loadSound(sound.id, path);
+        }
         loadingLoaded += 1;
         std::lock_guard lock(currentLoadingItemMutex);
         currentLoadingItem.clear();
@@ -886,6 +910,7 @@ void Impl::shutdown()
     if (IAudioSystem* audio = getAudio()) {
         audio->shutdown();
     }
+    SoundEffectManager::instance().shutdown();
     // Every texture goes exactly once, before the renderer that made it.
     assetLoader.clear();
     textureCache.clear();
