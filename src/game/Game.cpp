@@ -707,8 +707,8 @@ void Game::placeAsteroids(int levelArg)
             type = AsteroidType::Loose;
         }
         board[index] = asteroidBoardBase + static_cast<int>(type);
-        asteroids[index] = AsteroidCell{static_cast<std::uint8_t>(type),
-                                        static_cast<std::uint8_t>(asteroidHitPoints(type)), 0, 0, 1};
+        asteroids[index] =
+            AsteroidCell{static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(asteroidHitPoints(type)), 0, 0, 1};
         asteroidsRemaining += 1;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <utility>
 #include <vector>
@@ -13,8 +13,7 @@
 
 // A uniform index in 0..n-1 from a 32-bit generator. An output in the incomplete last bucket of
 // 2^32 - 1 split n ways is discarded and the next one taken. n < 1 gives 0 without a draw.
-template <class Generator>
-int drawIndexBelow(Generator& gen, int n)
+template <class Generator> int drawIndexBelow(Generator& gen, int n)
 {
     if (n < 1) {
         return 0;
@@ -32,8 +31,7 @@ int drawIndexBelow(Generator& gen, int n)
 
 // Replaces the bag's contents with the kinds 0..6 shuffled by the bag's own procedure; `rng` is
 // the bag's std::mt19937 (any generator of 32-bit outputs in tests).
-template <class Generator>
-void refillBag(std::vector<int>& bag, Generator& rng)
+template <class Generator> void refillBag(std::vector<int>& bag, Generator& rng)
 {
     bag.assign({0, 1, 2, 3, 4, 5, 6});
     for (int i = 1; i <= 6; ++i) {
@@ -45,8 +43,7 @@ void refillBag(std::vector<int>& bag, Generator& rng)
 }
 
 // Refills the bag when it is empty.
-template <class Generator>
-void refillBagIfEmpty(std::vector<int>& bag, Generator& rng)
+template <class Generator> void refillBagIfEmpty(std::vector<int>& bag, Generator& rng)
 {
     if (bag.empty()) {
         refillBag(bag, rng);

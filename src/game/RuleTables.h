@@ -14,11 +14,10 @@ struct GravityRow
 inline constexpr int gravityLevels = 30;
 
 // Frames per row for levels 0..29.
-inline constexpr std::array<GravityRow, gravityLevels> levelGravityTable{{
-    {48, 1.0}, {43, 1.0}, {38, 1.0}, {33, 1.0}, {28, 1.0}, {23, 1.0}, {18, 1.0}, {13, 1.0}, {8, 1.0}, {6, 1.0},
-    {5, 1.0},  {5, 1.0},  {5, 1.0},  {4, 1.0},  {4, 1.0},  {4, 1.0},  {3, 1.0},  {3, 1.0},  {3, 1.0}, {2, 1.0},
-    {2, 1.0},  {2, 1.0},  {2, 1.0},  {2, 1.0},  {2, 1.0},  {2, 1.0},  {2, 1.0},  {2, 1.0},  {2, 1.0}, {1, 1.0},
-}};
+inline constexpr std::array<GravityRow, gravityLevels> levelGravityTable{
+    {{48, 1.0}, {43, 1.0}, {38, 1.0}, {33, 1.0}, {28, 1.0}, {23, 1.0}, {18, 1.0}, {13, 1.0}, {8, 1.0}, {6, 1.0},
+     {5, 1.0},  {5, 1.0},  {5, 1.0},  {4, 1.0},  {4, 1.0},  {4, 1.0},  {3, 1.0},  {3, 1.0},  {3, 1.0}, {2, 1.0},
+     {2, 1.0},  {2, 1.0},  {2, 1.0},  {2, 1.0},  {2, 1.0},  {2, 1.0},  {2, 1.0},  {2, 1.0},  {2, 1.0}, {1, 1.0}}};
 
 // One frame at 60.0988 Hz: the time unit of the gravity table.
 inline constexpr double gravityFrameMs = 16.639267339780496;
@@ -31,13 +30,10 @@ struct KickOffset
 
 // Kick candidates of the single-board rotation, tried in order; the same for both directions and
 // every starting rotation.
-inline constexpr std::array<KickOffset, 7> kickOffsets{{
-    {0, 0}, {-1, 0}, {1, 0}, {0, -1}, {-1, -1}, {1, -1}, {0, 1},
-}};
+inline constexpr std::array<KickOffset, 7> kickOffsets{{{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {-1, -1}, {1, -1}, {0, 1}}};
 
-inline constexpr std::array<KickOffset, 13> iKickOffsets{{
-    {0, 0}, {-2, 0}, {2, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-2, -1}, {2, -1}, {1, 2}, {-1, 2}, {-2, 1}, {2, 1},
-}};
+inline constexpr std::array<KickOffset, 13> iKickOffsets{
+    {{0, 0}, {-2, 0}, {2, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-2, -1}, {2, -1}, {1, 2}, {-1, 2}, {-2, 1}, {2, 1}}};
 
 // Gravity interval of a level in ms: the level is clamped to 0..29, then
 // framesPerRow * multiplier * gravityFrameMs * speedMultiplier, in that order.

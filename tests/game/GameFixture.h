@@ -104,7 +104,9 @@ protected:
     {
         game.onLevelUp = [this](int l) { trace += "up:" + std::to_string(l) + " "; };
         game.onLinesCleared = [this](int n) { trace += "lines:" + std::to_string(n) + " "; };
-        game.onAsteroidDestroyed = [this](AsteroidType t) { trace += "ast:" + std::to_string(static_cast<int>(t)) + " "; };
+        game.onAsteroidDestroyed = [this](AsteroidType t) {
+            trace += "ast:" + std::to_string(static_cast<int>(t)) + " ";
+        };
     }
 };
 

@@ -50,6 +50,7 @@ struct Scenario
 
 const Piece unchecked{PieceKind::None, 0, 0, 0};
 
+// clang-format off
 const Scenario scenarios[] = {
     {"single by hard drop at level 0", 0, 0, {"#########."}, -1, {PieceKind::I, 1, 8, 0}, Action::HardDrop, 0,
      16 + 40, 1, 0, 1, "lines:1 ", unchecked, false},
@@ -93,6 +94,7 @@ const Scenario scenarios[] = {
     {"lock partly above the well scores its row and ends the game", 0, 0, {"###...####", "###.######"}, 0,
      {PieceKind::T, 0, 2, -2}, Action::HardDrop, 0, 40, 1, 0, 1, "lines:1 ", unchecked, true},
 };
+// clang-format on
 
 class GameScenarioTest : public GameFixture, public ::testing::WithParamInterface<Scenario>
 {
