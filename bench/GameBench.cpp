@@ -54,8 +54,8 @@ void BM_ClassicGameTick(benchmark::State& state)
     }
     state.counters["ticks_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["ns_per_tick"] =
-        benchmark::Counter(1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_tick"] =
+        benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["games"] = static_cast<double>(games);
 }
 BENCHMARK(BM_ClassicGameTick)->Arg(0)->Arg(15)->Arg(29);
