@@ -229,6 +229,7 @@ private:
     void startMusicForState();
     void loadMenuTrack();
     void loadSoundEffects();
+    void logTextureSlots() const;
     bool debugEnabled() const;
     void drawLoading();
     void drawMenuImage();
@@ -676,6 +677,32 @@ void Impl::loadSoundEffects()
     }
 }
 
+void Impl::logTextureSlots() const
+{
+    const std::pair<const char*, SDL_Texture*> named[] = {
+        {"logo", slots.logo},
+        {"sized logo", slots.sizedLogo},
+        {"main screen", slots.mainScreen},
+        {"blocks", slots.blocks},
+        {"asteroids", slots.asteroids},
+        {"score panel", slots.scorePanel},
+        {"statistics panel", slots.statisticsPanel},
+        {"next panel", slots.nextPanel},
+        {"hold panel", slots.holdPanel},
+    };
+    int filled = 0;
+    std::string empty;
+    for (const auto& [name, texture] : named) {
+        if (texture) {
+            ++filled;
+        } else {
+            empty += empty.empty() ? name : std::string(", ") + name;
+        }
+    }
+    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Texture slots filled: %d/9%s%s", filled, empty.empty() ? "" : "; empty: ",
+                empty.c_str());
+}
+
 bool Impl::debugEnabled() const
 {
     return false;
@@ -689,7 +716,10 @@ void Impl::advanceLoading()
     // The switch waits one frame after the work is done, so the last errors reach the screen,
     // the title and the trace file.
     const bool doneBefore = loadingDone.load();
-    if (!doneBefore && loadingImages.step(imageServices, slots) && musicLoadDone) {
+    if (!doneBefore && !loadingImages.slotsTaken() && loadingImages.step(imageServices, slots)) {
+        logTextureSlots();
+    }
+    if (!doneBefore && loadingImages.slotsTaken() && musicLoadDone) {
         loadingDone.store(true);
     }
 
