@@ -634,35 +634,11 @@ void Impl::runFirstLoadingFrame()
 
 void Impl::loadSoundEffects()
 {
-    struct SoundFile {
-        const char* id;
-        const char* file;
-    };
-    static constexpr SoundFile kSounds[] = {
-        {"clear_line", "clear_line"},
-        {"nice_combo", "nice_combo"},
-        {"you_fire", "you_fire"},
-        {"well_played", "well_played"},
-        {"keep_that_ryhtm", "keep_that_ryhtm"},
-        {"great_move", "great_move"},
-        {"smooth_clear", "smooth_clear"},
-        {"impressive", "impressive"},
-        {"triple_strike", "triple_strike"},
-        {"amazing", "amazing"},
-        {"you_re_unstoppable", "you_re_unstoppable"},
-        {"boom_quadrix", "boom_quadrix"},
-        {"wonderful", "wonderful"},
-        {"lets_go", "lets_go"},
-        {"hard_drop", "hard_drop_001"},
-        {"new_level", "new_level"},
-        {"asteroid_destroy", "asteroid-destroy"},
-        {"challenge_clear", "GONG0"},
-    };
     SoundEffectManager& manager = SoundEffectManager::instance();
     manager.init();
     loadingLoaded += 1; // the sound effect manager itself
-    for (const SoundFile& sound : kSounds) {
-        const std::string stem = std::string("assets/music/") + sound.file;
+    for (const GameSoundFile& sound : gameSoundFiles) {
+        const std::string stem = std::string("assets/music/") + sound.fileName;
         {
             std::lock_guard lock(currentLoadingItemMutex);
             currentLoadingItem = stem;
