@@ -261,21 +261,7 @@ int Impl::init()
     }
     window.reset(SDL_CreateWindow("Nebulock (SDL3)", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kCanvasWidth,
                                   kCanvasHeight, windowFlags));
-    if (!window) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL_CreateWindow failed: %s", SDL_GetError());
-        if (ttfStarted) {
-            TTF_Quit();
-            ttfStarted = false;
-        }
-        SDL_Quit();
-        sdlStarted = false;
-        return 1;
-    }
-    // Textures are filtered linearly, as the atlas insets assume.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL_CreateRenderer failed: %s", SDL_GetError());
+    const auto abandonStart = [this] {
         window.reset();
         if (ttfStarted) {
             TTF_Quit();
@@ -284,6 +270,17 @@ int Impl::init()
         SDL_Quit();
         sdlStarted = false;
         return 1;
+    };
+    if (!window) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL_CreateWindow failed: %s", SDL_GetError());
+        return abandonStart();
+    }
+    // Textures are filtered linearly, as the atlas insets assume.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL_CreateRenderer failed: %s", SDL_GetError());
+        return abandonStart();
     }
     // SDL2 starts text input with the video subsystem; the screens start it when they need it.
     SDL_StopTextInput();
