@@ -310,13 +310,18 @@ bool CoopGame::collides(const CoopPlayer& player, const Piece& piece) const
 {
     const int minX = player.index == 0 ? 0 : halfWidth;
     const int maxX = minX + halfWidth - 1;
-    bool hit = false;
-    forEachBlock(piece, [&](int x, int y) {
-        if (x < minX || x > maxX || y >= height || (y >= 0 && cells[static_cast<std::size_t>(x + y * width)].occupied)) {
-            hit = true;
+    const std::uint16_t mask = maskOf(piece);
+    for (int bit = 0; bit < 16; ++bit) {
+        if (!(mask & (1u << bit))) {
+            continue;
         }
-    });
-    return hit;
+        const int x = piece.x + (bit & 3);
+        const int y = piece.y + (bit >> 2);
+        if (x < minX || x > maxX || y >= height || (y >= 0 && cells[static_cast<std::size_t>(x + y * width)].occupied)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CoopGame::spawnNext(CoopPlayer& p)

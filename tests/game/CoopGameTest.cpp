@@ -59,26 +59,47 @@ std::uint64_t readU64(const std::vector<std::uint8_t>& bytes, std::size_t at)
 }
 
 // Where a piece of the player would come to rest lowest (the sum of its block rows is
-// largest), trying every rotation and column from the piece's current row.
+// largest), trying every rotation and column; landing rows come from the column tops, which is
+// what a drop from above the stacks finds.
 std::pair<int, int> lowestPlacement(const CoopGame& game, int player)
 {
     const CoopPlayer& p = game.players[static_cast<std::size_t>(player)];
+    const int firstColumn = p.index * CoopGame::halfWidth;
+    std::array<int, CoopGame::halfWidth> top{};
+    for (int c = 0; c < CoopGame::halfWidth; ++c) {
+        top[static_cast<std::size_t>(c)] = CoopGame::height;
+        for (int y = 0; y < CoopGame::height; ++y) {
+            if (occupied(game, firstColumn + c, y)) {
+                top[static_cast<std::size_t>(c)] = y;
+                break;
+            }
+        }
+    }
     std::pair<int, int> best{p.current.rotation, p.current.x};
     int bestDepth = -1000;
     for (int rotation = 0; rotation < 4; ++rotation) {
-        for (int x = p.index * CoopGame::halfWidth - 3; x < (p.index + 1) * CoopGame::halfWidth; ++x) {
-            Piece candidate{p.current.kind, rotation, x, p.current.y};
-            if (game.collides(p, candidate)) {
-                continue;
+        const std::uint16_t mask =
+            pieceShapes[static_cast<std::size_t>(p.current.kind)][static_cast<std::size_t>(rotation)];
+        for (int x = firstColumn - 3; x < firstColumn + CoopGame::halfWidth; ++x) {
+            int landing = 1000;
+            bool inside = true;
+            for (int bit = 0; bit < 16; ++bit) {
+                if (mask & (1u << bit)) {
+                    const int c = x + bit % 4 - firstColumn;
+                    if (c < 0 || c >= CoopGame::halfWidth) {
+                        inside = false;
+                        break;
+                    }
+                    landing = std::min(landing, top[static_cast<std::size_t>(c)] - 1 - bit / 4);
+                }
             }
-            for (Piece lower = candidate; lower.y += 1, !game.collides(p, lower);) {
-                candidate = lower;
+            if (!inside) {
+                continue;
             }
             int depth = 0;
             for (int bit = 0; bit < 16; ++bit) {
-                if (pieceShapes[static_cast<std::size_t>(candidate.kind)][static_cast<std::size_t>(rotation)] &
-                    (1u << bit)) {
-                    depth += candidate.y + bit / 4;
+                if (mask & (1u << bit)) {
+                    depth += landing + bit / 4;
                 }
             }
             if (depth > bestDepth) {
