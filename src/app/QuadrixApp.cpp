@@ -10,6 +10,8 @@
 #include "app/StateFade.h"
 #include "app/StateManager.h"
 #include "app/TraceLog.h"
+#include "game/Game.h"
+#include "game/ModelServices.h"
 #include "graphics/AssetLoader.h"
 #include "graphics/AssetLoaderRef.h"
 #include "graphics/AssetPaths.h"
@@ -198,6 +200,8 @@ struct Impl {
 
     std::mt19937 effectRng{std::random_device{}()};
 
+    std::unique_ptr<Game> game;
+
     std::unique_ptr<StateManager> stateManager;
     StateContext context;
 
@@ -214,6 +218,8 @@ struct Impl {
     std::string introVideoPath = "assets/videos/nebulock_intro.mp4";
 
 private:
+    void installModelServices();
+    void createModels();
     void setUpFadeHost();
     void beginPlayTransition();
     void drawOverlays();
@@ -240,6 +246,7 @@ private:
 int Impl::init()
 {
     std::srand(static_cast<unsigned>(SDL_GetTicks()));
+    installModelServices();
 
     if (nameEntry.playerName.empty()) {
         nameEntry.playerName = "Player";
@@ -307,6 +314,8 @@ int Impl::init()
                                                     &loadingErrors, &loadingErrorsMutex, &textureCache);
     setUpImageServices();
 
+    createModels();
+
     currentState = AppState::Loading;
     loadingProgress = 0.0;
     loadingStartTicks = SDL_GetTicks64();
@@ -335,6 +344,7 @@ void Impl::fillContext()
 {
     context = StateContext{};
     context.stateManager = stateManager.get();
+    context.game = game.get();
     context.font = &font;
     context.pixelFont = &pixelFont;
     context.musicEnabled = &musicEnabled;
@@ -381,6 +391,33 @@ void Impl::fillContext()
     };
 }
 
+void Impl::installModelServices()
+{
+    ModelServices& services = ModelServices::instance();
+    services.performanceCounter = [] { return static_cast<std::uint64_t>(SDL_GetPerformanceCounter()); };
+    services.performanceFrequency = [] { return static_cast<std::uint64_t>(SDL_GetPerformanceFrequency()); };
+    services.ticksMs = [] { return static_cast<std::uint32_t>(SDL_GetTicks()); };
+    services.log = [](ModelServices::LogLevel level, const std::string& text) {
+        switch (level) {
+        case ModelServices::LogLevel::Info: SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "%s", text.c_str()); break;
+        case ModelServices::LogLevel::Warn: SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", text.c_str()); break;
+        case ModelServices::LogLevel::Error: SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", text.c_str()); break;
+        }
+    };
+}
+
+void Impl::createModels()
+{
+    game = std::make_unique<Game>(startLevel);
+    game->speedMultiplier = 2.0;
+    game->reset(startLevel);
+
+    skipNextClearVoice = false;
+    game->onLinesCleared = [this](int rows) { eventSounds.onLinesCleared(rows); };
+    game->onLevelUp = [this](int level) { eventSounds.onLevelUp(level); };
+    game->onAsteroidDestroyed = [this](AsteroidType) { eventSounds.onAsteroidDestroyed(); };
+}
+
 void Impl::setUpFadeHost()
 {
     fadeHost.currentState = [this] { return stateManager ? stateManager->getState() : currentState; };
@@ -388,9 +425,13 @@ void Impl::setUpFadeHost()
         currentState = state;
         stateManager->setState(state);
     };
-    fadeHost.isChallengeMode = [] { return false; };
-    fadeHost.challengeLevel = [] { return 1; };
-    fadeHost.setGamePaused = [](bool) {};
+    fadeHost.isChallengeMode = [this] { return game && game->mode == GameMode::Challenge; };
+    fadeHost.challengeLevel = [this] { return game ? game->getChallengeLevel() : 1; };
+    fadeHost.setGamePaused = [this](bool paused) {
+        if (game) {
+            game->setPaused(paused);
+        }
+    };
     fadeHost.setMissionLog = [](int) {};
     fadeHost.clearMissionLog = [this] {
         missionText.clear();
