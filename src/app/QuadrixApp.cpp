@@ -10,6 +10,8 @@
 #include "app/StateFade.h"
 #include "app/StateManager.h"
 #include "app/TraceLog.h"
+#include "game/CoopGame.h"
+#include "game/CpuPartner.h"
 #include "game/Game.h"
 #include "game/ModelServices.h"
 #include "graphics/AssetLoader.h"
@@ -201,6 +203,8 @@ struct Impl {
     std::mt19937 effectRng{std::random_device{}()};
 
     std::unique_ptr<Game> game;
+    std::unique_ptr<CoopGame> coopGame;
+    CpuPartner cpuPartner;
 
     std::unique_ptr<StateManager> stateManager;
     StateContext context;
@@ -345,6 +349,7 @@ void Impl::fillContext()
     context = StateContext{};
     context.stateManager = stateManager.get();
     context.game = game.get();
+    context.coopGame = coopGame.get();
     context.font = &font;
     context.pixelFont = &pixelFont;
     context.musicEnabled = &musicEnabled;
@@ -416,6 +421,10 @@ void Impl::createModels()
     game->onLinesCleared = [this](int rows) { eventSounds.onLinesCleared(rows); };
     game->onLevelUp = [this](int level) { eventSounds.onLevelUp(level); };
     game->onAsteroidDestroyed = [this](AsteroidType) { eventSounds.onAsteroidDestroyed(); };
+
+    coopGame = std::make_unique<CoopGame>(startLevel);
+    coopGame->onLinesCleared = [this](int rows) { eventSounds.onLinesCleared(rows); };
+    coopGame->onLevelUp = [this](int level) { eventSounds.onLevelUp(level); };
 }
 
 void Impl::setUpFadeHost()
