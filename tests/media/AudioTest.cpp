@@ -270,6 +270,20 @@ TEST_F(AudioLoading, GoodCorruptGood)
     EXPECT_FALSE(audio.isDeviceOpen());
 }
 
+TEST_F(AudioLoading, AddTrackDecodesAtOnce)
+{
+    Audio audio;
+    audio.addTrack("good2.mp3");
+    audio.addTrack("missing.mp3"); // logged and kept unloaded
+    EXPECT_EQ(audio.getTrackPaths(), (std::vector<std::string>{"good2.mp3", "missing.mp3"}));
+    EXPECT_EQ(audio.getTrackLoaded(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(audio.getLoadedTrackCount(), 0); // counts the background decoder's files only
+
+    audio.start();
+    EXPECT_TRUE(audio.isPlaying());
+    EXPECT_EQ(audio.getCurrentTrack(), 0);
+}
+
 TEST_F(AudioLoading, EmptyQueueCompletesWithNothing)
 {
     Audio audio;
