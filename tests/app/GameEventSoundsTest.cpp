@@ -1,5 +1,7 @@
 #include "app/GameEventSounds.h"
 
+#include "game/Game.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -161,6 +163,48 @@ TEST_F(GameEventSoundsTest, VoiceLineUsesTheEngineOnlyWhenItCanPlay)
     for (const std::string& line : sounds.clearVoiceLines[3]) {
         EXPECT_NE(std::find(seen.begin(), seen.end(), line), seen.end()) << line;
     }
+}
+
+// The handlers installed on the real single-board model: the model reports a level-up before
+// the rows of the same lock.
+TEST_F(GameEventSoundsTest, SingleBoardModelEvents)
+{
+    Game game(0);
+    game.onLinesCleared = [this](int rows) { sounds.onLinesCleared(rows); };
+    game.onLevelUp = [this](int level) { sounds.onLevelUp(level); };
+    game.onAsteroidDestroyed = [this](AsteroidType) { sounds.onAsteroidDestroyed(); };
+    const auto fillRows = [&game](int first, int last) {
+        for (int y = first; y <= last; ++y) {
+            for (int x = 0; x < Game::width; ++x) {
+                game.board[static_cast<size_t>(Game::cellIndex(x, y))] = 1;
+            }
+        }
+    };
+
+    game.lines = 9; // the next clear reaches level 1
+    fillRows(16, 19);
+    game.hardDrop();
+    ASSERT_EQ(game.getLevel(), 1);
+    ASSERT_EQ(sink.played.size(), 3u);
+    EXPECT_EQ(sink.played[0].first, "new_level");
+    EXPECT_EQ(sink.played[1].first, "lets_go");
+    EXPECT_EQ(sink.played[2].first, "clear_line");
+
+    game.applyLineClear();
+    game.board.fill(0);
+    fillRows(19, 19);
+    sink.played.clear();
+    game.hardDrop();
+    ASSERT_EQ(sink.played.size(), 2u);
+    EXPECT_EQ(sink.played[0].first, "clear_line");
+    EXPECT_TRUE(matches("voice:1", sink.played[1].first)) << sink.played[1].first;
+
+    // A challenge level's start is a level-up without rows: its first clear has no voice line.
+    sink.played.clear();
+    game.startChallenge(1);
+    ASSERT_EQ(sink.played.size(), 2u);
+    EXPECT_EQ(sink.played[0].first, "new_level");
+    EXPECT_TRUE(skipNextClearVoice);
 }
 
 } // namespace
