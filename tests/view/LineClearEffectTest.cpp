@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/SdlHandles.h"
+
 namespace {
 
 struct PlayedTone
@@ -325,19 +327,6 @@ TEST(LineClearEffectUninitialised, PlaysNoTone)
     effect.renderParticles(nullptr);
 }
 
-struct SurfaceDeleter
-{
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-struct RendererDeleter
-{
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-struct TextureDeleter
-{
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
-
 // Draws onto a software renderer and reads the pixels back.
 class LineClearEffectDrawTest : public ::testing::Test
 {
@@ -391,8 +380,8 @@ protected:
         return lit;
     }
 
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface;
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    SurfacePtr surface;
+    RendererPtr renderer;
     LineClearEffect effect;
 };
 
@@ -428,7 +417,7 @@ TEST_F(LineClearEffectDrawTest, FlashCoversRowAndGap)
 
 TEST_F(LineClearEffectDrawTest, ParticlesDrawWithAndWithoutAtlasAndRestoreAtlasAlpha)
 {
-    std::unique_ptr<SDL_Texture, TextureDeleter> atlas(SDL_CreateTexture(
+    TexturePtr atlas(SDL_CreateTexture(
         renderer.get(), SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, 90 * 7, 90));
     ASSERT_NE(atlas, nullptr);
     std::vector<Uint32> white(90 * 7 * 90, 0xFFFFFFFFu);
