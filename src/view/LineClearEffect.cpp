@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "media/IAudioSystem.h"
 #include "view/Rand15.h"
 
 namespace {
@@ -128,6 +129,9 @@ void LineClearEffect::playTone(const std::vector<int16_t>& samples, float volume
     if (soundSink) {
         soundSink(samples, 2, kToneRate, volume);
         return;
+    }
+    if (IAudioSystem* audio = getAudio()) {
+        audio->playSound(samples, 2, kToneRate, volume);
     }
 }
 

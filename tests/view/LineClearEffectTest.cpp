@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/SdlHandles.h"
+#include "media/Audio.h"
 
 namespace {
 
@@ -325,6 +326,20 @@ TEST(LineClearEffectUninitialised, PlaysNoTone)
     EXPECT_EQ(calls, 0);
     effect.renderFlash(0, 0, 30); // no renderer: draws nothing, must not crash
     effect.renderParticles(nullptr);
+}
+
+// Without a sink the tone goes to the process-wide audio system (dummy driver in tests).
+TEST(LineClearEffectAudio, ToneReachesTheAudioSystem)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    Audio& audio = Audio::instance();
+    const size_t before = audio.getActiveSoundCount();
+    LineClearEffect effect;
+    effect.init(nullptr);
+    effect.start({16, 17, 18, 19}, 0, 0, 30, 10, 0, 0);
+    EXPECT_EQ(audio.getActiveSoundCount(), before + 1);
+    audio.shutdown();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // Draws onto a software renderer and reads the pixels back.
