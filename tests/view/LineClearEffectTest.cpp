@@ -331,6 +331,7 @@ TEST(LineClearEffectUninitialised, PlaysNoTone)
 // Without a sink the tone goes to the process-wide audio system (dummy driver in tests).
 TEST(LineClearEffectAudio, ToneReachesTheAudioSystem)
 {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     Audio& audio = Audio::instance();
     const size_t before = audio.getActiveSoundCount();
