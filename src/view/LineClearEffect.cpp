@@ -69,6 +69,8 @@ bool LineClearEffect::init(SDL_Renderer* r)
     tone1 = synthesiseTone(440.0, 0.3, 8820);
     tone2 = synthesiseTone(880.0, 0.4, 17640);
     corePoints.reserve(kMaxCorePoints);
+    quadVertices.reserve(16384);
+    quadIndices.reserve(16384 / 4 * 6);
     // Room for the largest clear (four rows of the co-op well) so that no frame allocates.
     glows.reserve(4 * 20);
     sparks.reserve(4 * 20 * 10);
@@ -310,6 +312,30 @@ void LineClearEffect::renderFlash(int boardX, int boardY, int cell)
     }
 }
 
+void LineClearEffect::addQuad(const SDL_FRect& rect, SDL_Color colour, const SDL_FRect* tex)
+{
+    const int base = static_cast<int>(quadVertices.size());
+    const float u0 = tex ? tex->x : 0.0f, v0 = tex ? tex->y : 0.0f;
+    const float u1 = tex ? tex->x + tex->w : 0.0f, v1 = tex ? tex->y + tex->h : 0.0f;
+    quadVertices.push_back({{rect.x, rect.y}, colour, {u0, v0}});
+    quadVertices.push_back({{rect.x + rect.w, rect.y}, colour, {u1, v0}});
+    quadVertices.push_back({{rect.x + rect.w, rect.y + rect.h}, colour, {u1, v1}});
+    quadVertices.push_back({{rect.x, rect.y + rect.h}, colour, {u0, v1}});
+    for (int corner : {0, 1, 2, 0, 2, 3}) {
+        quadIndices.push_back(base + corner);
+    }
+}
+
+void LineClearEffect::flushQuads(SDL_Texture* texture)
+{
+    if (!quadVertices.empty()) {
+        SDL_RenderGeometry(renderer, texture, quadVertices.data(), static_cast<int>(quadVertices.size()),
+                           quadIndices.data(), static_cast<int>(quadIndices.size()));
+    }
+    quadVertices.clear();
+    quadIndices.clear();
+}
+
 void LineClearEffect::renderParticles(SDL_Texture* blockAtlas)
 {
     if (!renderer) {
@@ -333,11 +359,10 @@ void LineClearEffect::renderParticles(SDL_Texture* blockAtlas)
                 if (a == 0) {
                     continue;
                 }
-                SDL_SetRenderDrawColor(renderer, g.colour.r, g.colour.g, g.colour.b, a);
-                const SDL_FRect strip{g.x - half, g.y + fdy, 2.0f * half, 1.4f};
-                SDL_RenderFillRectF(renderer, &strip);
+                addQuad({g.x - half, g.y + fdy, 2.0f * half, 1.4f}, {g.colour.r, g.colour.g, g.colour.b, a});
             }
         }
+        flushQuads(nullptr);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
 
@@ -368,39 +393,54 @@ void LineClearEffect::renderParticles(SDL_Texture* blockAtlas)
             continue;
         }
         const float h = s.size * 0.6f;
-        SDL_SetRenderDrawColor(renderer, s.colour.r, s.colour.g, s.colour.b, toByte(s.fade * 150.0f));
-        const SDL_FRect halo{s.x - h, s.y - h, 2 * h, 2 * h};
-        SDL_RenderFillRectF(renderer, &halo);
+        addQuad({s.x - h, s.y - h, 2 * h, 2 * h}, {s.colour.r, s.colour.g, s.colour.b, toByte(s.fade * 150.0f)});
     }
+    flushQuads(nullptr);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
+    if (blockAtlas) {
+        // Vertex colours stand in for the atlas's modulation (geometry ignores the texture's own):
+        // its colour, and the spark's fade as alpha.
+        int atlasW = 0, atlasH = 0;
+        SDL_QueryTexture(blockAtlas, nullptr, nullptr, &atlasW, &atlasH);
+        Uint8 modR = 255, modG = 255, modB = 255;
+        SDL_GetTextureColorMod(blockAtlas, &modR, &modG, &modB);
+        const float invW = atlasW > 0 ? 1.0f / static_cast<float>(atlasW) : 0.0f;
+        const float invH = atlasH > 0 ? 1.0f / static_cast<float>(atlasH) : 0.0f;
+        for (const ClearSpark& s : sparks) {
+            if (s.fade <= 0) {
+                continue;
+            }
+            const SDL_FRect tile{static_cast<float>(s.variant * kAtlasTile + 2) * invW, 2.0f * invH, 86.0f * invW,
+                                 86.0f * invH};
+            addQuad({s.x - s.size / 2, s.y - s.size / 2, s.size, s.size}, {modR, modG, modB, toByte(s.fade * 255.0f)},
+                    &tile);
+        }
+        Uint8 savedAlpha = 255;
+        SDL_GetTextureAlphaMod(blockAtlas, &savedAlpha);
+        flushQuads(blockAtlas);
+        // SDL2's software renderer leaves a vertex colour behind as the texture's modulation.
+        SDL_SetTextureColorMod(blockAtlas, modR, modG, modB);
+        SDL_SetTextureAlphaMod(blockAtlas, savedAlpha);
+        return;
+    }
     for (const ClearSpark& s : sparks) {
         if (s.fade <= 0) {
             continue;
         }
-        if (!blockAtlas) {
-            SDL_SetRenderDrawColor(renderer, s.colour.r, s.colour.g, s.colour.b, toByte(s.fade * 255.0f));
-            const float radius = s.size * 0.5f;
-            const int reach = static_cast<int>(radius);
-            corePoints.clear();
-            for (int dy = -reach; dy <= reach; ++dy) {
-                for (int dx = -reach; dx <= reach; ++dx) {
-                    if (static_cast<float>(dx * dx + dy * dy) <= radius * radius &&
-                        corePoints.size() < static_cast<size_t>(kMaxCorePoints)) {
-                        corePoints.push_back({s.x + static_cast<float>(dx), s.y + static_cast<float>(dy)});
-                    }
+        SDL_SetRenderDrawColor(renderer, s.colour.r, s.colour.g, s.colour.b, toByte(s.fade * 255.0f));
+        const float radius = s.size * 0.5f;
+        const int reach = static_cast<int>(radius);
+        corePoints.clear();
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                if (static_cast<float>(dx * dx + dy * dy) <= radius * radius &&
+                    corePoints.size() < static_cast<size_t>(kMaxCorePoints)) {
+                    corePoints.push_back({s.x + static_cast<float>(dx), s.y + static_cast<float>(dy)});
                 }
             }
-            // One call per core; the same points as drawing them one by one.
-            SDL_RenderDrawPointsF(renderer, corePoints.data(), static_cast<int>(corePoints.size()));
-        } else {
-            Uint8 savedAlpha = 255;
-            SDL_GetTextureAlphaMod(blockAtlas, &savedAlpha);
-            SDL_SetTextureAlphaMod(blockAtlas, toByte(s.fade * 255.0f));
-            const SDL_Rect src{s.variant * kAtlasTile + 2, 2, 86, 86};
-            const SDL_FRect dst{s.x - s.size / 2, s.y - s.size / 2, s.size, s.size};
-            SDL_RenderCopyF(renderer, blockAtlas, &src, &dst);
-            SDL_SetTextureAlphaMod(blockAtlas, savedAlpha);
         }
+        // One call per core; the same points as drawing them one by one.
+        SDL_RenderDrawPointsF(renderer, corePoints.data(), static_cast<int>(corePoints.size()));
     }
 }

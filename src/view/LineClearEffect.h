@@ -2,6 +2,7 @@
 
 #include <SDL_pixels.h>
 #include <SDL_rect.h>
+#include <SDL_render.h>
 
 #include <array>
 #include <cstdint>
@@ -97,6 +98,8 @@ private:
     void spawnDebris(float x, float y, SDL_Color colour);
     void updateParticles(float dt);
     void playTone(const std::vector<int16_t>& samples, float volume);
+    void addQuad(const SDL_FRect& rect, SDL_Color colour, const SDL_FRect* texCoords = nullptr);
+    void flushQuads(SDL_Texture* texture);
 
     SDL_Renderer* renderer = nullptr;
     int state = Idle;
@@ -114,5 +117,9 @@ private:
     int gapPx = 0;
     int gapColumn = 0;
     SoundSink soundSink;
-    std::vector<SDL_FPoint> corePoints; // scratch for drawing spark cores without an atlas
+    // Drawing scratch, kept between frames: the glow strips, spark halos and atlas cores go to SDL
+    // as one batch of quads each instead of one call per rectangle.
+    std::vector<SDL_FPoint> corePoints;
+    std::vector<SDL_Vertex> quadVertices;
+    std::vector<int> quadIndices;
 };

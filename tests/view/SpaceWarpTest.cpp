@@ -213,14 +213,16 @@ TEST(SpaceWarp, LongRunInvariantsOfEachMode)
         } else {
             warp.setMode(c.mode);
         }
-        size_t cometsSeen = 0;
-        double zSum = 0;
+        int cometsSpawned = 0;
         for (int frame = 0; frame < 60 * 40; ++frame) {
-            const double zBefore = zSum;
-            zSum = 0;
+            const float timerBefore = warp.getCometTimer();
             warp.update(1.0f / 60.0f);
+            if (warp.getCometTimer() > timerBefore) {
+                ++cometsSpawned;
+                EXPECT_GE(warp.getCometTimer(), 2.8f);
+                EXPECT_LE(warp.getCometTimer(), 6.5f);
+            }
             for (const WarpStar& s : warp.getStars()) {
-                zSum += s.z;
                 ASSERT_GE(s.z, SpaceWarp::kMinZ - 1.0f);
                 ASSERT_LE(s.z, SpaceWarp::kMaxZ);
                 ASSERT_GE(s.brightness, 0.85f);
@@ -241,10 +243,10 @@ TEST(SpaceWarp, LongRunInvariantsOfEachMode)
                 ASSERT_EQ(k.blue, 255);
                 ASSERT_GE(k.red, 220);
             }
-            cometsSeen += warp.getComets().size();
-            (void)zBefore;
         }
-        EXPECT_GT(cometsSeen, 0u) << "a comet every 2.8 to 6.5 s";
+        // The first after 2.8 to 6.5 s, then one every 2.8 to 6.5 s (those off screen vanish at once).
+        EXPECT_GE(cometsSpawned, 6);
+        EXPECT_LE(cometsSpawned, 15);
         if (c.autopilot) {
             EXPECT_GT(warp.getSpeedMul(), 0.85f);
             EXPECT_LT(warp.getSpeedMul(), 1.15f);
@@ -315,9 +317,18 @@ TEST(SpaceWarp, DrawnGreysStayInRangeAndAlphaZeroLeavesOnlyComets)
     EXPECT_EQ(notGrey, 0);
     EXPECT_EQ(clearAndCount(warp, 0.0f, notGrey), 0) << "no comet yet, alpha 0 hides the stars";
 
-    while (warp.getComets().empty()) {
+    auto cometOnScreen = [&] {
+        for (const WarpComet& c : warp.getComets()) {
+            if (c.curX > 10 && c.curX < 1190 && c.curY > 10 && c.curY < 990) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int frame = 0; frame < 60 * 600 && !cometOnScreen(); ++frame) {
         warp.update(1.0f / 60.0f);
     }
+    ASSERT_TRUE(cometOnScreen());
     EXPECT_GT(clearAndCount(warp, 0.0f, notGrey), 0) << "comets ignore the caller's alpha";
 }
 

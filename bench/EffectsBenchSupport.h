@@ -1,0 +1,155 @@
+#pragma once
+// Shared by the effect benchmarks (each includes it once): counts SDL draw calls and heap
+// allocations, and provides the two drawing targets (software surface, default window renderer).
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "graphics/SdlHandles.h"
+
+namespace bench_support {
+
+inline std::atomic<long long> allocations{0};
+inline std::atomic<long long> drawCalls{0};
+
+template <typename Fn>
+Fn realSdl(const char* name)
+{
+    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+
+struct WindowDeleter
+{
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+
+// A drawing target: a 1200 x 1000 software surface, or a window with SDL's default renderer.
+struct Target
+{
+    SurfacePtr surface;
+    std::unique_ptr<SDL_Window, WindowDeleter> window;
+    RendererPtr renderer;
+    const char* error = nullptr;
+
+    explicit Target(bool windowed)
+    {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        if (!windowed) {
+            surface.reset(SDL_CreateRGBSurfaceWithFormat(0, 1200, 1000, 32, SDL_PIXELFORMAT_RGBA8888));
+            renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
+        } else {
+            if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                error = "no X display (run under xvfb-run)";
+                return;
+            }
+            window.reset(SDL_CreateWindow("bench", 0, 0, 1200, 1000, SDL_WINDOW_HIDDEN));
+            if (window) {
+                renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+            }
+        }
+        if (!renderer) {
+            error = "renderer could not be created";
+        }
+    }
+
+    ~Target()
+    {
+        renderer.reset();
+        window.reset();
+        surface.reset();
+    }
+
+    const char* rendererName() const
+    {
+        static SDL_RendererInfo info;
+        return renderer && SDL_GetRendererInfo(renderer.get(), &info) == 0 ? info.name : "none";
+    }
+
+    void clear()
+    {
+        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer.get());
+    }
+
+    // Waits until the queued drawing has been carried out, so that its cost is measured.
+    void finish()
+    {
+        SDL_RenderFlush(renderer.get());
+        if (window) {
+            Uint32 pixel = 0;
+            const SDL_Rect one{0, 0, 1, 1};
+            SDL_RenderReadPixels(renderer.get(), &one, SDL_PIXELFORMAT_RGBA8888, &pixel, 4);
+        }
+    }
+};
+
+// Share of the 16.7 ms frame budget that a per-frame time in microseconds takes.
+inline double framePercent(double microseconds)
+{
+    return microseconds / (1e6 / 60.0) * 100.0;
+}
+
+} // namespace bench_support
+
+// Every heap allocation of the program passes here. The operators stay out of line so that the
+// compiler does not pair an inlined malloc with a free elsewhere and warn.
+__attribute__((noinline)) void* operator new(std::size_t size)
+{
+    bench_support::allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+// The SDL draw calls, counted and passed on to SDL.
+#define BENCH_COUNTED(ret, name, params, args)                                                                      \
+    extern "C" ret name params                                                                                     \
+    {                                                                                                              \
+        static auto real = bench_support::realSdl<ret(*) params>(#name);                                           \
+        bench_support::drawCalls.fetch_add(1, std::memory_order_relaxed);                                          \
+        return real args;                                                                                          \
+    }
+
+BENCH_COUNTED(int, SDL_RenderFillRectF, (SDL_Renderer * r, const SDL_FRect* rect), (r, rect))
+BENCH_COUNTED(int, SDL_RenderFillRectsF, (SDL_Renderer * r, const SDL_FRect* rects, int n), (r, rects, n))
+BENCH_COUNTED(int, SDL_RenderDrawRectF, (SDL_Renderer * r, const SDL_FRect* rect), (r, rect))
+BENCH_COUNTED(int, SDL_RenderDrawLineF, (SDL_Renderer * r, float x1, float y1, float x2, float y2),
+              (r, x1, y1, x2, y2))
+BENCH_COUNTED(int, SDL_RenderDrawPointF, (SDL_Renderer * r, float x, float y), (r, x, y))
+BENCH_COUNTED(int, SDL_RenderDrawPointsF, (SDL_Renderer * r, const SDL_FPoint* p, int n), (r, p, n))
+BENCH_COUNTED(int, SDL_RenderCopyF, (SDL_Renderer * r, SDL_Texture* t, const SDL_Rect* s, const SDL_FRect* d),
+              (r, t, s, d))
+BENCH_COUNTED(int, SDL_RenderCopyExF,
+              (SDL_Renderer * r, SDL_Texture* t, const SDL_Rect* s, const SDL_FRect* d, double a,
+               const SDL_FPoint* c, SDL_RendererFlip f),
+              (r, t, s, d, a, c, f))
+BENCH_COUNTED(int, SDL_RenderGeometry,
+              (SDL_Renderer * r, SDL_Texture* t, const SDL_Vertex* v, int nv, const int* i, int ni),
+              (r, t, v, nv, i, ni))

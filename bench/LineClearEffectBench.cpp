@@ -1,0 +1,151 @@
+// The line-clear effect at its worst: a four-row clear of the 20-column co-op well (80 glows,
+// about 600 sparks and 480 debris), frame by frame through its burst, on the software renderer
+// and on the default renderer of a window (run under xvfb-run for the second).
+#include "view/LineClearEffect.h"
+
+#include "EffectsBenchSupport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using bench_support::allocations;
+using bench_support::drawCalls;
+
+constexpr int kCell = 34; // the co-op well's cell on the 1200 x 1000 canvas
+constexpr int kWellX = 260, kWellY = 120;
+constexpr int kFramesMeasured = 60; // the whole burst
+
+struct Counts
+{
+    double microseconds = 0;
+    long long calls = 0;
+    long long allocs = 0;
+};
+
+// Starts the clear and runs its flash; the effect is then at the first frame of the burst.
+void startWorstCase(LineClearEffect& effect)
+{
+    std::srand(2024);
+    effect.start({16, 17, 18, 19}, kWellX, kWellY, kCell, 20, 20, 10);
+    while (effect.getState() == LineClearEffect::Flash) {
+        effect.update(1.0f / 60.0f);
+    }
+}
+
+void runBurst(benchmark::State& state, bool windowed, bool withAtlas, bool drawing)
+{
+    bench_support::Target target(windowed);
+    if (target.error) {
+        state.SkipWithError(target.error);
+        return;
+    }
+    TexturePtr atlas;
+    if (withAtlas) {
+        atlas.reset(SDL_CreateTexture(target.renderer.get(), SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC,
+                                      90 * 7, 90));
+        std::vector<Uint32> pixels(90 * 7 * 90, 0xC0A080FFu);
+        SDL_UpdateTexture(atlas.get(), nullptr, pixels.data(), 90 * 7 * 4);
+        SDL_SetTextureBlendMode(atlas.get(), SDL_BLENDMODE_BLEND);
+    }
+    LineClearEffect effect;
+    effect.init(target.renderer.get());
+    effect.setSoundSink([](const std::vector<int16_t>&, uint8_t, int, float) {});
+    // Warm-up: one whole effect, so that every list has reached its largest size.
+    startWorstCase(effect);
+    while (effect.isActive()) {
+        effect.update(1.0f / 60.0f);
+    }
+
+    Counts total;
+    long long frames = 0;
+    size_t peakSparks = 0, peakDebris = 0, peakGlows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        startWorstCase(effect);
+        peakSparks = std::max(peakSparks, effect.getSparks().size());
+        peakDebris = std::max(peakDebris, effect.getDebris().size());
+        peakGlows = std::max(peakGlows, effect.getGlows().size());
+        state.ResumeTiming();
+        for (int f = 0; f < kFramesMeasured && effect.isActive(); ++f) {
+            state.PauseTiming();
+            if (drawing) {
+                target.clear();
+                target.finish();
+            }
+            const long long calls0 = drawCalls.load();
+            const long long allocs0 = allocations.load();
+            state.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
+            effect.update(1.0f / 60.0f);
+            if (drawing) {
+                effect.renderParticles(atlas.get());
+            }
+            const long long allocs1 = allocations.load();
+            if (drawing) {
+                target.finish();
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            total.microseconds += std::chrono::duration<double, std::micro>(t1 - t0).count();
+            total.calls += drawCalls.load() - calls0;
+            total.allocs += allocs1 - allocs0;
+            ++frames;
+        }
+    }
+    const double perFrame = frames ? total.microseconds / static_cast<double>(frames) : 0;
+    state.counters["us_per_frame"] = perFrame;
+    state.counters["pct_of_16.7ms"] = bench_support::framePercent(perFrame);
+    state.counters["draw_calls_per_frame"] = frames ? static_cast<double>(total.calls) / frames : 0;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(total.allocs) / frames : 0;
+    state.counters["sparks"] = static_cast<double>(peakSparks);
+    state.counters["debris"] = static_cast<double>(peakDebris);
+    state.counters["glows"] = static_cast<double>(peakGlows);
+    state.SetLabel(target.rendererName());
+}
+
+void BM_LineClearUpdateOnly(benchmark::State& state)
+{
+    runBurst(state, false, false, false);
+}
+void BM_LineClearSoftware(benchmark::State& state)
+{
+    runBurst(state, false, false, true);
+}
+void BM_LineClearSoftwareAtlas(benchmark::State& state)
+{
+    runBurst(state, false, true, true);
+}
+void BM_LineClearWindow(benchmark::State& state)
+{
+    runBurst(state, true, false, true);
+}
+void BM_LineClearWindowAtlas(benchmark::State& state)
+{
+    runBurst(state, true, true, true);
+}
+
+BENCHMARK(BM_LineClearUpdateOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineClearSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineClearSoftwareAtlas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineClearWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineClearWindowAtlas)->Unit(benchmark::kMillisecond);
+
+// The flash frames: one filled bar and three outlines per row.
+void BM_LineClearFlash(benchmark::State& state)
+{
+    bench_support::Target target(false);
+    LineClearEffect effect;
+    effect.init(target.renderer.get());
+    effect.setSoundSink([](const std::vector<int16_t>&, uint8_t, int, float) {});
+    effect.start({16, 17, 18, 19}, kWellX, kWellY, kCell, 20, 20, 10);
+    for (auto _ : state) {
+        effect.setGap(20, 10);
+        effect.renderFlash(kWellX, kWellY, kCell);
+        target.finish();
+    }
+}
+BENCHMARK(BM_LineClearFlash)->Unit(benchmark::kMicrosecond);
+
+} // namespace
