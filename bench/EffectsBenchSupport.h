@@ -40,7 +40,7 @@ struct Target
     {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         if (!windowed) {
-            surface.reset(SDL_CreateRGBSurfaceWithFormat(0, 1200, 1000, 32, SDL_PIXELFORMAT_RGBA8888));
+            surface.reset(SDL_CreateRGBSurfaceWithFormat(0, 1200, 1000, 32, SDL_PIXELFORMAT_ARGB8888));
             renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
         } else {
             if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -75,9 +75,9 @@ void runBurst(benchmark::State& state, bool windowed, bool withAtlas, bool drawi
                 target.clear();
                 target.finish();
             }
+            state.ResumeTiming();
             const long long calls0 = drawCalls.load();
             const long long allocs0 = allocations.load();
-            state.ResumeTiming();
             const auto t0 = std::chrono::steady_clock::now();
             effect.update(1.0f / 60.0f);
             if (drawing) {
@@ -148,4 +148,21 @@ void BM_LineClearFlash(benchmark::State& state)
 }
 BENCHMARK(BM_LineClearFlash)->Unit(benchmark::kMicrosecond);
 
+} // namespace
+
+namespace {
+// What the frame-completion wait alone costs on each target (subtract from the figures above).
+void BM_FinishOnly(benchmark::State& state)
+{
+    bench_support::Target target(state.range(0) != 0);
+    if (target.error) {
+        state.SkipWithError(target.error);
+        return;
+    }
+    for (auto _ : state) {
+        target.finish();
+    }
+    state.SetLabel(target.rendererName());
+}
+BENCHMARK(BM_FinishOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -69,8 +69,6 @@ bool LineClearEffect::init(SDL_Renderer* r)
     tone1 = synthesiseTone(440.0, 0.3, 8820);
     tone2 = synthesiseTone(880.0, 0.4, 17640);
     corePoints.reserve(kMaxCorePoints);
-    quadVertices.reserve(16384);
-    quadIndices.reserve(16384 / 4 * 6);
     // Room for the largest clear (four rows of the co-op well) so that no frame allocates.
     glows.reserve(4 * 20);
     sparks.reserve(4 * 20 * 10);
@@ -115,6 +113,11 @@ void LineClearEffect::start(const std::vector<int>& clearedRows, int boardX, int
     for (int row : rows) {
         spawnRowParticles(row, boardX, boardY);
     }
+    // The largest batch of quads a frame can draw: every glow at its full radius, or every spark.
+    const size_t stripsPerGlow = 2 * static_cast<size_t>(std::ceil(std::max(cellSize, 0) * 2.3f)) + 1;
+    const size_t quads = std::max(glows.size() * stripsPerGlow, sparks.size());
+    quadVertices.reserve(quads * 4);
+    quadIndices.reserve(quads * 6);
 
     if (rows.size() == 4) {
         playTone(tone2, 0.9f);
