@@ -24,6 +24,11 @@
 #include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
 #include "states/LevelSelectorState.h"
+#include "view/LevelBackground.h"
+#include "view/LineClearEffect.h"
+#include "view/SpaceWarp.h"
+#include "view/Starfield.h"
+#include "view/Starfield3D.h"
 #include "states/LoadingState.h"
 #include "states/MenuState.h"
 #include "states/OptionsState.h"
@@ -202,6 +207,12 @@ struct Impl {
 
     std::mt19937 effectRng{std::random_device{}()};
 
+    Starfield starfield;
+    Starfield3D starfield3D; // behind the loading screen
+    SpaceWarp spaceWarp;
+    LineClearEffect lineClearEffect;
+    std::unique_ptr<LevelBackground> levelBackground = std::make_unique<LevelBackground>();
+
     std::unique_ptr<Game> game;
     std::unique_ptr<CoopGame> coopGame;
     CpuPartner cpuPartner;
@@ -224,6 +235,10 @@ struct Impl {
 private:
     void installModelServices();
     void createModels();
+    void initEffects();
+    void handleWarpKey(const SDL_Event& event);
+    void updateBackgrounds(double dt, int w, int h);
+    void drawBackground(int w, int h);
     void setUpFadeHost();
     void beginPlayTransition();
     void drawOverlays();
@@ -318,6 +333,7 @@ int Impl::init()
                                                     &loadingErrors, &loadingErrorsMutex, &textureCache);
     setUpImageServices();
 
+    initEffects();
     createModels();
 
     currentState = AppState::Loading;
@@ -350,6 +366,9 @@ void Impl::fillContext()
     context.stateManager = stateManager.get();
     context.game = game.get();
     context.coopGame = coopGame.get();
+    context.starfield = &starfield;
+    context.starfield3D = &starfield3D;
+    context.lineClearEffect = &lineClearEffect;
     context.font = &font;
     context.pixelFont = &pixelFont;
     context.musicEnabled = &musicEnabled;
@@ -409,6 +428,15 @@ void Impl::installModelServices()
         case ModelServices::LogLevel::Error: SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", text.c_str()); break;
         }
     };
+}
+
+void Impl::initEffects()
+{
+    starfield.init(200, kCanvasWidth, kCanvasHeight);
+    starfield3D.init(kCanvasWidth, kCanvasHeight, 200);
+    spaceWarp.init(kCanvasWidth, kCanvasHeight, 420);
+    spaceWarp.engageAutopilot();
+    lineClearEffect.init(renderer.get());
 }
 
 void Impl::createModels()
@@ -572,6 +600,7 @@ bool Impl::frame()
         currentState = stateManager->getState();
     }
     startMusicForState();
+    updateBackgrounds(dt, w, h);
 
     if (State* screen = currentScreen()) {
         screen->update(dt);
@@ -597,6 +626,71 @@ void Impl::handleEvents()
             stateManager->handleEvent(event);
             currentState = stateManager->getState();
         }
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+            handleWarpKey(event);
+        }
+    }
+}
+
+// F5 to F9 fly the menu background: forward, bank left, bank right, reverse, autopilot.
+void Impl::handleWarpKey(const SDL_Event& event)
+{
+    switch (event.key.keysym.scancode) {
+    case SDL_SCANCODE_F5:
+        spaceWarp.setMode(WarpMode::Forward);
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Space warp mode: forward");
+        break;
+    case SDL_SCANCODE_F6:
+        spaceWarp.setMode(WarpMode::BankLeft);
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Space warp mode: bank left");
+        break;
+    case SDL_SCANCODE_F7:
+        spaceWarp.setMode(WarpMode::BankRight);
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Space warp mode: bank right");
+        break;
+    case SDL_SCANCODE_F8:
+        spaceWarp.setMode(WarpMode::Reverse);
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Space warp mode: reverse");
+        break;
+    case SDL_SCANCODE_F9:
+        spaceWarp.engageAutopilot();
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Space warp autopilot engaged");
+        break;
+    default:
+        break;
+    }
+}
+
+void Impl::updateBackgrounds(double dt, int w, int h)
+{
+    const float dtSeconds = static_cast<float>(dt / 1000.0);
+    if (currentState == AppState::Loading) {
+        starfield3D.update(dtSeconds);
+        starfield3D.resize(w, h);
+    } else {
+        starfield.update(dtSeconds, w, h);
+    }
+    if (currentState == AppState::Menu) {
+        spaceWarp.resize(w, h);
+        spaceWarp.update(dtSeconds);
+    }
+    levelBackground->update(static_cast<float>(dt));
+}
+
+// The background of the frame, in window pixels.
+void Impl::drawBackground(int w, int h)
+{
+    SDL_Renderer* r = renderer.get();
+    switch (currentState) {
+    case AppState::Playing:
+        levelBackground->setLevel(r, game ? std::clamp(game->level, 0, LevelBackground::kMaxLevel) : 0);
+        levelBackground->render(r, w, h, static_cast<float>(elapsedTotal));
+        break;
+    case AppState::Loading: starfield3D.draw(r, 0.0f, 0.0f, 1.0f, false); break;
+    case AppState::Menu: spaceWarp.draw(r, 1.0f); break;
+    case AppState::Options:
+    case AppState::LevelSelector: break;
+    default: starfield.draw(r); break;
     }
 }
 
@@ -853,6 +947,7 @@ void Impl::draw()
     SDL_RenderSetViewport(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
+    drawBackground(viewport.w, viewport.h);
 
     SDL_RenderSetViewport(r, &viewport);
     SDL_RenderSetScale(r, scale, scale);
@@ -951,6 +1046,9 @@ void Impl::drawOverlays()
 
 void Impl::shutdown()
 {
+    // The level background owns its two textures; they go before the renderer.
+    levelBackground->reset();
+
     // Texture slots point into the cache that owns them.
     slots.clear();
     context.logoTex = context.sizedLogoTex = context.spareTex = context.blocksTex = nullptr;
