@@ -601,6 +601,10 @@ bool Impl::frame()
     }
     startMusicForState();
     updateBackgrounds(dt, w, h);
+    // Nothing advances the effect once the game is over: no frozen flash on the game-over screen.
+    if (currentState == AppState::GameOver && lineClearEffect.isActive()) {
+        lineClearEffect.reset();
+    }
 
     if (State* screen = currentScreen()) {
         screen->update(dt);

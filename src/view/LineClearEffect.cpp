@@ -238,18 +238,23 @@ bool LineClearEffect::update(float dt)
     }
     collapseProgress = std::min(timer / kCollapseSeconds, 1.0f);
     if (timer >= kCollapseSeconds) {
-        state = Idle;
-        timer = 0;
-        rows.clear();
-        sparks.clear();
-        debris.clear();
-        glows.clear();
-        rowDrop.fill(0.0f);
-        collapseProgress = 0;
-        cellSize = 0;
+        reset();
         return true;
     }
     return false;
+}
+
+void LineClearEffect::reset()
+{
+    state = Idle;
+    timer = 0;
+    rows.clear();
+    sparks.clear();
+    debris.clear();
+    glows.clear();
+    rowDrop.fill(0.0f);
+    collapseProgress = 0;
+    cellSize = 0;
 }
 
 void LineClearEffect::updateParticles(float dt)

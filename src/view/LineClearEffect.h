@@ -68,6 +68,8 @@ public:
     void start(const std::vector<int>& rows, int boardX, int boardY, int cellSize, int columns, int gapPx,
                int gapColumn);
     bool update(float dtSeconds);
+    // Back to idle at once: no rows, no particles, no row drops.
+    void reset();
     bool isActive() const { return state != Idle; }
     void setGap(int gapPx, int gapColumn);
     void renderFlash(int boardX, int boardY, int cellSize);

@@ -201,6 +201,26 @@ TEST_F(LineClearEffectTest, FinishingClearsLongLivedParticles)
     EXPECT_TRUE(effect.getDebris().empty());
 }
 
+TEST_F(LineClearEffectTest, ResetEndsAtOnceInEveryPhase)
+{
+    for (float advance : {0.0f, 0.3f, 1.2f}) {
+        SCOPED_TRACE(advance);
+        startSingle({18, 19});
+        effect.update(std::min(advance, 0.2f));
+        if (advance > 0.2f) {
+            effect.update(advance - 0.2f);
+        }
+        effect.reset();
+        EXPECT_FALSE(effect.isActive());
+        EXPECT_TRUE(effect.getRows().empty());
+        EXPECT_TRUE(effect.getSparks().empty());
+        EXPECT_TRUE(effect.getGlows().empty());
+        EXPECT_FLOAT_EQ(effect.getRowDrop(0), 0.0f);
+        EXPECT_FLOAT_EQ(effect.getCollapseProgress(), 0.0f);
+        EXPECT_TRUE(effect.update(1.0f / 60.0f));
+    }
+}
+
 TEST_F(LineClearEffectTest, CollapseProgressRises)
 {
     startSingle({19});
