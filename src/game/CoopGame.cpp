@@ -43,6 +43,18 @@ Piece parkedKind(int kind)
     return piece;
 }
 
+// One bit per listed row of the well; entries outside it are ignored.
+std::uint32_t rowMask(const std::vector<int>& rows)
+{
+    std::uint32_t mask = 0;
+    for (int row : rows) {
+        if (row >= 0 && row < CoopGame::height) {
+            mask |= 1u << row;
+        }
+    }
+    return mask;
+}
+
 Fnv1a64 hashOf(const CoopGame& game)
 {
     Fnv1a64 sink;
@@ -77,6 +89,7 @@ void CoopGame::reset(int firstLevel, std::optional<std::uint32_t> seed)
     hardDropCells.clear();
     hardDropEffectMs = 0.0;
     lineClearTicksLeft = 0;
+    tickedRows_ = 0;
 
     score = 0;
     lines = 0;
@@ -124,13 +137,14 @@ void CoopGame::update(double dtMs)
     applyGravity(players[0], dtMs);
     applyGravity(players[1], dtMs);
 
-    if (lineClearDelayTicks > 0) {
-        if (clearedRows.empty()) {
-            lineClearTicksLeft = 0;
-        } else if (lineClearTicksLeft > 0) {
+    if (lineClearDelayTicks <= 0) {
+        tickedRows_ = 0;
+    } else if (tickedRows_ != 0) {
+        if (lineClearTicksLeft > 0) {
             --lineClearTicksLeft;
         } else {
-            applyLineClears();
+            removeRows(tickedRows_);
+            tickedRows_ = 0;
             clearedRows.clear();
         }
     }
@@ -351,7 +365,6 @@ void CoopGame::spawnNext(CoopPlayer& p)
 
 void CoopGame::lockPiece(CoopPlayer& p)
 {
-    const bool hadPending = !clearedRows.empty();
     const int kind = static_cast<int>(p.current.kind);
     forEachBlock(p.current, [&](int x, int y) {
         if (y >= 0 && y < height && x >= 0 && x < width) {
@@ -369,8 +382,11 @@ void CoopGame::lockPiece(CoopPlayer& p)
             onLinesCleared(fresh);
         }
     }
-    if (!hadPending && !clearedRows.empty()) {
-        lineClearTicksLeft = lineClearDelayTicks;
+    if (lineClearDelayTicks > 0 && !clearedRows.empty()) {
+        if (tickedRows_ == 0) {
+            lineClearTicksLeft = lineClearDelayTicks;
+        }
+        tickedRows_ |= rowMask(clearedRows);
     }
     spawnNext(p);
 }
@@ -378,12 +394,7 @@ void CoopGame::lockPiece(CoopPlayer& p)
 int CoopGame::markFullRows()
 {
     // Rows still waiting for their removal were scored by an earlier lock.
-    std::uint32_t pending = 0;
-    for (int row : clearedRows) {
-        if (row >= 0 && row < height) {
-            pending |= 1u << row;
-        }
-    }
+    const std::uint32_t pending = rowMask(clearedRows) | tickedRows_;
     clearedRows.clear();
     int fresh = 0;
     for (int row = 0; row < height; ++row) {
@@ -449,12 +460,14 @@ void CoopGame::scoreLines(CoopPlayer& p, int rows)
 
 void CoopGame::applyLineClears()
 {
-    std::uint32_t listed = 0;
-    for (int row : clearedRows) {
-        if (row >= 0 && row < height) {
-            listed |= 1u << row;
-        }
+    if (lineClearDelayTicks > 0) {
+        return;  // update() removes them at their tick
     }
+    removeRows(rowMask(clearedRows));
+}
+
+void CoopGame::removeRows(std::uint32_t listed)
+{
     if (listed == 0) {
         return;
     }

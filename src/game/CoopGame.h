@@ -85,10 +85,11 @@ public:
     std::function<void(int)> onLinesCleared;
     std::function<void(int)> onLevelUp;
 
-    // When above 0, update() itself removes the listed rows this many calls after the lock
-    // that listed them, so two lockstep copies remove them at the same tick; the caller must
-    // then leave applyLineClears alone. 0 (the default, kept across reset) leaves the removal
-    // to the caller, at the end of the clear animation.
+    // When above 0, update() itself removes the rows full at a lock this many calls after the
+    // lock's tick, so that two lockstep copies remove them at the same tick whatever their frame
+    // timing; applyLineClears then does nothing, and a caller that empties `clearedRows` at the
+    // end of its animation changes nothing in the model. 0 (the default, kept across reset)
+    // leaves the removal to the caller.
     int lineClearDelayTicks = 0;
     int lineClearTicksLeft = 0;
 
@@ -97,7 +98,10 @@ private:
     void applyGravity(CoopPlayer& player, double dtMs);
     void lockPiece(CoopPlayer& player);
     int markFullRows();
+    void removeRows(std::uint32_t rows);
     void scoreLines(CoopPlayer& player, int rows);
+
+    std::uint32_t tickedRows_ = 0;  // rows awaiting the model's own removal, bit per row
 
     template <typename Sink>
     static void putI32(Sink& sink, std::int32_t v);

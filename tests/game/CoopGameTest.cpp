@@ -717,20 +717,34 @@ TEST_F(CoopGameTest, TickedRemovalHappensAFixedNumberOfUpdatesAfterTheLock)
     EXPECT_EQ(game.rowHalfFull[19], (std::array<bool, 2>{false, false}));
 }
 
-TEST_F(CoopGameTest, TickedRemovalLeavesRowsTheCallerRemovedAlone)
+TEST_F(CoopGameTest, TickedRemovalIgnoresTheCallersEarlyRemoval)
 {
+    // The view's animation may end before the tick (a stalled peer): the caller's removal and
+    // emptied list must not change the model, or the two machines would part.
     game.lineClearDelayTicks = 3;
     fillCells(game, 19, 0, 15);
     fillCells(game, 18, 3, 3);
     player(1).current = Piece{PieceKind::I, 0, 16, 17};
     game.hardDrop(1);
+    const int scored = game.score;
     game.applyLineClears();
     game.clearedRows.clear();
-    for (int tick = 0; tick < 10; ++tick) {
+    EXPECT_TRUE(occupied(game, 0, 19));
+
+    player(0).current = Piece{PieceKind::O, 0, 6, 10};  // a lock while the row still waits
+    game.hardDrop(0);
+    EXPECT_EQ(game.lines, 1) << "the waiting row is not scored again";
+    EXPECT_EQ(game.score, scored + 6);
+
+    for (int tick = 0; tick < 3; ++tick) {
         game.update(tickMs);
+        ASSERT_TRUE(occupied(game, 0, 19)) << "tick " << tick;
     }
+    game.update(tickMs);
     EXPECT_TRUE(occupied(game, 3, 19));
     EXPECT_FALSE(occupied(game, 3, 18));
+    EXPECT_FALSE(occupied(game, 0, 19));
+    EXPECT_TRUE(game.clearedRows.empty());
 }
 
 // --- state hash -------------------------------------------------------------------------------
