@@ -6,6 +6,7 @@
 #include "app/LoadingScreen.h"
 #include "app/LoadingSequence.h"
 #include "app/NameEntry.h"
+#include "app/PlayerControls.h"
 #include "app/StateContext.h"
 #include "app/StateFade.h"
 #include "app/StateManager.h"
@@ -40,6 +41,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <atomic>
 #include <cstdint>
@@ -216,6 +218,8 @@ struct Impl {
     std::unique_ptr<Game> game;
     std::unique_ptr<CoopGame> coopGame;
     CpuPartner cpuPartner;
+    CoopMoveState singleMove; // the single player's held LEFT / RIGHT
+    std::array<CoopMoveState, 2> coopMoves{};
 
     std::unique_ptr<StateManager> stateManager;
     StateContext context;
@@ -242,6 +246,7 @@ private:
     void setUpFadeHost();
     void beginPlayTransition();
     void drawOverlays();
+    void stepModels(double dt);
     void fillContext();
     void createScreens();
     void registerScreens();
@@ -594,7 +599,13 @@ bool Impl::frame()
 
     advanceFadeFromBlack(fadeFromBlack, dt);
 
+    if (game) {
+        applySinglePlayerControls(*game, singleMove, currentState == AppState::Playing,
+            readSinglePlayerKeys(keyboardState()), dt);
+    }
+
     advanceMusicLoading();
+    stepModels(dt);
     if (currentState == AppState::Loading) {
         advanceLoading();
         currentState = stateManager->getState();
@@ -616,6 +627,36 @@ bool Impl::frame()
     currentState = stateManager->getState();
     draw();
     return true;
+}
+
+void Impl::stepModels(double dt)
+{
+    if (currentState != AppState::Playing || !game) {
+        return;
+    }
+    if (game->mode == GameMode::Cooperate && coopGame) {
+        if (context.netCoopActive && context.netSession) {
+            return; // stepped in lockstep with the peer
+        }
+        stepLocalCoop(*coopGame, coopMoves, coopVsComputer ? &cpuPartner : nullptr, game->isPaused(),
+            readLocalCoopKeys(keyboardState()), dt);
+        if (coopGame->isGameOver()) {
+            stateManager->setState(AppState::GameOver);
+            currentState = stateManager->getState();
+        }
+        return;
+    }
+    if (!game->isPaused()) {
+        game->update(dt);
+    }
+    LineClearEffect* effect = context.lineClearEffect;
+    if (effect && effect->isActive() && effect->update(static_cast<float>(dt / 1000.0))) {
+        game->applyLineClear();
+    }
+    if (game->isGameOver()) {
+        stateManager->setState(AppState::GameOver);
+        currentState = stateManager->getState();
+    }
 }
 
 void Impl::handleEvents()

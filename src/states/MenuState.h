@@ -6,4 +6,6 @@
 class MenuState : public State {
 public:
     using State::State;
+
+    void handleEvent(const SDL_Event& event) override;
 };

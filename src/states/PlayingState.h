@@ -1,9 +1,40 @@
 #pragma once
 
+#include "graphics/SdlHandles.h"
 #include "states/State.h"
 
-// The Playing screen: drives and draws the running game.
+#include <cstdint>
+
+// The Playing screen: turns key presses into the model's one-off actions, steps the single-board
+// game, finishes line clears and draws the scene, blurred behind the pause and quit overlays.
 class PlayingState : public State {
 public:
     using State::State;
+
+    void onEnter() override;
+    void onExit() override;
+    void handleEvent(const SDL_Event& event) override;
+    void update(double elapsedMs) override;
+    void render(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport) override;
+
+    // Up rotates clockwise (else counter-clockwise); X flips it.
+    bool upRotatesClockwise() const;
+
+private:
+    bool isCoop() const;
+    bool isNetworkGame() const;
+    bool countdownRunning() const;
+    void handleExitPopupKey(SDL_Scancode key);
+    void handleSingleBoardKey(SDL_Scancode key);
+    void handleLocalCoopKey(SDL_Scancode key);
+    void drawNetStatus(SDL_Renderer* renderer);
+    void holdPiece();
+    void drawScene(SDL_Renderer* renderer, float scale, int outW, int outH);
+
+    TexturePtr blurTexture;
+    std::uint64_t lastPiecesSpawned = 0;
+    bool spawnTransitionPending = false; // a new piece appeared; its transition starts next frame
+    int blurWidth = 0;
+    int blurHeight = 0;
+    bool upRotateClockwise = true;
 };

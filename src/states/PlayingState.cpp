@@ -1,0 +1,415 @@
+#include "states/PlayingState.h"
+
+#include "app/StateContext.h"
+#include "app/StateManager.h"
+#include "game/CoopGame.h"
+#include "game/Game.h"
+#include "graphics/Font.h"
+#include "media/SoundEffectManager.h"
+#include "net/NetSession.h"
+#include "view/GameRenderer.h"
+#include "view/LineClearEffect.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr float kCanvasW = 1200.0f;
+constexpr float kCanvasH = 1000.0f;
+
+// The blur: the scene at alpha 40 once in place and at four diagonal offsets for each ring.
+constexpr int kBlurRings = 8;
+constexpr int kBlurRingStep = 3;
+constexpr Uint8 kBlurAlpha = 40;
+
+void playSound(const char* id, float volume)
+{
+    SoundEffectManager::instance().playSound(id, volume);
+}
+
+} // namespace
+
+bool PlayingState::isCoop() const
+{
+    return ctx->game && ctx->game->getMode() == GameMode::Cooperate && ctx->coopGame;
+}
+
+bool PlayingState::isNetworkGame() const
+{
+    return isCoop() && ctx->netCoopActive && ctx->netSession;
+}
+
+bool PlayingState::countdownRunning() const
+{
+    return (ctx->countdownActive && *ctx->countdownActive) || (ctx->countdownPending && *ctx->countdownPending);
+}
+
+bool PlayingState::upRotatesClockwise() const
+{
+    return upRotateClockwise;
+}
+
+void PlayingState::onEnter()
+{
+    SDL_Log("[PLAYING] Entering Playing state");
+    Game* game = ctx->game;
+    if (!game) {
+        return;
+    }
+    const GameMode mode = game->getMode();
+    bool fresh = false;
+    if ((mode == GameMode::Classic || mode == GameMode::Cooperate) && ctx->startLevel) {
+        SDL_Log("[PLAYING] Resetting game with level %d", *ctx->startLevel);
+        // A network game's models were reset with the agreed seed when it started.
+        if (!isNetworkGame()) {
+            game->reset(*ctx->startLevel);
+            fresh = true;
+        }
+    }
+    // A challenge run was set up when the mode was chosen.
+    if (!fresh && game->isPaused()) {
+        game->setPaused(false);
+    }
+    lastPiecesSpawned = game->piecesSpawned;
+    spawnTransitionPending = false;
+}
+
+void PlayingState::onExit()
+{
+    blurTexture.reset();
+    blurWidth = 0;
+    blurHeight = 0;
+    ctx->netSession.reset();
+    ctx->netCoopActive = 0;
+    ctx->netStalled = 0;
+    ctx->netDesync = 0;
+    ctx->netTick = 0;
+    ctx->pendingNetInput = 0;
+}
+
+void PlayingState::handleExitPopupKey(SDL_Scancode key)
+{
+    Game* game = ctx->game;
+    switch (key) {
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_UP:
+        if (ctx->exitPopupSelection) {
+            *ctx->exitPopupSelection = 0;
+        }
+        break;
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_DOWN:
+        if (ctx->exitPopupSelection) {
+            *ctx->exitPopupSelection = 1;
+        }
+        break;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_SPACE:
+    case SDL_SCANCODE_KP_ENTER: {
+        *ctx->showExitPopup = false;
+        const bool yes = ctx->exitPopupSelection && *ctx->exitPopupSelection == 0;
+        if (yes) {
+            game->reset(ctx->startLevel ? *ctx->startLevel : 0);
+            game->setPaused(false);
+            if (ctx->stateManager) {
+                ctx->stateManager->setState(AppState::Menu);
+            }
+        } else {
+            game->setPaused(false);
+        }
+        break;
+    }
+    case SDL_SCANCODE_ESCAPE:
+        *ctx->showExitPopup = false;
+        game->setPaused(false);
+        if (ctx->exitPopupSelection) {
+            *ctx->exitPopupSelection = 1;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void PlayingState::holdPiece()
+{
+    // The model's swap puts the held kind at its spawn place; one that overlaps the stack ends
+    // the game instead of locking into filled cells.
+    ctx->game->swapHold();
+}
+
+void PlayingState::handleSingleBoardKey(SDL_Scancode key)
+{
+    Game* game = ctx->game;
+    switch (key) {
+    case SDL_SCANCODE_H:
+        holdPiece();
+        break;
+    case SDL_SCANCODE_UP:
+        game->rotate(upRotatesClockwise() ? 1 : -1);
+        break;
+    case SDL_SCANCODE_X:
+        upRotateClockwise = !upRotateClockwise;
+        playSound("menu_toggle", 0.6f);
+        break;
+    case SDL_SCANCODE_SPACE:
+        playSound("hard_drop", 0.7f);
+        game->hardDrop();
+        break;
+    default:
+        break;
+    }
+}
+
+void PlayingState::handleEvent(const SDL_Event& event)
+{
+    Game* game = ctx->game;
+    if (!game || event.type != SDL_KEYDOWN || event.key.repeat) {
+        return;
+    }
+    const SDL_Scancode key = event.key.keysym.scancode;
+
+    // No key reaches the game while the quit dialog is open.
+    if (ctx->showExitPopup && *ctx->showExitPopup) {
+        handleExitPopupKey(key);
+        return;
+    }
+    if (key == SDL_SCANCODE_ESCAPE) {
+        // The countdown draws no dialog: one opened under it would swallow keys unseen.
+        if (!ctx->showExitPopup || countdownRunning()) {
+            return;
+        }
+        game->setPaused(true);
+        *ctx->showExitPopup = true;
+        if (ctx->exitPopupSelection) {
+            *ctx->exitPopupSelection = 1;
+        }
+        return;
+    }
+    if (key == SDL_SCANCODE_B && game->getMode() == GameMode::Challenge) {
+        game->advanceChallengeLevel();
+        if (ctx->countdownActive) {
+            *ctx->countdownActive = false;
+        }
+        if (ctx->countdownPending) {
+            *ctx->countdownPending = false;
+        }
+        game->setPaused(false);
+        return;
+    }
+    if (key == SDL_SCANCODE_P) {
+        if (!isNetworkGame() && !countdownRunning()) {
+            game->setPaused(!game->isPaused());
+        }
+        return;
+    }
+    if (game->isPaused()) {
+        return;
+    }
+    if (isNetworkGame()) {
+        return; // presses reach a network game as the next tick's input byte
+    }
+    if (isCoop()) {
+        handleLocalCoopKey(key);
+        return;
+    }
+    handleSingleBoardKey(key);
+}
+
+void PlayingState::handleLocalCoopKey(SDL_Scancode key)
+{
+    CoopGame* coop = ctx->coopGame;
+    // Against the computer, player 1's keys are its own.
+    const bool vsComputer = ctx->coopVsComputer && *ctx->coopVsComputer;
+    switch (key) {
+    case SDL_SCANCODE_W:
+        if (!vsComputer) {
+            coop->rotate(0, 1);
+        }
+        break;
+    case SDL_SCANCODE_Q:
+        if (!vsComputer) {
+            coop->rotate(0, -1);
+        }
+        break;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_E:
+        if (!vsComputer) {
+            playSound("hard_drop", 0.7f);
+            coop->hardDrop(0);
+        }
+        break;
+    case SDL_SCANCODE_LCTRL:
+        if (!vsComputer) {
+            coop->hold(0);
+        }
+        break;
+    case SDL_SCANCODE_UP:
+        coop->rotate(1, upRotatesClockwise() ? 1 : -1);
+        break;
+    case SDL_SCANCODE_RALT:
+        coop->rotate(1, -1);
+        break;
+    case SDL_SCANCODE_SPACE:
+    case SDL_SCANCODE_RSHIFT:
+        playSound("hard_drop", 0.7f);
+        coop->hardDrop(1);
+        if (vsComputer) {
+            coop->hardDrop(0);
+        }
+        break;
+    case SDL_SCANCODE_RCTRL:
+        coop->hold(1);
+        break;
+    default:
+        break;
+    }
+}
+
+void PlayingState::update(double elapsedMs)
+{
+    Game* game = ctx->game;
+    if (!game) {
+        return;
+    }
+    if (isCoop()) {
+        CoopGame* coop = ctx->coopGame;
+        coop->updateEffects(elapsedMs);
+        LineClearEffect* effect = ctx->lineClearEffect;
+        // With a removal delay (network lockstep) the model removes the rows itself.
+        if (effect && effect->isActive() && effect->update(static_cast<float>(elapsedMs / 1000.0))
+            && !coop->clearedRows.empty() && coop->lineClearDelayTicks == 0) {
+            coop->applyLineClears();
+            coop->clearedRows.clear();
+            coop->updateRowHalfFlags();
+        }
+        return;
+    }
+    if (elapsedMs > 0.0) {
+        if (game->hardDropEffectMs > 0.0) {
+            game->hardDropEffectMs = std::max(0.0, game->hardDropEffectMs - elapsedMs);
+        }
+        if (game->hardDropEffectMs <= 0.0) {
+            game->hardDropCells.clear();
+        }
+    }
+    if (!game->isPaused()) {
+        game->update(elapsedMs);
+        if (game->piecesSpawned != lastPiecesSpawned) {
+            spawnTransitionPending = true;
+            lastPiecesSpawned = game->piecesSpawned;
+        }
+        LineClearEffect* effect = ctx->lineClearEffect;
+        if (effect && effect->isActive() && effect->update(static_cast<float>(elapsedMs / 1000.0))) {
+            game->applyLineClear();
+        }
+    }
+}
+
+void PlayingState::drawNetStatus(SDL_Renderer* renderer)
+{
+    if (!isCoop() || !ctx->netCoopActive || !ctx->pixelFont || !(ctx->netDesync || ctx->netStalled)) {
+        return;
+    }
+    const bool desync = ctx->netDesync != 0;
+    const std::string text = desync ? "NET: DESYNC" : "NET: STALLED";
+    int tw = 0;
+    int th = 0;
+    ctx->pixelFont->measureText(text, 0.75f, &tw, &th);
+    SDL_BlendMode saved = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer, &saved);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 160);
+    const SDL_FRect badge{10.0f, 6.0f, static_cast<float>(tw + 16), static_cast<float>(th + 16)};
+    SDL_RenderFillRectF(renderer, &badge);
+    ctx->pixelFont->drawText(renderer, 18.0f, 14.0f, text, 0.75f,
+        desync ? SDL_Color{255, 230, 180, 255} : SDL_Color{255, 224, 130, 255});
+    SDL_SetRenderDrawBlendMode(renderer, saved);
+}
+
+void PlayingState::drawScene(SDL_Renderer* renderer, float scale, int outW, int outH)
+{
+    Game* game = ctx->game;
+    if (isCoop()) {
+        return; // the co-op well is drawn by the co-op view
+    }
+    if (spawnTransitionPending) {
+        spawnTransitionPending = false;
+    }
+    const bool countdown = countdownRunning();
+    const bool clearActive = ctx->challengeClearActive && *ctx->challengeClearActive;
+    GameRenderer::renderGame(renderer, game, ctx->pixelFont, ctx->lineClearEffect, ctx->blocksTex, ctx->asteroidsTex,
+        ctx->statisticsPanelTex, ctx->scorePanelTex, ctx->nextPanelTex, ctx->holdPanelTex, countdown, kCanvasW,
+        kCanvasH, scale, static_cast<float>(outW), static_cast<float>(outH), clearActive, ctx->challengeClearOrder,
+        ctx->challengeClearTimer ? *ctx->challengeClearTimer : 0.0,
+        ctx->challengeClearDuration ? *ctx->challengeClearDuration : 0.0, countdown ? nullptr : ctx->missionText,
+        (countdown || !ctx->missionAlpha) ? 0.0f : *ctx->missionAlpha);
+}
+
+void PlayingState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport)
+{
+    Game* game = ctx->game;
+    if (!game || !renderer) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+
+    const bool clearActive = ctx->challengeClearActive && *ctx->challengeClearActive;
+    const bool wantPauseLook = game->isPaused() && !countdownRunning() && !clearActive;
+    if (wantPauseLook && (!blurTexture || w != blurWidth || h != blurHeight)) {
+        blurTexture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h));
+        if (blurTexture) {
+            SDL_SetTextureBlendMode(blurTexture.get(), SDL_BLENDMODE_BLEND);
+            blurWidth = w;
+            blurHeight = h;
+        } else {
+            SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "[PLAYING] Blur texture %dx%d failed: %s", w, h, SDL_GetError());
+        }
+    }
+    if (!wantPauseLook || !blurTexture) {
+        drawScene(renderer, scale, w, h);
+        drawNetStatus(renderer);
+        return;
+    }
+
+    // The scene into the off-screen texture with the frame's viewport and scale. SDL2 resets both
+    // on a target switch and keeps the viewport multiplied by the scale set at that moment.
+    SDL_SetRenderTarget(renderer, blurTexture.get());
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    SDL_RenderSetViewport(renderer, &viewport);
+    SDL_RenderSetScale(renderer, scale, scale);
+    drawScene(renderer, scale, w, h);
+    SDL_SetRenderTarget(renderer, nullptr);
+
+    float savedScaleX = 1.0f;
+    float savedScaleY = 1.0f;
+    SDL_RenderGetScale(renderer, &savedScaleX, &savedScaleY);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    SDL_Rect savedViewport{};
+    SDL_RenderGetViewport(renderer, &savedViewport);
+    SDL_RenderSetViewport(renderer, nullptr);
+
+    SDL_SetTextureAlphaMod(blurTexture.get(), kBlurAlpha);
+    const SDL_FRect full{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)};
+    SDL_RenderCopyF(renderer, blurTexture.get(), nullptr, &full);
+    for (int ring = 1; ring <= kBlurRings; ++ring) {
+        const float d = static_cast<float>(ring * kBlurRingStep);
+        for (const auto& [sx, sy] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}}) {
+            const SDL_FRect dst{sx * d, sy * d, full.w, full.h};
+            SDL_RenderCopyF(renderer, blurTexture.get(), nullptr, &dst);
+        }
+    }
+    SDL_SetTextureAlphaMod(blurTexture.get(), 255);
+
+    SDL_RenderSetViewport(renderer, &savedViewport);
+    SDL_RenderSetScale(renderer, savedScaleX, savedScaleY);
+    drawNetStatus(renderer);
+}

@@ -1,0 +1,677 @@
+#include "view/GameRenderer.h"
+
+#include "game/Game.h"
+#include "game/Piece.h"
+#include "graphics/Renderer.h"
+#include "graphics/SDLRendererImpl.h"
+#include "view/BoardLayout.h"
+#include "view/LineClearEffect.h"
+#include "view/Starfield3D.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace GameRenderer {
+
+namespace {
+
+constexpr int kCols = 10;
+constexpr int kRows = 20;
+constexpr int kCells = kCols * kRows;
+constexpr int kKinds = 7;
+
+constexpr SDL_Color kFallbackColors[kKinds] = {
+    {0, 255, 255, 255}, // I
+    {255, 255, 0, 255}, // O
+    {128, 0, 128, 255}, // T
+    {0, 255, 0, 255},   // S
+    {255, 0, 0, 255},   // Z
+    {0, 0, 255, 255},   // J
+    {255, 165, 0, 255}, // L
+};
+constexpr SDL_Color kGrey{128, 128, 128, 255};
+
+constexpr SDL_Color kAsteroidColors[4] = {
+    {172, 138, 104, 255}, // Small
+    {130, 150, 176, 255}, // Hard
+    {210, 120, 82, 255},  // Loose
+    {198, 78, 200, 255},  // Heavy
+};
+
+constexpr float kAtlasCell = 90.0f;
+
+bool validKind(int kind)
+{
+    return kind >= 0 && kind < kKinds;
+}
+
+std::uint16_t shapeMask(int kind, int rotation)
+{
+    return validKind(kind) ? pieceShapes[kind][rotation & 3] : 0;
+}
+
+bool maskHas(std::uint16_t mask, int col, int row)
+{
+    return ((mask >> (row * 4 + col)) & 1) != 0;
+}
+
+void setBlend(SDL_Renderer* sdl, SDL_BlendMode mode)
+{
+    if (sdl) {
+        SDL_SetRenderDrawBlendMode(sdl, mode);
+    }
+}
+
+void fill(renderer::Renderer& draw, float x, float y, float w, float h, SDL_Color c)
+{
+    const SDL_FRect r{x, y, w, h};
+    draw.setDrawColor(c);
+    draw.fillRect(&r);
+}
+
+void outline(renderer::Renderer& draw, float x, float y, float w, float h, SDL_Color c)
+{
+    const SDL_FRect r{x, y, w, h};
+    draw.setDrawColor(c);
+    draw.drawRect(&r);
+}
+
+std::uint8_t alphaByte(float a)
+{
+    return static_cast<std::uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255.0f);
+}
+
+// A piece on the well collides when a block leaves the columns, goes below the floor or meets a
+// filled cell; rows above the well are free.
+bool collides(const Game& game, const Piece& piece)
+{
+    const std::uint16_t mask = shapeMask(static_cast<int>(piece.kind), piece.rotation);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (!maskHas(mask, c, r)) {
+                continue;
+            }
+            const int x = piece.x + c;
+            const int y = piece.y + r;
+            if (x < 0 || x >= kCols || y >= kRows) {
+                return true;
+            }
+            if (y >= 0 && game.board[x + y * kCols] != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether some block of the piece has no free cell straight below it.
+bool pieceResting(const Game& game, const Piece& piece)
+{
+    const std::uint16_t mask = shapeMask(static_cast<int>(piece.kind), piece.rotation);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (!maskHas(mask, c, r)) {
+                continue;
+            }
+            const int x = piece.x + c;
+            if (x < 0 || x >= kCols) {
+                continue;
+            }
+            const int below = piece.y + r + 1;
+            if (below >= kRows || (below >= 0 && game.board[x + below * kCols] != 0)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Drawing state carried from frame to frame, shared by every game and mode.
+struct ViewState {
+    bool clockStarted = false;
+    Uint32 previousTicks = 0;
+    bool smoothValid = false;
+    std::uint64_t smoothSerial = 0;
+    float smoothX = 0.0f;
+};
+
+ViewState& viewState()
+{
+    static ViewState state;
+    return state;
+}
+
+float frameMs(ViewState& state, Uint32 now)
+{
+    if (!state.clockStarted) {
+        state.clockStarted = true;
+        state.previousTicks = now;
+    }
+    float dtMs = static_cast<float>(static_cast<Uint32>(now - state.previousTicks));
+    if (dtMs > 100.0f) {
+        dtMs = 16.0f;
+    }
+    state.previousTicks = now;
+    return dtMs;
+}
+
+void drawWellFrame(renderer::Renderer& draw, const BoardLayout& l)
+{
+    fill(draw, l.boardX - 3, l.boardY - 3, l.boardW + 6, l.boardH + 6, {100, 120, 200, 255});
+    const SDL_Color inner{60, 80, 160, 255};
+    fill(draw, l.boardX - 1, l.boardY, 1, l.boardH, inner);
+    fill(draw, l.boardX + l.boardW, l.boardY, 1, l.boardH, inner);
+    fill(draw, l.boardX - 1, l.boardY + l.boardH, l.boardW + 2, 1, inner);
+    fill(draw, l.boardX, l.boardY, l.boardW, l.boardH, {20, 25, 35, 255});
+}
+
+void drawGrid(renderer::Renderer& draw, const BoardLayout& l)
+{
+    draw.setDrawColor({40, 45, 60, 255});
+    for (int i = 1; i < kCols; ++i) {
+        const float x = l.boardX + i * l.cell;
+        draw.drawLine(x, l.boardY, x, l.boardY + l.boardH);
+    }
+    for (int j = 1; j < kRows; ++j) {
+        const float y = l.boardY + j * l.cell;
+        draw.drawLine(l.boardX, y, l.boardX + l.boardW, y);
+    }
+}
+
+// Per-cell values of the frame's animations, rebuilt every frame.
+struct CellEffects {
+    std::array<float, kRows> shift{};
+    std::array<bool, kCells> glowMask{};
+    std::array<float, kCells> glowStrength{};
+    std::array<float, kCells> fade{};
+    float g = 0.0f;
+    float g2 = 0.0f;
+    bool dissolving = false;
+};
+
+void workOutCellEffects(const Game& game, const LineClearEffect* lineClear, const SingleBoardFrame& f, CellEffects& e)
+{
+    if (lineClear && lineClear->getState() == LineClearEffect::Collapse) {
+        const float p = lineClear->getCollapseProgress();
+        for (int r = 0; r < kRows; ++r) {
+            const float drop = lineClear->getRowDrop(r);
+            if (drop > 0.0f) {
+                e.shift[r] = p * p * p * drop;
+            }
+        }
+    }
+
+    if (game.hardDropEffectMs > 0) {
+        e.g = std::clamp(static_cast<float>(game.hardDropEffectMs) / 320.0f, 0.0f, 1.0f);
+        e.g2 = e.g * e.g;
+        for (const auto& [x, y] : game.hardDropCells) {
+            if (x < 0 || x >= kCols || y < 0 || y >= kRows) {
+                continue;
+            }
+            e.glowMask[x + y * kCols] = true;
+            e.glowStrength[x + y * kCols] = 1.0f;
+            for (int k = 1; k <= 4 && y + k < kRows; ++k) {
+                const int idx = x + (y + k) * kCols;
+                if (game.board[idx] == 0) {
+                    break;
+                }
+                e.glowMask[idx] = true;
+                e.glowStrength[idx] = std::max(e.glowStrength[idx], std::max(1.0f - 0.35f * k, 0.15f));
+            }
+        }
+    }
+
+    e.dissolving = f.challengeClearActive && f.challengeClearOrder && !f.challengeClearOrder->empty()
+        && f.challengeClearDuration > 0.0;
+    if (e.dissolving) {
+        const std::vector<int>& order = *f.challengeClearOrder;
+        const double n = static_cast<double>(order.size());
+        const double step = std::max(f.challengeClearDuration, 50.0) / n;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const int idx = order[i];
+            if (idx < 0 || idx >= kCells) {
+                continue;
+            }
+            const double v = std::clamp((f.challengeClearTimer - static_cast<double>(i) * step) / step, 0.0, 1.0);
+            if (v > 0.0) {
+                e.fade[idx] = static_cast<float>(v);
+            }
+        }
+    }
+}
+
+void drawLockedCells(renderer::Renderer& draw, SDL_Renderer* sdl, const Game& game, const SingleBoardFrame& f,
+    const BoardLayout& l, const CellEffects& e, Uint32 now)
+{
+    for (int y = 0; y < kRows; ++y) {
+        for (int x = 0; x < kCols; ++x) {
+            const int idx = x + y * kCols;
+            const int v = game.board[idx];
+            if (v <= 0) {
+                continue;
+            }
+            float px = l.boardX + x * l.cell;
+            float py = l.boardY + y * l.cell + e.shift[y];
+
+            if (e.g > 0.0f && e.glowStrength[idx] > 0.0f && e.glowMask[idx]) {
+                const float strength = e.glowStrength[idx];
+                const float h = static_cast<float>((37 * x + 61 * y) % 113) + static_cast<float>(now % 10000) * 0.018f;
+                const float amp = e.g2 * 6.0f * strength;
+                const float freq = strength * 1.3f + 2.0f;
+                px += std::sin(freq * h) * amp;
+                py += std::cos((freq + 1.1f) * h) * amp * 0.75f;
+            }
+
+            float alpha = 1.0f;
+            float grow = 1.0f;
+            if (e.fade[idx] > 0.0f) {
+                const float fc = std::clamp(e.fade[idx], 0.0f, 1.0f);
+                const float s = (3.0f - 2.0f * fc) * fc * fc;
+                alpha = std::max(1.0f - s, 0.0f);
+                grow = 1.0f + 0.35f * s;
+                const float shiftIn = (l.cell - grow * l.cell) / 2.0f;
+                px += shiftIn + std::sin(static_cast<float>(idx) * 3.1f) * 2.0f * s;
+                py += shiftIn + std::cos(static_cast<float>(idx) * 2.3f) * 2.0f * s * 0.6f;
+            }
+
+            if (game.mode == GameMode::Challenge && game.asteroids[idx].present) {
+                float sizeFactor = 1.0f;
+                float pulseAlpha = 1.0f;
+                if (f.countdownActive) {
+                    const Uint32 t = SDL_GetTicks();
+                    float p = static_cast<float>(
+                                  std::fmod(static_cast<double>(t & 2047) * 0.0015 + (idx % 11) * 0.12, 1.6))
+                        / 1.2f;
+                    p = std::clamp(p, 0.0f, 1.0f);
+                    const float s2 = (3.0f - 2.0f * p) * p * p;
+                    sizeFactor = 1.35f - 0.35f * s2;
+                    pulseAlpha = 0.25f + 0.75f * s2;
+                }
+                const bool modulated = f.asteroidsTex && (pulseAlpha < 1.0f || alpha < 1.0f);
+                if (f.asteroidsTex && pulseAlpha < 1.0f) {
+                    draw.setTextureAlphaMod(f.asteroidsTex, alphaByte(pulseAlpha));
+                }
+                if (f.asteroidsTex && alpha < 1.0f) {
+                    draw.setTextureAlphaMod(f.asteroidsTex, alphaByte(alpha * pulseAlpha));
+                }
+                const float size = l.cell * sizeFactor * grow;
+                drawAsteroidCell(draw, sdl, f.asteroidsTex, px + (l.cell - size) / 2.0f, py + (l.cell - size) / 2.0f,
+                    size, game.asteroids[idx]);
+                if (modulated) {
+                    draw.setTextureAlphaMod(f.asteroidsTex, 255);
+                }
+                continue;
+            }
+
+            const bool modulated = f.blocksTex && alpha < 1.0f;
+            if (modulated) {
+                draw.setTextureAlphaMod(f.blocksTex, alphaByte(alpha));
+            }
+            drawBlock(draw, f.blocksTex, px, py, grow * l.cell, v - 1);
+            if (modulated) {
+                draw.setTextureAlphaMod(f.blocksTex, 255);
+            }
+        }
+    }
+}
+
+void drawFallingPiece(renderer::Renderer& draw, SDL_Renderer* sdl, const Game& game, const SingleBoardFrame& f,
+    const BoardLayout& l, ViewState& state, float dtMs)
+{
+    const Piece& current = game.current;
+    const bool smooth = f.smoothScroll && !game.paused;
+
+    float xOffset = 0.0f;
+    if (smooth) {
+        const float target = static_cast<float>(current.x);
+        float from = target;
+        if (state.smoothValid && state.smoothSerial == game.piecesSpawned) {
+            from = state.smoothX;
+        } else {
+            state.smoothSerial = game.piecesSpawned;
+            state.smoothValid = true;
+        }
+        const float t = std::clamp(dtMs / 55.0f, 0.0f, 1.0f);
+        state.smoothX = from + (target - from) * t;
+        xOffset = (state.smoothX - target) * l.cell;
+    } else {
+        state.smoothSerial = game.piecesSpawned;
+        state.smoothX = static_cast<float>(current.x);
+        state.smoothValid = true;
+    }
+
+    float yOffset = 0.0f;
+    if (smooth && game.gravityMs > 0) {
+        double interval = game.gravityMs;
+        if (game.softDrop) {
+            interval = std::max(interval / 5.0, 5.0);
+        }
+        const double frac = std::clamp(std::clamp(game.fallAccumulatorMs, 0.0, interval) / interval, 0.0, 1.0);
+        yOffset = pieceResting(game, current) ? 0.0f : std::min(l.cell * static_cast<float>(frac), l.cell);
+    }
+
+    if (validKind(static_cast<int>(current.kind))) {
+        Piece ghost = current;
+        for (;;) {
+            Piece lower = ghost;
+            ++lower.y;
+            if (collides(game, lower)) {
+                break;
+            }
+            ghost = lower;
+        }
+        drawPiece(draw, sdl, f.blocksTex, ghost, l.boardX, l.boardY, l.cell, true, 0.0f, 0.0f);
+    }
+
+    const int kind = static_cast<int>(current.kind);
+    const std::uint16_t mask = shapeMask(kind, current.rotation);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (maskHas(mask, c, r)) {
+                drawBlock(draw, f.blocksTex, (current.x + c) * l.cell + l.boardX + xOffset,
+                    (current.y + r) * l.cell + l.boardY + yOffset, l.cell, kind);
+            }
+        }
+    }
+}
+
+// The faint grey field behind the blocks, pulled toward the falling piece and swaying by under
+// two units around the well's corner. Returns whether the attractor is on.
+bool drawBoardStarfield(SDL_Renderer* sdl, const Game& game, const BoardLayout& l, float dt)
+{
+    const int w = static_cast<int>(l.boardW);
+    const int h = static_cast<int>(l.boardH);
+    if (!boardStarfieldInitialized) {
+        boardStarfield.init(w, h, 180);
+        boardStarfieldInitialized = true;
+    } else {
+        boardStarfield.resize(w, h);
+    }
+    boardStarfield.update(dt);
+
+    const Piece& current = game.current;
+    const std::uint16_t mask = shapeMask(static_cast<int>(current.kind), current.rotation);
+    float sumX = 0.0f;
+    float sumY = 0.0f;
+    int blocks = 0;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (maskHas(mask, c, r)) {
+                sumX += (static_cast<float>(current.x + c) + 0.5f) * l.cell;
+                sumY += (static_cast<float>(current.y + r) + 0.5f) * l.cell;
+                ++blocks;
+            }
+        }
+    }
+    const bool attractorActive = blocks > 0;
+    if (attractorActive) {
+        const float cx = std::clamp(sumX / blocks, 0.0f, l.boardW);
+        const float cy = std::clamp(sumY / blocks, 0.0f, l.boardH);
+        boardStarfield.setAttractor(cx, cy, 2.2f * l.cell);
+    } else {
+        boardStarfield.setAttractor(0.0f, 0.0f, 0.0f);
+    }
+
+    if (sdl) {
+        setBlend(sdl, SDL_BLENDMODE_BLEND);
+        const float t = static_cast<float>(SDL_GetTicks()) / 1000.0f;
+        boardStarfield.draw(sdl, l.boardX + 0.4f * std::cos(0.9f * t) + 1.6f * std::sin(1.7f * t),
+            l.boardY + 0.96f * std::sin(1.1f * t + 3.7f), 0.22f, true);
+    }
+    return attractorActive;
+}
+
+} // namespace
+
+SDL_Color pieceFallbackColor(int kind)
+{
+    return validKind(kind) ? kFallbackColors[kind] : kGrey;
+}
+
+SDL_Color boardValueColor(int value)
+{
+    if (value >= 1 && value <= kKinds) {
+        return kFallbackColors[value - 1];
+    }
+    return {0, 0, 0, 255};
+}
+
+SDL_Color asteroidBaseColor(int type)
+{
+    return type >= 0 && type < 4 ? kAsteroidColors[type] : SDL_Color{0, 0, 0, 255};
+}
+
+void drawBlock(renderer::Renderer& draw, SDL_Texture* blocksTex, float x, float y, float size, int kind)
+{
+    if (blocksTex && validKind(kind)) {
+        // The inner 86 x 86 of each 90 x 90 atlas cell keeps the neighbours from bleeding in.
+        const SDL_FRect src{kind * kAtlasCell + 2.0f, 2.0f, 86.0f, 86.0f};
+        const SDL_FRect dst{x, y, size, size};
+        draw.renderTextureF(blocksTex, &src, &dst);
+        return;
+    }
+    // One unit short: a dark seam between neighbouring squares.
+    fill(draw, x, y, size - 1, size - 1, pieceFallbackColor(kind));
+}
+
+void drawAsteroidCell(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* asteroidsTex, float x, float y,
+    float size, const AsteroidCell& cell)
+{
+    const int type = static_cast<int>(cell.type);
+    if (asteroidsTex) {
+        const int column = (type >= 0 && type < 4) ? type : 0;
+        const int row = std::min(static_cast<int>(cell.damageStage), 2);
+        const SDL_FRect src{column * kAtlasCell, row * kAtlasCell, kAtlasCell, kAtlasCell};
+        const SDL_FRect dst{x, y, size, size};
+        draw.renderTextureF(asteroidsTex, &src, &dst);
+    } else {
+        const SDL_Color base = asteroidBaseColor(type);
+        const double k = std::clamp(static_cast<double>(cell.hitPoints) / 3.0, 0.25, 1.0);
+        auto shade = [k](Uint8 ch) { return static_cast<Uint8>(static_cast<int>(ch * k + (1.0 - k) * 40.0)); };
+        fill(draw, x, y, size - 1, size - 1, {shade(base.r), shade(base.g), shade(base.b), 255});
+        setBlend(sdl, SDL_BLENDMODE_BLEND);
+        outline(draw, x + 1, y + 1, size - 2, size - 2, {base.r, base.g, base.b, 220});
+    }
+    if (cell.falls) {
+        // A warm ring marks an asteroid that will drop.
+        auto drawInsetOutline = [&](float d, SDL_Color c) { outline(draw, x + d, y + d, size - 2 * d, size - 2 * d, c); };
+        setBlend(sdl, SDL_BLENDMODE_BLEND);
+        drawInsetOutline(2.0f, {255, 230, 120, 180});
+    }
+}
+
+void drawPiece(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* blocksTex, const Piece& piece,
+    float originX, float originY, float cell, bool ghost, float offsetX, float offsetY)
+{
+    const int kind = static_cast<int>(piece.kind);
+    if (!validKind(kind)) {
+        return;
+    }
+    const std::uint16_t mask = shapeMask(kind, piece.rotation);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (!maskHas(mask, c, r)) {
+                continue;
+            }
+            const float px = (piece.x + c) * cell + originX + offsetX;
+            const float py = (piece.y + r) * cell + originY + offsetY;
+            if (ghost) {
+                setBlend(sdl, SDL_BLENDMODE_BLEND);
+                fill(draw, px + 2, py + 2, cell - 4, cell - 4, {180, 180, 180, 20});
+                outline(draw, px + 1, py + 1, cell - 2, cell - 2, {180, 180, 180, 30});
+            } else {
+                drawBlock(draw, blocksTex, px, py, cell, kind);
+            }
+        }
+    }
+}
+
+void drawPieceIcon(renderer::Renderer& draw, SDL_Texture* blocksTex, int kind, float x, float y, float cell)
+{
+    if (!validKind(kind)) {
+        return;
+    }
+    const std::uint16_t mask = shapeMask(kind, 0);
+    int minC = 4, maxC = -1, minR = 4, maxR = -1;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (maskHas(mask, c, r)) {
+                minC = std::min(minC, c);
+                maxC = std::max(maxC, c);
+                minR = std::min(minR, r);
+                maxR = std::max(maxR, r);
+            }
+        }
+    }
+    if (maxC < 0) {
+        minC = maxC = minR = maxR = 0;
+    }
+    const float ox = std::roundf((4 * cell - (maxC - minC + 1) * cell) / 2 - minC * cell);
+    const float oy = std::roundf((4 * cell - (maxR - minR + 1) * cell) / 2 - minR * cell);
+    if (blocksTex) {
+        draw.setTextureAlphaMod(blocksTex, 180);
+    }
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (maskHas(mask, c, r)) {
+                drawBlock(draw, blocksTex, x + ox + c * cell, y + oy + r * cell, cell, kind);
+            }
+        }
+    }
+    if (blocksTex) {
+        draw.setTextureAlphaMod(blocksTex, 255);
+    }
+}
+
+void drawBlock(SDL_Renderer* renderer, SDL_Texture* blocksTex, float x, float y, float size, int kind)
+{
+    renderer::SDLRendererImpl draw(renderer);
+    drawBlock(draw, blocksTex, x, y, size, kind);
+}
+
+void drawAsteroidCell(SDL_Renderer* renderer, SDL_Texture* asteroidsTex, float x, float y, float size,
+    const AsteroidCell& cell)
+{
+    renderer::SDLRendererImpl draw(renderer);
+    drawAsteroidCell(draw, renderer, asteroidsTex, x, y, size, cell);
+}
+
+void drawPiece(SDL_Renderer* renderer, SDL_Texture* blocksTex, const Piece& piece, float originX, float originY,
+    float cell, bool ghost, float offsetX, float offsetY)
+{
+    renderer::SDLRendererImpl draw(renderer);
+    drawPiece(draw, renderer, blocksTex, piece, originX, originY, cell, ghost, offsetX, offsetY);
+}
+
+void drawPieceIcon(SDL_Renderer* renderer, SDL_Texture* blocksTex, int kind, float x, float y, float cell)
+{
+    renderer::SDLRendererImpl draw(renderer);
+    drawPieceIcon(draw, blocksTex, kind, x, y, cell);
+}
+
+LineClearStart planLineClearStart(const std::vector<int>& clearedRows, bool gameOver, bool effectIdle)
+{
+    LineClearStart plan;
+    if (clearedRows.empty() || gameOver || !effectIdle) {
+        return plan;
+    }
+    plan.start = true;
+    plan.sparkBurst = clearedRows.size() == 4;
+    return plan;
+}
+
+void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFrame& f)
+{
+    if (!f.game || !f.font) {
+        return;
+    }
+    const Game& game = *f.game;
+    ViewState& state = viewState();
+    const Uint32 now = SDL_GetTicks();
+    const float dtMs = frameMs(state, now);
+
+    const BoardLayout l = computeBoardLayout(f.canvasW, f.canvasH, f.scale, f.outW, f.outH);
+
+    // 1. Line-clear start.
+    if (f.lineClear) {
+        const LineClearStart plan = planLineClearStart(game.clearedRows, game.gameOver, !f.lineClear->isActive());
+        if (plan.start) {
+            const std::vector<int> rows = game.clearedRows;
+            f.lineClear->start(rows, static_cast<int>(l.boardX), static_cast<int>(l.boardY), static_cast<int>(l.cell),
+                kCols, 0, 0);
+        }
+    }
+
+    // 2. Well frame and floor; 4. grid.
+    drawWellFrame(draw, l);
+    drawGrid(draw, l);
+
+    // 5. Board star field; the draw blend mode it finds is restored after it.
+    SDL_BlendMode savedBlend = SDL_BLENDMODE_NONE;
+    if (sdl) {
+        SDL_GetRenderDrawBlendMode(sdl, &savedBlend);
+    }
+    const float dt = std::clamp(dtMs / 1000.0f, 0.0f, 0.033f);
+    drawBoardStarfield(sdl, game, l, dt);
+    if (sdl) {
+        SDL_SetRenderDrawBlendMode(sdl, savedBlend);
+    }
+
+    // 9, 10. Locked cells and asteroids with their animations.
+    CellEffects effects;
+    workOutCellEffects(game, f.lineClear, f, effects);
+    drawLockedCells(draw, sdl, game, f, l, effects, now);
+
+    // 12. Falling piece and its ghost.
+    if (!effects.dissolving) {
+        drawFallingPiece(draw, sdl, game, f, l, state, dtMs);
+    }
+
+    // 13. Line-clear effect.
+    if (f.lineClear && f.lineClear->isActive()) {
+        f.lineClear->setGap(0, 0);
+        if (f.lineClear->getState() == LineClearEffect::Flash) {
+            f.lineClear->renderFlash(static_cast<int>(l.boardX), static_cast<int>(l.boardY), static_cast<int>(l.cell));
+        } else {
+            f.lineClear->renderParticles(f.blocksTex);
+        }
+    }
+}
+
+void renderGame(SDL_Renderer* renderer, const Game* game, Font* font, LineClearEffect* lineClear,
+    SDL_Texture* blocksTex, SDL_Texture* asteroidsTex, SDL_Texture* statisticsPanelTex, SDL_Texture* scorePanelTex,
+    SDL_Texture* nextPanelTex, SDL_Texture* holdPanelTex, bool countdownActive, float canvasW, float canvasH,
+    float scale, float outW, float outH, bool challengeClearActive, const std::vector<int>* challengeClearOrder,
+    double challengeClearTimer, double challengeClearDuration, const std::string* missionText, float missionAlpha)
+{
+    SingleBoardFrame f;
+    f.game = game;
+    f.font = font;
+    f.lineClear = lineClear;
+    f.blocksTex = blocksTex;
+    f.asteroidsTex = asteroidsTex;
+    f.statisticsPanelTex = statisticsPanelTex;
+    f.scorePanelTex = scorePanelTex;
+    f.nextPanelTex = nextPanelTex;
+    f.holdPanelTex = holdPanelTex;
+    f.countdownActive = countdownActive;
+    f.canvasW = canvasW;
+    f.canvasH = canvasH;
+    f.scale = scale;
+    f.outW = outW;
+    f.outH = outH;
+    f.challengeClearActive = challengeClearActive;
+    f.challengeClearOrder = challengeClearOrder;
+    f.challengeClearTimer = challengeClearTimer;
+    f.challengeClearDuration = challengeClearDuration;
+    f.missionText = missionText;
+    f.missionAlpha = missionAlpha;
+    renderer::SDLRendererImpl draw(renderer);
+    renderGame(draw, renderer, f);
+}
+
+} // namespace GameRenderer

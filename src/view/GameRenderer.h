@@ -1,0 +1,94 @@
+#pragma once
+
+#include <SDL_pixels.h>
+
+#include <string>
+#include <vector>
+
+class Font;
+class Game;
+class LineClearEffect;
+struct AsteroidCell;
+struct Piece;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace renderer {
+class Renderer;
+}
+
+// Drawing of the play screens: blocks, pieces and the single-board well with everything in it.
+// The SDL_Renderer forms wrap the renderer in a renderer::SDLRendererImpl for the call; the
+// renderer::Renderer forms draw through the one given (tests record them). `sdl` in the latter
+// is used only where the drawing interface has no operation (blend mode, effects drawn by SDL
+// directly) and may be null.
+namespace GameRenderer {
+
+// Flat colours by piece kind; grey for anything outside 0..6.
+SDL_Color pieceFallbackColor(int kind);
+// By board value: 0 empty (black), kind + 1 a block.
+SDL_Color boardValueColor(int value);
+// Flat asteroid colours by type; black for an unknown type.
+SDL_Color asteroidBaseColor(int type);
+
+void drawBlock(SDL_Renderer* renderer, SDL_Texture* blocksTex, float x, float y, float size, int kind);
+void drawAsteroidCell(SDL_Renderer* renderer, SDL_Texture* asteroidsTex, float x, float y, float size,
+    const AsteroidCell& cell);
+void drawPiece(SDL_Renderer* renderer, SDL_Texture* blocksTex, const Piece& piece, float originX, float originY,
+    float cell, bool ghost, float offsetX, float offsetY);
+void drawPieceIcon(SDL_Renderer* renderer, SDL_Texture* blocksTex, int kind, float x, float y, float cell);
+
+void drawBlock(renderer::Renderer& draw, SDL_Texture* blocksTex, float x, float y, float size, int kind);
+void drawAsteroidCell(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* asteroidsTex, float x, float y,
+    float size, const AsteroidCell& cell);
+void drawPiece(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* blocksTex, const Piece& piece,
+    float originX, float originY, float cell, bool ghost, float offsetX, float offsetY);
+void drawPieceIcon(renderer::Renderer& draw, SDL_Texture* blocksTex, int kind, float x, float y, float cell);
+
+// What the line-clear step of a frame does with the model's cleared rows.
+struct LineClearStart {
+    bool start = false;      // start the effect on these rows
+    bool sparkBurst = false; // a four-row clear also bursts sparks at the well's centre
+};
+// A game that is over keeps its last cleared rows on the board but starts no effect.
+LineClearStart planLineClearStart(const std::vector<int>& clearedRows, bool gameOver, bool effectIdle);
+
+// Everything one single-board frame is drawn from, in the order renderGame takes it.
+struct SingleBoardFrame {
+    const Game* game = nullptr;
+    Font* font = nullptr;
+    LineClearEffect* lineClear = nullptr;
+    SDL_Texture* blocksTex = nullptr;
+    SDL_Texture* asteroidsTex = nullptr;
+    SDL_Texture* statisticsPanelTex = nullptr;
+    SDL_Texture* scorePanelTex = nullptr;
+    SDL_Texture* nextPanelTex = nullptr;
+    SDL_Texture* holdPanelTex = nullptr;
+    bool countdownActive = false;
+    float canvasW = 1200.0f;
+    float canvasH = 1000.0f;
+    float scale = 1.0f;
+    float outW = 1200.0f;
+    float outH = 1000.0f;
+    bool challengeClearActive = false;
+    const std::vector<int>* challengeClearOrder = nullptr;
+    double challengeClearTimer = 0.0;
+    double challengeClearDuration = 0.0;
+    const std::string* missionText = nullptr;
+    float missionAlpha = 0.0f;
+    // From the settings.
+    bool smoothScroll = true;
+    bool debugEnabled = false;
+};
+
+// One frame of the one-player play screen (classic and challenge). Nothing is drawn when the
+// game or the font is null.
+void renderGame(SDL_Renderer* renderer, const Game* game, Font* font, LineClearEffect* lineClear,
+    SDL_Texture* blocksTex, SDL_Texture* asteroidsTex, SDL_Texture* statisticsPanelTex, SDL_Texture* scorePanelTex,
+    SDL_Texture* nextPanelTex, SDL_Texture* holdPanelTex, bool countdownActive, float canvasW, float canvasH,
+    float scale, float outW, float outH, bool challengeClearActive, const std::vector<int>* challengeClearOrder,
+    double challengeClearTimer, double challengeClearDuration, const std::string* missionText, float missionAlpha);
+
+void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFrame& frame);
+
+} // namespace GameRenderer
