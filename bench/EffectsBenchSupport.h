@@ -17,8 +17,7 @@ namespace bench_support {
 inline std::atomic<long long> allocations{0};
 inline std::atomic<long long> drawCalls{0};
 
-template <typename Fn>
-Fn realSdl(const char* name)
+template <typename Fn> Fn realSdl(const char* name)
 {
     return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
 }
@@ -129,26 +128,25 @@ __attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept
 }
 
 // The SDL draw calls, counted and passed on to SDL.
-#define BENCH_COUNTED(ret, name, params, args)                                                                      \
-    extern "C" ret name params                                                                                     \
-    {                                                                                                              \
-        static auto real = bench_support::realSdl<ret(*) params>(#name);                                           \
-        bench_support::drawCalls.fetch_add(1, std::memory_order_relaxed);                                          \
-        return real args;                                                                                          \
+#define BENCH_COUNTED(ret, name, params, args)                                                                         \
+    extern "C" ret name params                                                                                         \
+    {                                                                                                                  \
+        static auto real = bench_support::realSdl<ret(*) params>(#name);                                               \
+        bench_support::drawCalls.fetch_add(1, std::memory_order_relaxed);                                              \
+        return real args;                                                                                              \
     }
 
 BENCH_COUNTED(int, SDL_RenderFillRectF, (SDL_Renderer * r, const SDL_FRect* rect), (r, rect))
 BENCH_COUNTED(int, SDL_RenderFillRectsF, (SDL_Renderer * r, const SDL_FRect* rects, int n), (r, rects, n))
 BENCH_COUNTED(int, SDL_RenderDrawRectF, (SDL_Renderer * r, const SDL_FRect* rect), (r, rect))
-BENCH_COUNTED(int, SDL_RenderDrawLineF, (SDL_Renderer * r, float x1, float y1, float x2, float y2),
-              (r, x1, y1, x2, y2))
+BENCH_COUNTED(int, SDL_RenderDrawLineF, (SDL_Renderer * r, float x1, float y1, float x2, float y2), (r, x1, y1, x2, y2))
 BENCH_COUNTED(int, SDL_RenderDrawPointF, (SDL_Renderer * r, float x, float y), (r, x, y))
 BENCH_COUNTED(int, SDL_RenderDrawPointsF, (SDL_Renderer * r, const SDL_FPoint* p, int n), (r, p, n))
 BENCH_COUNTED(int, SDL_RenderCopyF, (SDL_Renderer * r, SDL_Texture* t, const SDL_Rect* s, const SDL_FRect* d),
               (r, t, s, d))
 BENCH_COUNTED(int, SDL_RenderCopyExF,
-              (SDL_Renderer * r, SDL_Texture* t, const SDL_Rect* s, const SDL_FRect* d, double a,
-               const SDL_FPoint* c, SDL_RendererFlip f),
+              (SDL_Renderer * r, SDL_Texture* t, const SDL_Rect* s, const SDL_FRect* d, double a, const SDL_FPoint* c,
+               SDL_RendererFlip f),
               (r, t, s, d, a, c, f))
 BENCH_COUNTED(int, SDL_RenderGeometry,
               (SDL_Renderer * r, SDL_Texture* t, const SDL_Vertex* v, int nv, const int* i, int ni),

@@ -44,8 +44,8 @@ void runBurst(benchmark::State& state, bool windowed, bool withAtlas, bool drawi
     }
     TexturePtr atlas;
     if (withAtlas) {
-        atlas.reset(SDL_CreateTexture(target.renderer.get(), SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC,
-                                      90 * 7, 90));
+        atlas.reset(
+            SDL_CreateTexture(target.renderer.get(), SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, 90 * 7, 90));
         std::vector<Uint32> pixels(90 * 7 * 90, 0xC0A080FFu);
         SDL_UpdateTexture(atlas.get(), nullptr, pixels.data(), 90 * 7 * 4);
         SDL_SetTextureBlendMode(atlas.get(), SDL_BLENDMODE_BLEND);

@@ -76,8 +76,8 @@ bool LineClearEffect::init(SDL_Renderer* r)
     return true;
 }
 
-void LineClearEffect::start(const std::vector<int>& clearedRows, int boardX, int boardY, int cell, int cols,
-                            int gap, int gapCol)
+void LineClearEffect::start(const std::vector<int>& clearedRows, int boardX, int boardY, int cell, int cols, int gap,
+                            int gapCol)
 {
     if (clearedRows.empty()) {
         return;
@@ -363,7 +363,8 @@ void LineClearEffect::renderParticles(SDL_Texture* blockAtlas)
                 const auto fdy = static_cast<float>(dy);
                 const float half = std::sqrt(std::max(radius * radius - fdy * fdy, 0.0f));
                 const float falloff = std::max(1.0f - std::fabs(fdy) / radius, 0.0f);
-                const auto a = static_cast<Uint8>(std::clamp(falloff * colourAlpha * (1.0f - t) * 255.0f, 0.0f, 255.0f));
+                const auto a =
+                    static_cast<Uint8>(std::clamp(falloff * colourAlpha * (1.0f - t) * 255.0f, 0.0f, 255.0f));
                 if (a == 0) {
                     continue;
                 }

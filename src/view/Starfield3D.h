@@ -9,7 +9,7 @@ struct SDL_Renderer;
 
 struct Star3D
 {
-    float x = 0, y = 0, z = 1; // x, y within +-50; z the depth 0.1..120, smaller is nearer
+    float x = 0, y = 0, z = 1;    // x, y within +-50; z the depth 0.1..120, smaller is nearer
     float vx = 0, vy = 0, vz = 0; // per 1/60 s
     float targetVx = 0, targetVy = 0, targetVz = 0;
     float boostFrames = 0;

@@ -21,7 +21,7 @@ struct Fixture
 // Solid-colour RGB pictures (like the game's JPEGs, they carry no alpha) as .bmp files, found
 // through the image-extension fallback of "assets/images/levels/level%d.jpg".
 const Fixture kFixtures[] = {
-    {0, {0, 0, 250, 255}},   {1, {250, 0, 0, 255}},   {2, {0, 250, 0, 255}},
+    {0, {0, 0, 250, 255}},   {1, {250, 0, 0, 255}},    {2, {0, 250, 0, 255}},
     {3, {250, 250, 0, 255}}, {32, {0, 250, 250, 255}},
 };
 

@@ -38,10 +38,7 @@ protected:
         });
     }
 
-    void startSingle(const std::vector<int>& rows, int cell = 30)
-    {
-        effect.start(rows, 100, 50, cell, 10, 0, 0);
-    }
+    void startSingle(const std::vector<int>& rows, int cell = 30) { effect.start(rows, 100, 50, cell, 10, 0, 0); }
 
     LineClearEffect effect;
     std::vector<PlayedTone> played;
@@ -113,8 +110,11 @@ TEST_F(LineClearEffectTest, ToneChoiceByRowCount)
         std::vector<int> rows;
         bool four;
     };
-    const std::vector<Row> rows{{{19}, false}, {{18, 19}, false}, {{17, 18, 19}, false},
-                                {{16, 17, 18, 19}, true}, {{15, 16, 17, 18, 19}, false}};
+    const std::vector<Row> rows{{{19}, false},
+                                {{18, 19}, false},
+                                {{17, 18, 19}, false},
+                                {{16, 17, 18, 19}, true},
+                                {{15, 16, 17, 18, 19}, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.rows.size());
         played.clear();
@@ -453,8 +453,7 @@ TEST_F(LineClearEffectDrawTest, FlashCoversRowAndGap)
 
 TEST_F(LineClearEffectDrawTest, ParticlesDrawWithAndWithoutAtlasAndRestoreAtlasAlpha)
 {
-    TexturePtr atlas(SDL_CreateTexture(
-        renderer.get(), SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, 90 * 7, 90));
+    TexturePtr atlas(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, 90 * 7, 90));
     ASSERT_NE(atlas, nullptr);
     std::vector<Uint32> white(90 * 7 * 90, 0xFFFFFFFFu);
     SDL_UpdateTexture(atlas.get(), nullptr, white.data(), 90 * 7 * 4);

@@ -200,7 +200,7 @@ struct ModeCase
 TEST(SpaceWarp, LongRunInvariantsOfEachMode)
 {
     const ModeCase cases[] = {
-        {"forward", false, WarpMode::Forward},     {"bank left", false, WarpMode::BankLeft},
+        {"forward", false, WarpMode::Forward},      {"bank left", false, WarpMode::BankLeft},
         {"bank right", false, WarpMode::BankRight}, {"reverse", false, WarpMode::Reverse},
         {"autopilot", true, WarpMode::Autopilot},
     };

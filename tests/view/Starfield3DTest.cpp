@@ -156,12 +156,9 @@ TEST(Starfield3D, DrawColourTable)
         SDL_Color expected;
     };
     const Row rows[] = {
-        {2, 1.0f, true, {225, 225, 225, 255}},
-        {0, 0.22f, false, {255, 255, 255, 56}},
-        {1, 0.22f, false, {200, 200, 255, 56}},
-        {3, 2.0f, false, {180, 220, 255, 255}},
-        {4, -1.0f, false, {255, 180, 200, 0}},
-        {7, 1.0f, false, {255, 220, 180, 255}},
+        {2, 1.0f, true, {225, 225, 225, 255}},  {0, 0.22f, false, {255, 255, 255, 56}},
+        {1, 0.22f, false, {200, 200, 255, 56}}, {3, 2.0f, false, {180, 220, 255, 255}},
+        {4, -1.0f, false, {255, 180, 200, 0}},  {7, 1.0f, false, {255, 220, 180, 255}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.index);
