@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays a classic game on a virtual X display: Return on the menu starts it, Space hard-drops
-# until the well is full and the model ends the game. Saves a screenshot of the running game
-# (build/e2e-artifacts/playing.png) for a person to look at.
+# until the well is full and the model ends the game. Saves screenshots of the running and the
+# paused game (build/e2e-artifacts/playing.png, paused.png) for a person to look at.
 set -u
 bin=$1
 artifacts=${NEBULOCK_BUILD_DIR:-$PWD}/e2e-artifacts
@@ -52,6 +52,10 @@ for _ in 1 2 3; do
 done
 sleep 0.3
 import -window root "$artifacts/playing.png" 2>/dev/null || xwd -root -silent -out "$artifacts/playing.xwd"
+# The pause look (the blurred scene), then play on.
+xdotool key p; sleep 0.4
+import -window root "$artifacts/paused.png" 2>/dev/null || xwd -root -silent -out "$artifacts/paused.xwd"
+xdotool key p; sleep 0.2
 
 over=0
 for _ in $(seq 1 300); do

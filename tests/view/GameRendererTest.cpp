@@ -501,6 +501,47 @@ TEST_F(RenderGameTest, ChallengeDissolveHidesThePieceAndFadesCells)
     EXPECT_EQ(filter(ops, Kind::Texture).size(), 2u); // only the locked cells
 }
 
+TEST_F(RenderGameTest, AsteroidsPulseOnlyUnderTheCountdown)
+{
+    game.mode = GameMode::Challenge;
+    const int idx = Game::cellIndex(2, 18);
+    game.board[idx] = 101;
+    game.asteroids[idx] = asteroid(1, 2, 0);
+    frame.asteroidsTex = kAsteroids;
+
+    auto asteroidOps = [this] {
+        std::vector<Op> out;
+        for (const Op& op : draw()) {
+            if (op.texture == kAsteroids) {
+                out.push_back(op);
+            }
+        }
+        return out;
+    };
+    // Without a countdown: one cell-sized draw, no modulation.
+    std::vector<Op> ops = asteroidOps();
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_TRUE(rectIs(ops[0].rect, 410 + 2 * 38, 180 + 18 * 38, 38, 38));
+
+    // Under the countdown the cell swells (up to 1.35 x) around its centre and fades in; the
+    // modulation is put back afterwards.
+    frame.countdownActive = true;
+    ops = asteroidOps();
+    ASSERT_FALSE(ops.empty());
+    const Op& tex = ops[ops.size() == 1 ? 0 : ops.size() - 2];
+    ASSERT_EQ(tex.kind, Kind::Texture);
+    EXPECT_GE(tex.rect.w, 38.0f - 1e-3f);
+    EXPECT_LE(tex.rect.w, 38.0f * 1.35f + 1e-3f);
+    EXPECT_NEAR(tex.rect.x + tex.rect.w / 2, 410 + 2 * 38 + 19, 1e-3);
+    if (ops.size() > 1) {
+        EXPECT_EQ(ops.front().kind, Kind::AlphaMod);
+        EXPECT_GE(ops.front().alpha, 63); // 0.25 at the least
+        EXPECT_EQ(ops.back().kind, Kind::AlphaMod);
+        EXPECT_EQ(ops.back().alpha, 255);
+    }
+    game.mode = GameMode::Classic;
+}
+
 TEST_F(RenderGameTest, HardDropShakesTheLandedCells)
 {
     game.board[Game::cellIndex(4, 19)] = 1;
