@@ -59,8 +59,8 @@ void runFrames(benchmark::State& state, SDL_Renderer* renderer, int w, int h)
         SDL_RenderSetViewport(renderer, &viewport);
         SDL_RenderSetScale(renderer, scale, scale);
         GameRenderer::renderGame(renderer, &game, &font, nullptr, atlas, nullptr, nullptr, nullptr, nullptr, nullptr,
-            false, 1200.0f, 1000.0f, scale, static_cast<float>(w), static_cast<float>(h), false, nullptr, 0.0, 0.0,
-            nullptr, 0.0f);
+                                 false, 1200.0f, 1000.0f, scale, static_cast<float>(w), static_cast<float>(h), false,
+                                 nullptr, 0.0, 0.0, nullptr, 0.0f);
         SDL_RenderFlush(renderer);
     }
     SDL_RendererInfo info{};
@@ -72,7 +72,8 @@ void runFrames(benchmark::State& state, SDL_Renderer* renderer, int w, int h)
 }
 
 // Brings SDL video up for one benchmark; without a display the dummy driver stands in.
-struct VideoGuard {
+struct VideoGuard
+{
     VideoGuard()
     {
         if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
@@ -123,7 +124,8 @@ void BM_SingleBoardFrameDefault(benchmark::State& state)
 BENCHMARK(BM_SingleBoardFrameDefault)->Unit(benchmark::kMicrosecond);
 
 // Counts the draw calls and draws nothing: the view's own cost without SDL's.
-class CountingRenderer final : public renderer::Renderer {
+class CountingRenderer final : public renderer::Renderer
+{
 public:
     long calls = 0;
     SDL_Texture* createTextureFromSurface(SDL_Surface*) override { return nullptr; }

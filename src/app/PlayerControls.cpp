@@ -7,7 +7,7 @@
 #include <SDL_scancode.h>
 
 SinglePlayerHeld stepSinglePlayerHeld(CoopMoveState& state, bool inPlaying, bool paused, const HeldKeys& keys,
-    double dtMs)
+                                      double dtMs)
 {
     SinglePlayerHeld out;
     if (!inPlaying) {
@@ -71,7 +71,7 @@ void handleLocalCoopPlayerKeys(CoopGame& coop, int player, CoopMoveState& move, 
 } // namespace
 
 void stepLocalCoop(CoopGame& coop, std::array<CoopMoveState, 2>& moves, CpuPartner* partner, bool paused,
-    const CoopHeldKeys& keys, double dtMs)
+                   const CoopHeldKeys& keys, double dtMs)
 {
     if (paused) {
         coop.setSoftDrop(0, false);

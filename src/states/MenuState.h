@@ -3,7 +3,8 @@
 #include "states/State.h"
 
 // The main menu.
-class MenuState : public State {
+class MenuState : public State
+{
 public:
     using State::State;
 

@@ -67,6 +67,9 @@ void PlayingState::onEnter()
         // A network game's models were reset with the agreed seed when it started.
         if (!isNetworkGame()) {
             game->reset(*ctx->startLevel);
+            if (mode == GameMode::Cooperate && ctx->coopGame) {
+                ctx->coopGame->reset(*ctx->startLevel);
+            }
             fresh = true;
         }
     }
@@ -281,8 +284,8 @@ void PlayingState::update(double elapsedMs)
         coop->updateEffects(elapsedMs);
         LineClearEffect* effect = ctx->lineClearEffect;
         // With a removal delay (network lockstep) the model removes the rows itself.
-        if (effect && effect->isActive() && effect->update(static_cast<float>(elapsedMs / 1000.0))
-            && !coop->clearedRows.empty() && coop->lineClearDelayTicks == 0) {
+        if (effect && effect->isActive() && effect->update(static_cast<float>(elapsedMs / 1000.0)) &&
+            !coop->clearedRows.empty() && coop->lineClearDelayTicks == 0) {
             coop->applyLineClears();
             coop->clearedRows.clear();
             coop->updateRowHalfFlags();
@@ -327,7 +330,7 @@ void PlayingState::drawNetStatus(SDL_Renderer* renderer)
     const SDL_FRect badge{10.0f, 6.0f, static_cast<float>(tw + 16), static_cast<float>(th + 16)};
     SDL_RenderFillRectF(renderer, &badge);
     ctx->pixelFont->drawText(renderer, 18.0f, 14.0f, text, 0.75f,
-        desync ? SDL_Color{255, 230, 180, 255} : SDL_Color{255, 224, 130, 255});
+                             desync ? SDL_Color{255, 230, 180, 255} : SDL_Color{255, 224, 130, 255});
     SDL_SetRenderDrawBlendMode(renderer, saved);
 }
 
@@ -342,7 +345,8 @@ void PlayingState::drawScene(SDL_Renderer* renderer, float scale, int outW, int 
     }
     const bool countdown = countdownRunning();
     const bool clearActive = ctx->challengeClearActive && *ctx->challengeClearActive;
-    GameRenderer::renderGame(renderer, game, ctx->pixelFont, ctx->lineClearEffect, ctx->blocksTex, ctx->asteroidsTex,
+    GameRenderer::renderGame(
+        renderer, game, ctx->pixelFont, ctx->lineClearEffect, ctx->blocksTex, ctx->asteroidsTex,
         ctx->statisticsPanelTex, ctx->scorePanelTex, ctx->nextPanelTex, ctx->holdPanelTex, countdown, kCanvasW,
         kCanvasH, scale, static_cast<float>(outW), static_cast<float>(outH), clearActive, ctx->challengeClearOrder,
         ctx->challengeClearTimer ? *ctx->challengeClearTimer : 0.0,

@@ -7,7 +7,8 @@
 
 // The Playing screen: turns key presses into the model's one-off actions, steps the single-board
 // game, finishes line clears and draws the scene, blurred behind the pause and quit overlays.
-class PlayingState : public State {
+class PlayingState : public State
+{
 public:
     using State::State;
 

@@ -2,13 +2,14 @@
 
 // Geometry of the single-board play screen on the logical canvas. All values are canvas
 // units and already include the letterbox offsets.
-struct BoardLayout {
+struct BoardLayout
+{
     float offX = 0.0f; // letterbox offset of the canvas inside the output
     float offY = 0.0f;
     float cell = 0.0f; // one well cell, 20..40
     float boardW = 0.0f;
     float boardH = 0.0f;
-    float left = 0.0f; // anchor of the statistics panel
+    float left = 0.0f;   // anchor of the statistics panel
     float boardX = 0.0f; // top-left corner of well cell (0, 0)
     float boardY = 0.0f;
     float nextX = 0.0f; // the NEXT box

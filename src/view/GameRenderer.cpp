@@ -131,7 +131,8 @@ bool pieceResting(const Game& game, const Piece& piece)
 }
 
 // Drawing state carried from frame to frame, shared by every game and mode.
-struct ViewState {
+struct ViewState
+{
     bool clockStarted = false;
     Uint32 previousTicks = 0;
     bool smoothValid = false;
@@ -183,7 +184,8 @@ void drawGrid(renderer::Renderer& draw, const BoardLayout& l)
 }
 
 // Per-cell values of the frame's animations, rebuilt every frame.
-struct CellEffects {
+struct CellEffects
+{
     std::array<float, kRows> shift{};
     std::array<bool, kCells> glowMask{};
     std::array<float, kCells> glowStrength{};
@@ -225,8 +227,8 @@ void workOutCellEffects(const Game& game, const LineClearEffect* lineClear, cons
         }
     }
 
-    e.dissolving = f.challengeClearActive && f.challengeClearOrder && !f.challengeClearOrder->empty()
-        && f.challengeClearDuration > 0.0;
+    e.dissolving = f.challengeClearActive && f.challengeClearOrder && !f.challengeClearOrder->empty() &&
+                   f.challengeClearDuration > 0.0;
     if (e.dissolving) {
         const std::vector<int>& order = *f.challengeClearOrder;
         const double n = static_cast<double>(order.size());
@@ -245,7 +247,7 @@ void workOutCellEffects(const Game& game, const LineClearEffect* lineClear, cons
 }
 
 void drawLockedCells(renderer::Renderer& draw, SDL_Renderer* sdl, const Game& game, const SingleBoardFrame& f,
-    const BoardLayout& l, const CellEffects& e, Uint32 now)
+                     const BoardLayout& l, const CellEffects& e, Uint32 now)
 {
     for (int y = 0; y < kRows; ++y) {
         for (int x = 0; x < kCols; ++x) {
@@ -283,9 +285,9 @@ void drawLockedCells(renderer::Renderer& draw, SDL_Renderer* sdl, const Game& ga
                 float pulseAlpha = 1.0f;
                 if (f.countdownActive) {
                     const Uint32 t = SDL_GetTicks();
-                    float p = static_cast<float>(
-                                  std::fmod(static_cast<double>(t & 2047) * 0.0015 + (idx % 11) * 0.12, 1.6))
-                        / 1.2f;
+                    float p =
+                        static_cast<float>(std::fmod(static_cast<double>(t & 2047) * 0.0015 + (idx % 11) * 0.12, 1.6)) /
+                        1.2f;
                     p = std::clamp(p, 0.0f, 1.0f);
                     const float s2 = (3.0f - 2.0f * p) * p * p;
                     sizeFactor = 1.35f - 0.35f * s2;
@@ -300,7 +302,7 @@ void drawLockedCells(renderer::Renderer& draw, SDL_Renderer* sdl, const Game& ga
                 }
                 const float size = l.cell * sizeFactor * grow;
                 drawAsteroidCell(draw, sdl, f.asteroidsTex, px + (l.cell - size) / 2.0f, py + (l.cell - size) / 2.0f,
-                    size, game.asteroids[idx]);
+                                 size, game.asteroids[idx]);
                 if (modulated) {
                     draw.setTextureAlphaMod(f.asteroidsTex, 255);
                 }
@@ -320,7 +322,7 @@ void drawLockedCells(renderer::Renderer& draw, SDL_Renderer* sdl, const Game& ga
 }
 
 void drawFallingPiece(renderer::Renderer& draw, SDL_Renderer* sdl, const Game& game, const SingleBoardFrame& f,
-    const BoardLayout& l, ViewState& state, float dtMs)
+                      const BoardLayout& l, ViewState& state, float dtMs)
 {
     const Piece& current = game.current;
     const bool smooth = f.smoothScroll && !game.paused;
@@ -373,7 +375,7 @@ void drawFallingPiece(renderer::Renderer& draw, SDL_Renderer* sdl, const Game& g
         for (int c = 0; c < 4; ++c) {
             if (maskHas(mask, c, r)) {
                 drawBlock(draw, f.blocksTex, (current.x + c) * l.cell + l.boardX + xOffset,
-                    (current.y + r) * l.cell + l.boardY + yOffset, l.cell, kind);
+                          (current.y + r) * l.cell + l.boardY + yOffset, l.cell, kind);
             }
         }
     }
@@ -420,7 +422,7 @@ bool drawBoardStarfield(SDL_Renderer* sdl, const Game& game, const BoardLayout& 
         setBlend(sdl, SDL_BLENDMODE_BLEND);
         const float t = static_cast<float>(SDL_GetTicks()) / 1000.0f;
         boardStarfield.draw(sdl, l.boardX + 0.4f * std::cos(0.9f * t) + 1.6f * std::sin(1.7f * t),
-            l.boardY + 0.96f * std::sin(1.1f * t + 3.7f), 0.22f, true);
+                            l.boardY + 0.96f * std::sin(1.1f * t + 3.7f), 0.22f, true);
     }
     return attractorActive;
 }
@@ -459,7 +461,7 @@ void drawBlock(renderer::Renderer& draw, SDL_Texture* blocksTex, float x, float 
 }
 
 void drawAsteroidCell(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* asteroidsTex, float x, float y,
-    float size, const AsteroidCell& cell)
+                      float size, const AsteroidCell& cell)
 {
     const int type = static_cast<int>(cell.type);
     if (asteroidsTex) {
@@ -478,14 +480,16 @@ void drawAsteroidCell(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* 
     }
     if (cell.falls) {
         // A warm ring marks an asteroid that will drop.
-        auto drawInsetOutline = [&](float d, SDL_Color c) { outline(draw, x + d, y + d, size - 2 * d, size - 2 * d, c); };
+        auto drawInsetOutline = [&](float d, SDL_Color c) {
+            outline(draw, x + d, y + d, size - 2 * d, size - 2 * d, c);
+        };
         setBlend(sdl, SDL_BLENDMODE_BLEND);
         drawInsetOutline(2.0f, {255, 230, 120, 180});
     }
 }
 
-void drawPiece(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* blocksTex, const Piece& piece,
-    float originX, float originY, float cell, bool ghost, float offsetX, float offsetY)
+void drawPiece(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* blocksTex, const Piece& piece, float originX,
+               float originY, float cell, bool ghost, float offsetX, float offsetY)
 {
     const int kind = static_cast<int>(piece.kind);
     if (!validKind(kind)) {
@@ -554,14 +558,14 @@ void drawBlock(SDL_Renderer* renderer, SDL_Texture* blocksTex, float x, float y,
 }
 
 void drawAsteroidCell(SDL_Renderer* renderer, SDL_Texture* asteroidsTex, float x, float y, float size,
-    const AsteroidCell& cell)
+                      const AsteroidCell& cell)
 {
     renderer::SDLRendererImpl draw(renderer);
     drawAsteroidCell(draw, renderer, asteroidsTex, x, y, size, cell);
 }
 
 void drawPiece(SDL_Renderer* renderer, SDL_Texture* blocksTex, const Piece& piece, float originX, float originY,
-    float cell, bool ghost, float offsetX, float offsetY)
+               float cell, bool ghost, float offsetX, float offsetY)
 {
     renderer::SDLRendererImpl draw(renderer);
     drawPiece(draw, renderer, blocksTex, piece, originX, originY, cell, ghost, offsetX, offsetY);
@@ -602,7 +606,7 @@ void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFr
         if (plan.start) {
             const std::vector<int> rows = game.clearedRows;
             f.lineClear->start(rows, static_cast<int>(l.boardX), static_cast<int>(l.boardY), static_cast<int>(l.cell),
-                kCols, 0, 0);
+                               kCols, 0, 0);
         }
     }
 
@@ -643,10 +647,11 @@ void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFr
 }
 
 void renderGame(SDL_Renderer* renderer, const Game* game, Font* font, LineClearEffect* lineClear,
-    SDL_Texture* blocksTex, SDL_Texture* asteroidsTex, SDL_Texture* statisticsPanelTex, SDL_Texture* scorePanelTex,
-    SDL_Texture* nextPanelTex, SDL_Texture* holdPanelTex, bool countdownActive, float canvasW, float canvasH,
-    float scale, float outW, float outH, bool challengeClearActive, const std::vector<int>* challengeClearOrder,
-    double challengeClearTimer, double challengeClearDuration, const std::string* missionText, float missionAlpha)
+                SDL_Texture* blocksTex, SDL_Texture* asteroidsTex, SDL_Texture* statisticsPanelTex,
+                SDL_Texture* scorePanelTex, SDL_Texture* nextPanelTex, SDL_Texture* holdPanelTex, bool countdownActive,
+                float canvasW, float canvasH, float scale, float outW, float outH, bool challengeClearActive,
+                const std::vector<int>* challengeClearOrder, double challengeClearTimer, double challengeClearDuration,
+                const std::string* missionText, float missionAlpha)
 {
     SingleBoardFrame f;
     f.game = game;

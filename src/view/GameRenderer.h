@@ -33,20 +33,21 @@ SDL_Color asteroidBaseColor(int type);
 
 void drawBlock(SDL_Renderer* renderer, SDL_Texture* blocksTex, float x, float y, float size, int kind);
 void drawAsteroidCell(SDL_Renderer* renderer, SDL_Texture* asteroidsTex, float x, float y, float size,
-    const AsteroidCell& cell);
+                      const AsteroidCell& cell);
 void drawPiece(SDL_Renderer* renderer, SDL_Texture* blocksTex, const Piece& piece, float originX, float originY,
-    float cell, bool ghost, float offsetX, float offsetY);
+               float cell, bool ghost, float offsetX, float offsetY);
 void drawPieceIcon(SDL_Renderer* renderer, SDL_Texture* blocksTex, int kind, float x, float y, float cell);
 
 void drawBlock(renderer::Renderer& draw, SDL_Texture* blocksTex, float x, float y, float size, int kind);
 void drawAsteroidCell(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* asteroidsTex, float x, float y,
-    float size, const AsteroidCell& cell);
-void drawPiece(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* blocksTex, const Piece& piece,
-    float originX, float originY, float cell, bool ghost, float offsetX, float offsetY);
+                      float size, const AsteroidCell& cell);
+void drawPiece(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* blocksTex, const Piece& piece, float originX,
+               float originY, float cell, bool ghost, float offsetX, float offsetY);
 void drawPieceIcon(renderer::Renderer& draw, SDL_Texture* blocksTex, int kind, float x, float y, float cell);
 
 // What the line-clear step of a frame does with the model's cleared rows.
-struct LineClearStart {
+struct LineClearStart
+{
     bool start = false;      // start the effect on these rows
     bool sparkBurst = false; // a four-row clear also bursts sparks at the well's centre
 };
@@ -54,7 +55,8 @@ struct LineClearStart {
 LineClearStart planLineClearStart(const std::vector<int>& clearedRows, bool gameOver, bool effectIdle);
 
 // Everything one single-board frame is drawn from, in the order renderGame takes it.
-struct SingleBoardFrame {
+struct SingleBoardFrame
+{
     const Game* game = nullptr;
     Font* font = nullptr;
     LineClearEffect* lineClear = nullptr;
@@ -84,10 +86,11 @@ struct SingleBoardFrame {
 // One frame of the one-player play screen (classic and challenge). Nothing is drawn when the
 // game or the font is null.
 void renderGame(SDL_Renderer* renderer, const Game* game, Font* font, LineClearEffect* lineClear,
-    SDL_Texture* blocksTex, SDL_Texture* asteroidsTex, SDL_Texture* statisticsPanelTex, SDL_Texture* scorePanelTex,
-    SDL_Texture* nextPanelTex, SDL_Texture* holdPanelTex, bool countdownActive, float canvasW, float canvasH,
-    float scale, float outW, float outH, bool challengeClearActive, const std::vector<int>* challengeClearOrder,
-    double challengeClearTimer, double challengeClearDuration, const std::string* missionText, float missionAlpha);
+                SDL_Texture* blocksTex, SDL_Texture* asteroidsTex, SDL_Texture* statisticsPanelTex,
+                SDL_Texture* scorePanelTex, SDL_Texture* nextPanelTex, SDL_Texture* holdPanelTex, bool countdownActive,
+                float canvasW, float canvasH, float scale, float outW, float outH, bool challengeClearActive,
+                const std::vector<int>* challengeClearOrder, double challengeClearTimer, double challengeClearDuration,
+                const std::string* missionText, float missionAlpha);
 
 void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFrame& frame);
 

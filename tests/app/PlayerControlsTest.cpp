@@ -12,17 +12,19 @@
 
 namespace {
 
-struct Frame {
+struct Frame
+{
     bool inPlaying;
     bool paused;
     HeldKeys keys;
 };
 
-struct ControlsRow {
+struct ControlsRow
+{
     const char* name;
     std::vector<std::pair<int, Frame>> segments; // (frames, frame) at 10 ms each
-    std::vector<int> moveFrames;                  // frames that moved
-    std::vector<int> softDropFrames;              // frames with soft drop on
+    std::vector<int> moveFrames;                 // frames that moved
+    std::vector<int> softDropFrames;             // frames with soft drop on
 };
 
 TEST(PlayerControlsTest, SinglePlayerTable)
@@ -34,13 +36,15 @@ TEST(PlayerControlsTest, SinglePlayerTable)
         {"soft drop follows DOWN", {{2, {true, false, down}}, {1, {true, false, none}}}, {}, {0, 1}},
         {"paused: no soft drop", {{3, {true, true, down}}}, {}, {}},
         {"paused: no moves, and the key counts as held afterwards",
-            {{5, {true, false, left}}, {30, {true, true, left}}, {10, {true, false, left}}},
-            // 0: press; 35: the timer is 0 after the pause, so a move at once, then the 40 ms repeat.
-            {0, 35, 38, 42}, {}},
+         {{5, {true, false, left}}, {30, {true, true, left}}, {10, {true, false, left}}},
+         // 0: press; 35: the timer is 0 after the pause, so a move at once, then the 40 ms repeat.
+         {0, 35, 38, 42},
+         {}},
         {"outside Playing the keys count as released",
-            {{5, {true, false, left}}, {3, {false, false, left}}, {20, {true, false, left}}},
-            // 8: a fresh press; the delay runs from there.
-            {0, 8, 25}, {}},
+         {{5, {true, false, left}}, {3, {false, false, left}}, {20, {true, false, left}}},
+         // 8: a fresh press; the delay runs from there.
+         {0, 8, 25},
+         {}},
         {"outside Playing no soft drop", {{2, {false, false, down}}}, {}, {}},
     };
     for (const ControlsRow& row : rows) {
@@ -100,7 +104,8 @@ TEST(PlayerControlsTest, AppliedToTheModel)
 
 namespace {
 
-class LocalCoopTest : public ::testing::Test {
+class LocalCoopTest : public ::testing::Test
+{
 protected:
     LocalCoopTest()
     {

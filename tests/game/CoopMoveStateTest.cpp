@@ -7,13 +7,15 @@
 
 namespace {
 
-struct Segment {
+struct Segment
+{
     double ms;
     bool left;
     bool right;
 };
 
-struct Move {
+struct Move
+{
     int atMs;
     int dir;
     bool operator==(const Move&) const = default;
@@ -35,7 +37,8 @@ std::vector<Move> play(const std::vector<Segment>& segments, double dtMs)
     return moves;
 }
 
-struct RepeatRow {
+struct RepeatRow
+{
     const char* name;
     std::vector<Segment> segments;
     std::vector<Move> moves;
@@ -45,18 +48,22 @@ TEST(CoopMoveStateTest, RepeatRuleTable)
 {
     const std::vector<RepeatRow> rows = {
         {"tap moves once at once", {{10, true, false}, {500, false, false}}, {{0, -1}}},
-        {"hold repeats after the delay, then every 40 ms", {{300, true, false}},
-            {{0, -1}, {170, -1}, {210, -1}, {250, -1}, {290, -1}}},
+        {"hold repeats after the delay, then every 40 ms",
+         {{300, true, false}},
+         {{0, -1}, {170, -1}, {210, -1}, {250, -1}, {290, -1}}},
         {"hold right", {{260, false, true}}, {{0, 1}, {170, 1}, {210, 1}, {250, 1}}},
         {"both held stop every move", {{400, true, true}}, {}},
         // The right key counts as already held and the timer is 0: it moves at once and repeats,
         // the 10 ms frame carried over into the first interval.
-        {"releasing one of both keys", {{100, true, false}, {100, true, true}, {100, false, true}},
-            {{0, -1}, {200, 1}, {230, 1}, {270, 1}}},
-        {"left to right in one frame restarts the delay", {{100, true, false}, {300, false, true}},
-            {{0, -1}, {100, 1}, {270, 1}, {310, 1}, {350, 1}, {390, 1}}},
-        {"release and press again restarts the delay", {{100, true, false}, {10, false, false}, {200, true, false}},
-            {{0, -1}, {110, -1}, {280, -1}}},
+        {"releasing one of both keys",
+         {{100, true, false}, {100, true, true}, {100, false, true}},
+         {{0, -1}, {200, 1}, {230, 1}, {270, 1}}},
+        {"left to right in one frame restarts the delay",
+         {{100, true, false}, {300, false, true}},
+         {{0, -1}, {100, 1}, {270, 1}, {310, 1}, {350, 1}, {390, 1}}},
+        {"release and press again restarts the delay",
+         {{100, true, false}, {10, false, false}, {200, true, false}},
+         {{0, -1}, {110, -1}, {280, -1}}},
         {"neither key", {{500, false, false}}, {}},
     };
     for (const RepeatRow& row : rows) {

@@ -4,8 +4,8 @@
 #include "app/StateManager.h"
 #include "game/CoopGame.h"
 #include "game/Game.h"
-#include "net/NetSession.h"
 #include "graphics/Font.h"
+#include "net/NetSession.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ SDL_Event keyDown(SDL_Scancode key, bool repeat = false)
 }
 
 // The context a Playing screen sees, wired to fields of this fixture.
-class PlayingStateTest : public ::testing::Test {
+class PlayingStateTest : public ::testing::Test
+{
 protected:
     PlayingStateTest()
     {
@@ -64,7 +65,8 @@ protected:
     std::unique_ptr<PlayingState> screen;
 };
 
-struct GateRow {
+struct GateRow
+{
     const char* name;
     // Before the key.
     bool dialog = false;
@@ -90,32 +92,70 @@ TEST_F(PlayingStateTest, KeyGatingTable)
     using S = GameMode;
     const std::vector<GateRow> rows = {
         // Quit dialog: selection keys, confirm, cancel; nothing reaches the game.
-        {.name = "dialog Up selects YES", .dialog = true, .paused = true, .key = SDL_SCANCODE_UP, .dialogAfter = true,
-            .selectionAfter = 0, .pausedAfter = true},
-        {.name = "dialog Left selects YES", .dialog = true, .paused = true, .key = SDL_SCANCODE_LEFT,
-            .dialogAfter = true, .selectionAfter = 0, .pausedAfter = true},
-        {.name = "dialog Down selects NO", .dialog = true, .selection = 0, .paused = true, .key = SDL_SCANCODE_DOWN,
-            .dialogAfter = true, .selectionAfter = 1, .pausedAfter = true},
-        {.name = "dialog H is swallowed", .dialog = true, .paused = true, .key = SDL_SCANCODE_H, .dialogAfter = true,
-            .pausedAfter = true},
-        {.name = "dialog P is swallowed", .dialog = true, .paused = true, .key = SDL_SCANCODE_P, .dialogAfter = true,
-            .pausedAfter = true},
+        {.name = "dialog Up selects YES",
+         .dialog = true,
+         .paused = true,
+         .key = SDL_SCANCODE_UP,
+         .dialogAfter = true,
+         .selectionAfter = 0,
+         .pausedAfter = true},
+        {.name = "dialog Left selects YES",
+         .dialog = true,
+         .paused = true,
+         .key = SDL_SCANCODE_LEFT,
+         .dialogAfter = true,
+         .selectionAfter = 0,
+         .pausedAfter = true},
+        {.name = "dialog Down selects NO",
+         .dialog = true,
+         .selection = 0,
+         .paused = true,
+         .key = SDL_SCANCODE_DOWN,
+         .dialogAfter = true,
+         .selectionAfter = 1,
+         .pausedAfter = true},
+        {.name = "dialog H is swallowed",
+         .dialog = true,
+         .paused = true,
+         .key = SDL_SCANCODE_H,
+         .dialogAfter = true,
+         .pausedAfter = true},
+        {.name = "dialog P is swallowed",
+         .dialog = true,
+         .paused = true,
+         .key = SDL_SCANCODE_P,
+         .dialogAfter = true,
+         .pausedAfter = true},
         {.name = "dialog Return on NO resumes", .dialog = true, .paused = true, .key = SDL_SCANCODE_RETURN},
         {.name = "dialog keypad Enter on NO resumes", .dialog = true, .paused = true, .key = SDL_SCANCODE_KP_ENTER},
-        {.name = "dialog Space on YES leaves to the menu", .dialog = true, .selection = 0, .paused = true,
-            .key = SDL_SCANCODE_SPACE, .selectionAfter = 0, .stateAfter = AppState::Menu},
-        {.name = "dialog Escape cancels to NO", .dialog = true, .selection = 0, .paused = true,
-            .key = SDL_SCANCODE_ESCAPE},
+        {.name = "dialog Space on YES leaves to the menu",
+         .dialog = true,
+         .selection = 0,
+         .paused = true,
+         .key = SDL_SCANCODE_SPACE,
+         .selectionAfter = 0,
+         .stateAfter = AppState::Menu},
+        {.name = "dialog Escape cancels to NO",
+         .dialog = true,
+         .selection = 0,
+         .paused = true,
+         .key = SDL_SCANCODE_ESCAPE},
         // Escape opens the dialog, except under a countdown.
         {.name = "Escape opens the dialog", .key = SDL_SCANCODE_ESCAPE, .dialogAfter = true, .pausedAfter = true},
-        {.name = "Escape during the countdown", .paused = true, .countdown = true, .key = SDL_SCANCODE_ESCAPE,
-            .pausedAfter = true},
+        {.name = "Escape during the countdown",
+         .paused = true,
+         .countdown = true,
+         .key = SDL_SCANCODE_ESCAPE,
+         .pausedAfter = true},
         {.name = "Escape with a countdown pending", .pending = true, .key = SDL_SCANCODE_ESCAPE},
         // Pause.
         {.name = "P pauses", .key = SDL_SCANCODE_P, .pausedAfter = true},
         {.name = "P resumes", .paused = true, .key = SDL_SCANCODE_P},
-        {.name = "P during the countdown", .paused = true, .countdown = true, .key = SDL_SCANCODE_P,
-            .pausedAfter = true},
+        {.name = "P during the countdown",
+         .paused = true,
+         .countdown = true,
+         .key = SDL_SCANCODE_P,
+         .pausedAfter = true},
         {.name = "P with a countdown pending", .pending = true, .key = SDL_SCANCODE_P},
         // The paused gate.
         {.name = "paused Up", .paused = true, .key = SDL_SCANCODE_UP, .pausedAfter = true},
@@ -127,8 +167,13 @@ TEST_F(PlayingStateTest, KeyGatingTable)
         {.name = "Space hard-drops", .key = SDL_SCANCODE_SPACE, .dropped = true},
         {.name = "countdown does not gate play keys", .countdown = true, .key = SDL_SCANCODE_UP, .rotated = true},
         // B skips a challenge level only.
-        {.name = "B in challenge", .paused = true, .countdown = true, .pending = true, .mode = S::Challenge,
-            .key = SDL_SCANCODE_B, .levelAdvanced = true},
+        {.name = "B in challenge",
+         .paused = true,
+         .countdown = true,
+         .pending = true,
+         .mode = S::Challenge,
+         .key = SDL_SCANCODE_B,
+         .levelAdvanced = true},
         {.name = "B in classic", .key = SDL_SCANCODE_B},
         {.name = "B in classic while paused", .paused = true, .key = SDL_SCANCODE_B, .pausedAfter = true},
     };
@@ -322,7 +367,8 @@ TEST_F(PlayingStateTest, NothingWithoutAGame)
 
 // --- Co-op ---------------------------------------------------------------------------------
 
-class PlayingStateCoopTest : public PlayingStateTest {
+class PlayingStateCoopTest : public PlayingStateTest
+{
 protected:
     PlayingStateCoopTest()
     {
@@ -347,7 +393,8 @@ protected:
 
 TEST_F(PlayingStateCoopTest, LocalKeyTable)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         bool vsComputer;
         SDL_Scancode key;
@@ -416,6 +463,24 @@ TEST_F(PlayingStateCoopTest, NetworkGameIgnoresPauseAndLocalKeys)
     EXPECT_EQ(ctx.netCoopActive, 0);
 }
 
+TEST_F(PlayingStateCoopTest, EnterResetsBothModelsUnlessNetworked)
+{
+    startLevel = 2;
+    coop.score = 99;
+    screen->onEnter();
+    EXPECT_EQ(coop.score, 0);
+    EXPECT_EQ(coop.startLevel, 2);
+
+    // A network game keeps the models its handshake set up.
+    ctx.netCoopActive = 1;
+    ctx.netSession = std::make_unique<NetSession>();
+    coop.score = 42;
+    game.setPaused(true);
+    screen->onEnter();
+    EXPECT_EQ(coop.score, 42);
+    EXPECT_FALSE(game.isPaused());
+}
+
 TEST_F(PlayingStateCoopTest, UpdateRunsOnlyTheEffectsOfTheCoopModel)
 {
     coop.hardDropEffectMs = 100;
@@ -429,7 +494,8 @@ TEST_F(PlayingStateCoopTest, UpdateRunsOnlyTheEffectsOfTheCoopModel)
 
 // --- Drawing on the software renderer -------------------------------------------------------
 
-class PlayingStateRenderTest : public PlayingStateTest {
+class PlayingStateRenderTest : public PlayingStateTest
+{
 protected:
     PlayingStateRenderTest()
     {

@@ -4,7 +4,8 @@
 
 namespace {
 
-struct LayoutRow {
+struct LayoutRow
+{
     const char* name;
     float canvasW, canvasH, scale, outW, outH;
     float cell, left, boardX, boardY, nextX, nextY, nextW, nextH;

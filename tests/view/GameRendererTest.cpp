@@ -24,8 +24,8 @@ SDL_Texture* const kAsteroids = reinterpret_cast<SDL_Texture*>(&asteroidsTag);
 
 bool sameRect(const SDL_FRect& a, const SDL_FRect& b)
 {
-    return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f && std::abs(a.w - b.w) < 1e-3f
-        && std::abs(a.h - b.h) < 1e-3f;
+    return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f && std::abs(a.w - b.w) < 1e-3f &&
+           std::abs(a.h - b.h) < 1e-3f;
 }
 
 bool sameColor(const SDL_Color& a, const SDL_Color& b)
@@ -72,7 +72,8 @@ TEST(GameRendererBlockTest, AtlasSourceIsTheInnerCellOfTheKind)
 
 TEST(GameRendererBlockTest, FallbackSquaresAreOneUnitSmaller)
 {
-    struct Row {
+    struct Row
+    {
         int kind;
         bool atlas;
         SDL_Color color;
@@ -123,7 +124,8 @@ AsteroidCell asteroid(int type, int hitPoints, int damageStage, bool falls = fal
 
 TEST(GameRendererAsteroidTest, AtlasCellByTypeAndDamage)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         AsteroidCell cell;
         float srcX, srcY;
@@ -147,7 +149,8 @@ TEST(GameRendererAsteroidTest, AtlasCellByTypeAndDamage)
 
 TEST(GameRendererAsteroidTest, FlatFallbackDarkensWithLostHitPoints)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         AsteroidCell cell;
         SDL_Color fill;
@@ -228,8 +231,10 @@ TEST(GameRendererPieceTest, KindsOutsideTheTableDrawNothing)
     for (int kind : {7, -1, 99}) {
         SCOPED_TRACE(kind);
         RecordingRenderer rec;
-        GameRenderer::drawPiece(rec, nullptr, kBlocks, Piece{static_cast<PieceKind>(kind), 0, 3, 0}, 0, 0, 30, false, 0, 0);
-        GameRenderer::drawPiece(rec, nullptr, kBlocks, Piece{static_cast<PieceKind>(kind), 0, 3, 0}, 0, 0, 30, true, 0, 0);
+        GameRenderer::drawPiece(rec, nullptr, kBlocks, Piece{static_cast<PieceKind>(kind), 0, 3, 0}, 0, 0, 30, false, 0,
+                                0);
+        GameRenderer::drawPiece(rec, nullptr, kBlocks, Piece{static_cast<PieceKind>(kind), 0, 3, 0}, 0, 0, 30, true, 0,
+                                0);
         GameRenderer::drawPieceIcon(rec, kBlocks, kind, 0, 0, 30);
         EXPECT_TRUE(rec.ops.empty());
     }
@@ -237,7 +242,8 @@ TEST(GameRendererPieceTest, KindsOutsideTheTableDrawNothing)
 
 TEST(GameRendererPieceTest, IconsAreCentredInTheirBox)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         int kind;
         float firstX, firstY; // top-left block of the icon, box at (100, 200), cell 20
@@ -279,7 +285,8 @@ TEST(GameRendererPieceTest, IconsAreCentredInTheirBox)
 
 TEST(GameRendererLineClearTest, StartPlanTable)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         std::vector<int> rows;
         bool gameOver;
@@ -306,7 +313,8 @@ TEST(GameRendererLineClearTest, StartPlanTable)
 
 // --- One frame -----------------------------------------------------------------------------
 
-class RenderGameTest : public ::testing::Test {
+class RenderGameTest : public ::testing::Test
+{
 protected:
     RenderGameTest()
     {
@@ -351,7 +359,8 @@ TEST_F(RenderGameTest, NothingWithoutGameOrFont)
 
 TEST_F(RenderGameTest, FrameFillComesFirstAndTakesTheOffsetOnce)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         float outW, outH;
         float x, y;
@@ -404,7 +413,8 @@ TEST_F(RenderGameTest, LockedBlockWithoutAtlasIsAFlatSquare)
 {
     game.board[Game::cellIndex(3, 19)] = 4; // S
     const std::vector<Op> fills = filter(draw(), Kind::Fill);
-    const auto it = std::find_if(fills.begin(), fills.end(), [](const Op& op) { return rectIs(op.rect, 524, 902, 37, 37); });
+    const auto it =
+        std::find_if(fills.begin(), fills.end(), [](const Op& op) { return rectIs(op.rect, 524, 902, 37, 37); });
     ASSERT_NE(it, fills.end());
     EXPECT_TRUE(colorIs(it->color, 0, 255, 0));
 }
@@ -414,7 +424,8 @@ TEST_F(RenderGameTest, LockedBlockFromTheAtlas)
     game.board[Game::cellIndex(3, 19)] = 4; // S
     frame.blocksTex = kBlocks;
     const std::vector<Op> tex = filter(draw(), Kind::Texture);
-    const auto it = std::find_if(tex.begin(), tex.end(), [](const Op& op) { return rectIs(op.rect, 524, 902, 38, 38); });
+    const auto it =
+        std::find_if(tex.begin(), tex.end(), [](const Op& op) { return rectIs(op.rect, 524, 902, 38, 38); });
     ASSERT_NE(it, tex.end());
     EXPECT_TRUE(rectIs(it->src, 272, 2, 86, 86));
 }
@@ -552,15 +563,16 @@ TEST_F(RenderGameTest, HardDropShakesTheLandedCells)
         return colorIs(op.color, 0, 255, 255) && rectIs(op.rect, 410 + 4 * 38, 902, 37, 37);
     });
     const auto moved = std::find_if(fills.begin(), fills.end(), [](const Op& op) {
-        return colorIs(op.color, 0, 255, 255) && std::abs(op.rect.x - (410 + 4 * 38)) <= 6.0f
-            && std::abs(op.rect.y - 902) <= 4.5f;
+        return colorIs(op.color, 0, 255, 255) && std::abs(op.rect.x - (410 + 4 * 38)) <= 6.0f &&
+               std::abs(op.rect.y - 902) <= 4.5f;
     });
     ASSERT_NE(moved, fills.end());
     // The shake is at most 6 units and almost never exactly zero in both directions.
     EXPECT_TRUE(exact == fills.end() || moved != exact);
 }
 
-class RenderGameLineClearTest : public RenderGameTest {
+class RenderGameLineClearTest : public RenderGameTest
+{
 protected:
     RenderGameLineClearTest()
     {
@@ -583,7 +595,8 @@ protected:
 
 TEST_F(RenderGameLineClearTest, StartTable)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         std::vector<int> rows;
         bool gameOver;

@@ -8,10 +8,19 @@
 #include <vector>
 
 // A drawing interface that draws nothing and logs every call, with the colour in force.
-class RecordingRenderer final : public renderer::Renderer {
+class RecordingRenderer final : public renderer::Renderer
+{
 public:
-    enum class Kind { Fill, Outline, Line, Texture, AlphaMod };
-    struct Op {
+    enum class Kind
+    {
+        Fill,
+        Outline,
+        Line,
+        Texture,
+        AlphaMod
+    };
+    struct Op
+    {
         Kind kind;
         SDL_FRect rect{}; // Fill, Outline, Texture destination; Line: x1, y1, x2, y2
         SDL_FRect src{};  // Texture source
