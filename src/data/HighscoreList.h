@@ -24,8 +24,9 @@ public:
     using FetchFunction = std::function<std::vector<HighscoreEntry>()>;
     using UploadFunction = std::function<void(const HighscoreEntry&)>;
 
-    // Longest play time kept, in seconds (just under 100 hours); longer ones are clamped.
-    static constexpr double kMaxTimeSec = 359999.0;
+    // Longest play time kept, in seconds (about 31 years); longer ones are clamped, so that the
+    // time in minutes and seconds always fits an int.
+    static constexpr double kMaxTimeSec = 1e9;
 
     HighscoreList();
     explicit HighscoreList(std::string filePath);
