@@ -62,6 +62,18 @@ std::int64_t parseInt64(std::string_view value)
     return ec == std::errc{} ? result : 0;
 }
 
+// A string value as read: control characters removed (names also cut to length), then the blanks
+// that this leaves at either end dropped, as a reread of the written file would.
+std::string readString(std::string_view value)
+{
+    return std::string(trim(stripControlCharacters(value), " "));
+}
+
+std::string readName(std::string_view value)
+{
+    return std::string(trim(sanitizeName(value), " "));
+}
+
 const char* flag(bool on)
 {
     return on ? "1" : "0";
@@ -159,17 +171,17 @@ void Settings::parseLocked(std::istream& in)
             }
         } else if (section == "Player") {
             if (key == "Name") {
-                playerName = sanitizeName(value);
+                playerName = readName(value);
             }
         } else if (section == "Auth") {
             if (key == "AccessToken") {
-                accessToken = stripControlCharacters(value);
+                accessToken = readString(value);
             } else if (key == "RefreshToken") {
-                refreshToken = stripControlCharacters(value);
+                refreshToken = readString(value);
             } else if (key == "UserId") {
-                userId = stripControlCharacters(value);
+                userId = readString(value);
             } else if (key == "Email") {
-                email = stripControlCharacters(value);
+                email = readString(value);
             } else if (key == "ExpiresAt") {
                 expiresAt = parseInt64(value);
             }
