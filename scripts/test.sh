@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build (unit, end-to-end) and the unit tests again
-# under AddressSanitizer + UndefinedBehaviorSanitizer. Fails on any failure or sanitizer report.
+# Builds and runs every test: the normal build (unit, end-to-end), the unit tests again under
+# AddressSanitizer + UndefinedBehaviorSanitizer, the threaded ones under ThreadSanitizer, and the
+# parsers of outside input under libFuzzer. Fails on any failure or sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
