@@ -94,6 +94,8 @@ void padNote(Stereo& bus, float start, float hold, float note, float vel, float 
     const float detune[3] = {-0.09f, 0.0f, 0.11f};
     float phase[3];
     for (int v = 0; v < 3; ++v) phase[v] = static_cast<float>(hash32(seed + static_cast<uint32_t>(v)) & 0xFFFF) / 65536.0f;
+    float dts[3];
+    for (int v = 0; v < 3; ++v) dts[v] = midiToHz(note + detune[v]) / kSampleRate;
     Svf fl, fr;
     for (size_t i = f0; i < f1; ++i) {
         float t = static_cast<float>(i - f0) / kSampleRate;
@@ -105,7 +107,7 @@ void padNote(Stereo& bus, float start, float hold, float note, float vel, float 
         }
         float sl = 0, sr = 0;
         for (int v = 0; v < 3; ++v) {
-            float dt = midiToHz(note + detune[v]) / kSampleRate;
+            float dt = dts[v];
             phase[v] += dt;
             if (phase[v] >= 1) phase[v] -= 1;
             float o = sawOsc(phase[v], dt);
@@ -159,13 +161,14 @@ void pluckNote(Stereo& bus, float start, float len, float note, float vel, float
 void leadNote(Stereo& bus, float start, float len, float note, float vel) {
     size_t f0 = toFrame(start), f1 = std::min(bus.frames(), toFrame(start + len + 0.35f));
     float ph = 0, ph2 = 0.3f;
+    const float baseDt = midiToHz(note) / kSampleRate;
     Svf f;
     f.set(2600, 0.7f);
     for (size_t i = f0; i < f1; ++i) {
         float t = static_cast<float>(i - f0) / kSampleRate;
         float env = adsr(t, len, 0.02f, 0.2f, 0.7f, 0.3f);
         float vib = 0.12f * smoothstepF(0.15f, 0.5f, t) * std::sin(t * 6.2831853f * 5.2f);
-        float dt = midiToHz(note + vib) / kSampleRate;
+        float dt = baseDt * (1.0f + vib * 0.05776f);  // semitone fraction, linearised
         ph += dt;
         if (ph >= 1) ph -= 1;
         ph2 += dt * 1.003f;

@@ -1,6 +1,7 @@
 // Generates the game's whole assets tree (images, music, sounds, voice lines, intro video)
 // deterministically from fixed seeds. Usage:
-//   nebulock_assetgen --out DIR [--font-dir DIR] [--jobs N] [--no-encode] [--contact-sheet FILE] [--stamp FILE]
+//   nebulock_assetgen --out DIR [--font-dir DIR] [--jobs N] [--no-encode] [--contact-sheet FILE] [--stamp FILE] [--verbose] [--only PREFIX]
+// --only limits the run to the files whose relative path starts with PREFIX.
 // --no-encode skips the ffmpeg steps: music is written as WAV and the video is left out.
 
 #include <algorithm>
@@ -36,6 +37,8 @@ struct Options {
     fs::path stamp;
     int jobs = 0;
     bool encode = true;
+    bool verbose = false;
+    std::string only;  // job-name prefix filter (the logo is always drawn)
 };
 
 struct Job {
@@ -93,7 +96,7 @@ void Generator::addImage(const std::string& rel, std::function<Image()> make, bo
 }
 
 void Generator::addSound(const std::string& base, std::function<Stereo()> make, int cost) {
-    jobs.push_back({base, cost, [this, base, make] {
+    jobs.push_back({"music/" + base + ".wav", cost, [this, base, make] {
                         Stereo s = make();
                         bool ok = writeWav((opt.out / "music" / (base + ".wav")).string(), s, 17);
                         if (ok) ++files;
@@ -102,7 +105,7 @@ void Generator::addSound(const std::string& base, std::function<Stereo()> make, 
 }
 
 void Generator::addVoice(const std::string& base, const std::string& text, uint32_t seed) {
-    jobs.push_back({base, 2, [this, base, text, seed] {
+    jobs.push_back({"music/" + base + ".wav", 2, [this, base, text, seed] {
                         bool spoken = false;
                         fs::path scratch = opt.out / "music" / ("." + base + ".espeak.wav");
                         Stereo s = makeVoiceLine(text, scratch.string(), seed, spoken);
@@ -121,7 +124,7 @@ bool Generator::encodeMp3(const fs::path& wav, const fs::path& mp3) {
 }
 
 void Generator::addMusic(const std::string& base, TrackSpec spec) {
-    jobs.push_back({base, 20, [this, base, spec] {
+    jobs.push_back({"music/" + base + (opt.encode ? ".mp3" : ".wav"), 20, [this, base, spec] {
                         Stereo s = renderTrack(spec);
                         fs::path dir = opt.out / "music";
                         if (!opt.encode) {
@@ -145,6 +148,13 @@ int Generator::run() {
     if (ec) {
         std::fprintf(stderr, "[assetgen] cannot create %s: %s\n", opt.out.c_str(), ec.message().c_str());
         return 1;
+    }
+    // Numbered tracks are found by counting up from 001, so a stale higher number must not linger.
+    if (opt.only.empty()) {
+        for (const auto& entry : fs::directory_iterator(opt.out / "music", ec)) {
+            std::string n = entry.path().filename().string();
+            if (n.size() == 12 && n.rfind("music", 0) == 0 && entry.path().extension() == ".mp3") fs::remove(entry.path(), ec);
+        }
     }
     auto pickFont = [&](const char* file, const char* fallback) {
         fs::path p = opt.fontDir / file;
@@ -209,13 +219,23 @@ int Generator::run() {
     uint32_t seed = 100;
     for (const auto& [base, text] : voices) addVoice(base, text, seed++);
 
+    if (!opt.only.empty())
+        jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.name.rfind(opt.only, 0) != 0; }),
+                   jobs.end());
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });
     std::atomic<size_t> next{0};
     std::atomic<int> failed{0};
     std::mutex logMutex;
     auto worker = [&] {
         for (size_t i = next++; i < jobs.size(); i = next++) {
-            if (!jobs[i].run()) {
+            auto t0 = std::chrono::steady_clock::now();
+            bool done = jobs[i].run();
+            if (opt.verbose) {
+                std::lock_guard<std::mutex> lock(logMutex);
+                std::printf("[assetgen] %-36s %6.2f s\n", jobs[i].name.c_str(),
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            }
+            if (!done) {
                 ++failed;
                 std::lock_guard<std::mutex> lock(logMutex);
                 std::fprintf(stderr, "[assetgen] failed: %s\n", jobs[i].name.c_str());
@@ -266,8 +286,10 @@ int main(int argc, char** argv) {
         else if (a == "--stamp") opt.stamp = value();
         else if (a == "--jobs") opt.jobs = std::atoi(value().c_str());
         else if (a == "--no-encode") opt.encode = false;
+        else if (a == "--verbose") opt.verbose = true;
+        else if (a == "--only") opt.only = value();
         else {
-            std::fprintf(stderr, "usage: %s --out DIR [--font-dir DIR] [--jobs N] [--no-encode] [--contact-sheet FILE] [--stamp FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s --out DIR [--font-dir DIR] [--jobs N] [--no-encode] [--contact-sheet FILE] [--stamp FILE] [--verbose] [--only PREFIX]\n", argv[0]);
             return 2;
         }
     }
