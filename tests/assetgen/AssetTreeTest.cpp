@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "media/AudioDecoder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -266,15 +268,25 @@ TEST_F(AssetTreeTest, MusicTracksAreNumberedWithoutGaps) {
         files.push_back(kTree / "music" / name);
     }
     files.push_back(kTree / "music/Ravuv Ozovu Zed Erad.mp3");
+    ASSERT_TRUE(startAudioDecoder());
     for (const fs::path& p : files) {
         SCOPED_TRACE(p.string());
         EXPECT_EQ(probe(p, "a", "codec_name"), "mp3");
-        EXPECT_EQ(probe(p, "a", "sample_rate"), "44100");
-        EXPECT_EQ(probe(p, "a", "channels"), "2");
-        double d = probeDuration(p);
-        EXPECT_GE(d, 60.0);
-        EXPECT_LE(d, 90.0);
+        // The game's own decoder takes the whole track.
+        std::vector<int16_t> pcm;
+        ASSERT_TRUE(decodeAudioFile(p.string(), pcm));
+        double seconds = static_cast<double>(pcm.size()) / kDecoderChannels / kDecoderSampleRate;
+        EXPECT_GE(seconds, 60.0);
+        EXPECT_LE(seconds, 90.0);
+        double energy = 0;
+        for (int16_t v : pcm) energy += static_cast<double>(v) * v;
+        EXPECT_GT(std::sqrt(energy / static_cast<double>(pcm.size())), 1000.0);
+        // The end runs on into the start: no jump at the loop point.
+        ASSERT_GE(pcm.size(), 4u);
+        EXPECT_LT(std::abs(pcm[pcm.size() - 2] - pcm[0]), 6000);
+        EXPECT_LT(std::abs(pcm[pcm.size() - 1] - pcm[1]), 6000);
     }
+    stopAudioDecoder();
 }
 
 TEST_F(AssetTreeTest, IntroVideoIsH264WithAacSound) {

@@ -406,8 +406,10 @@ Image makeMainScreen() {
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             float u = (x + 0.5f) / W * 2 - 1, v = (y + 0.5f) / H * 2 - 1;
-            float r = std::sqrt(u * u * 0.9f + v * v * 0.8f);
-            float a = smoothstep(0.95f, 1.45f, r) * 0.6f;
+            // Top and bottom bands only, fading out towards the sides: on wide windows the picture's
+            // left and right edges lie inside the window and must not show.
+            float edge = smoothstep(0.0f, 0.12f, 1.0f - std::fabs(u));
+            float a = smoothstep(0.72f, 1.0f, std::fabs(v)) * 0.5f * edge;
             img.at(x, y) = premul(rgb8(2, 4, 14), a);
         }
     Rgb cyan = rgb8(80, 210, 255), violet = rgb8(180, 110, 255);
@@ -445,9 +447,10 @@ Image makeMainScreen() {
     img.composite(glow, 0, 0, 1.0f);
     img.composite(light, 0, 0, 0.9f);
     // A planet's limb in the lower-left corner, lit from the right.
-    const float pcx = -150, pcy = H + 260, pr = 520;
+    const float pcx = 40, pcy = H + 330, pr = 520;
     for (int y = H - 300; y < H; ++y)
-        for (int x = 0; x < 420; ++x) {
+        for (int x = 0; x < 620; ++x) {
+            float side = smoothstep(0.0f, 90.0f, static_cast<float>(x));
             float dx = x + 0.5f - pcx, dy = y + 0.5f - pcy;
             float d = std::sqrt(dx * dx + dy * dy);
             float cov = coverage(d - pr);
@@ -457,9 +460,9 @@ Image makeMainScreen() {
                 float lit = clamp01(nx * 0.55f - ny * 0.8f);
                 float bands = 0.5f + 0.5f * fbm(x * 0.01f, y * 0.04f, 4, 77);
                 Rgb c = mix(rgb8(10, 16, 40), rgb8(60, 90, 160), bands) * (0.08f + lit * 0.6f);
-                img.over(x, y, premul(c, cov));
+                img.over(x, y, premul(c, cov * side));
             }
-            if (atmo > 0.001f) img.add(x, y, rgb8(90, 170, 255) * (atmo * 0.8f), 1.0f);
+            if (atmo > 0.001f) img.add(x, y, rgb8(90, 170, 255) * (atmo * 0.8f * side), 1.0f);
         }
     return img;
 }
@@ -480,7 +483,7 @@ Image makeCoopInfo(const Fonts& fonts) {
             img.at(x, y) = premul(mix(body, rgb8(80, 170, 255), border * 0.8f), std::max(c * 0.78f, border * 0.9f));
         }
     // Mini well: 20 columns by 7 rows, split in two halves with an energy divider.
-    const int cell = 15, cols = 20, rows = 7, gap = 10;
+    const int cell = 14, cols = 20, rows = 7, gap = 10;
     const int wellW = cols * cell + gap, wellX = 40, wellY = 46;
     Rgb p1 = rgb8(0, 230, 255), p2 = rgb8(255, 80, 220);
     // Board pattern: row 6 full on both sides (clears), row 5 full only on the left (waits).
@@ -530,16 +533,18 @@ Image makeCoopInfo(const Fonts& fonts) {
     };
     caption(fonts.title, 14, "PLAYER 1", cellX(5), 20, p1);
     caption(fonts.title, 14, "PLAYER 2", cellX(15), 20, p2);
-    int textX = wellX + wellW + 20, textCx = textX + (W - 24 - textX) / 2;
-    caption(fonts.title, 16, "SHARED WELL", textCx, 50, rgb8(255, 220, 90));
-    caption(fonts.text, 15, "each player fills", textCx, 82, rgb8(210, 225, 240));
-    caption(fonts.text, 15, "one half", textCx, 102, rgb8(210, 225, 240));
-    caption(fonts.text, 15, "a row clears only", textCx, 132, rgb8(210, 225, 240));
-    caption(fonts.text, 15, "when both are full", textCx, 152, rgb8(210, 225, 240));
-    // Arrows from the text to the clearing row.
-    softLine(img, static_cast<float>(textX - 4), wellY + (rows - 0.5f) * cell, static_cast<float>(wellX + wellW + 8),
-             wellY + (rows - 0.5f) * cell, 2.0f, premul(rgb8(255, 220, 90), 0.9f));
-    caption(fonts.title, 13, "CLEAR!", textCx, wellY + (rows - 1) * cell - 2, rgb8(255, 220, 90));
+    int textX = wellX + wellW + 16, textCx = textX + (W - 20 - textX) / 2;
+    caption(fonts.title, 16, "SHARED WELL", textCx, 40, rgb8(255, 220, 90));
+    caption(fonts.text, 15, "each player fills one half", textCx, 70, rgb8(210, 225, 240));
+    caption(fonts.text, 15, "a row clears only when", textCx, 90, rgb8(210, 225, 240));
+    caption(fonts.text, 15, "both halves are full", textCx, 110, rgb8(210, 225, 240));
+    // Arrow from the clearing row to its label.
+    float rowY = wellY + (rows - 0.5f) * cell;
+    softLine(img, static_cast<float>(wellX + wellW + 8), rowY, static_cast<float>(textX + 40), rowY, 2.0f,
+             premul(rgb8(255, 220, 90), 0.9f));
+    softLine(img, static_cast<float>(textX + 40), rowY, static_cast<float>(textX + 32), rowY - 5, 2.0f, premul(rgb8(255, 220, 90), 0.9f));
+    softLine(img, static_cast<float>(textX + 40), rowY, static_cast<float>(textX + 32), rowY + 5, 2.0f, premul(rgb8(255, 220, 90), 0.9f));
+    caption(fonts.title, 14, "CLEAR!", textX + 90, static_cast<int>(rowY) - 10, rgb8(255, 220, 90));
     caption(fonts.text, 14, "Left half full, right half waiting: no clear yet.", W / 2, 176, rgb8(160, 190, 215));
     caption(fonts.title, 13, "CLEAR LINES TOGETHER  \xE2\x80\xA2  TEAM SCORE", W / 2, 206, rgb8(120, 220, 255));
     return img;

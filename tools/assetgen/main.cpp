@@ -41,6 +41,8 @@ struct Options {
     std::string only;  // job-name prefix filter (the logo is always drawn)
 };
 
+constexpr int kVoiceCost = 2;
+
 struct Job {
     std::string name;
     int cost;  // rough relative cost: expensive jobs start first
@@ -105,7 +107,7 @@ void Generator::addSound(const std::string& base, std::function<Stereo()> make, 
 }
 
 void Generator::addVoice(const std::string& base, const std::string& text, uint32_t seed) {
-    jobs.push_back({"music/" + base + ".wav", 2, [this, base, text, seed] {
+    jobs.push_back({"music/" + base + ".wav", kVoiceCost, [this, base, text, seed] {
                         bool spoken = false;
                         fs::path scratch = opt.out / "music" / ("." + base + ".espeak.wav");
                         Stereo s = makeVoiceLine(text, scratch.string(), seed, spoken);
@@ -222,6 +224,7 @@ int Generator::run() {
     if (!opt.only.empty())
         jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.name.rfind(opt.only, 0) != 0; }),
                    jobs.end());
+    const auto voiceJobs = std::count_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.cost == kVoiceCost; });
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });
     std::atomic<size_t> next{0};
     std::atomic<int> failed{0};
@@ -248,7 +251,7 @@ int Generator::run() {
     for (std::thread& t : pool) t.join();
     if (!ok) ++failed;
 
-    if (voicesSpoken.load() == 0)
+    if (voicesSpoken.load() == 0 && voiceJobs > 0)
         std::fprintf(stderr, "[assetgen] warning: espeak-ng unavailable, voice lines are chimes\n");
 
     if (!opt.contactSheet.empty()) {
