@@ -161,7 +161,8 @@ namespace {
 // Quantise with a tiny deterministic noise so smooth gradients do not band.
 inline uint8_t quantise(float v, uint32_t h) {
     float d = (static_cast<float>(h & 0xFFFFU) / 65535.0f - 0.5f);
-    return static_cast<uint8_t>(std::clamp(std::lround(v * 255.0f + d), 0L, 255L));
+    // v is never negative here, so truncating v + 0.5 rounds.
+    return static_cast<uint8_t>(std::clamp(static_cast<int>(v * 255.0f + d + 0.5f), 0, 255));
 }
 
 struct FileCloser {

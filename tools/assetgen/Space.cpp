@@ -227,7 +227,7 @@ Image makeLevelBackground(int level, int width, int height) {
     style.planet = level % 3 != 0;
     style.galaxy = level % 4 == 2;
     style.nebulaStrength = 0.75f + 0.1f * static_cast<float>(level % 4);
-    style.palette = (level * 4) % 11;
+    style.palette = (level * 4 + level / 11) % 11;  // every palette three times, in a new order each round
     return makeSpace(static_cast<uint32_t>(1000 + level * 17), width, height, style);
 }
 

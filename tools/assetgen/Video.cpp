@@ -71,14 +71,14 @@ void drawFrame(const Scene& sc, int index, std::vector<uint8_t>& out) {
             y0 = y1;
         }
         float near = clamp01(1.0f - z1);
-        float alpha = near * near * smoothstep(1.03f, 0.8f, z1);
+        float alpha = std::min(1.0f, near * 1.3f) * smoothstep(1.03f, 0.8f, z1);
         float width = 0.8f + 2.2f * near * near;
         glowDot(img, x1, y1, width, s.colour, alpha * 0.9f);
         float len = std::hypot(x1 - x0, y1 - y0);
         int steps = std::min(60, static_cast<int>(len / 2.0f));
         for (int k = 1; k <= steps; ++k) {
             float f = static_cast<float>(k) / (steps + 1);
-            img.add(static_cast<int>(x1 + (x0 - x1) * f), static_cast<int>(y1 + (y0 - y1) * f), s.colour * (alpha * (1 - f) * 0.7f));
+            img.add(static_cast<int>(x1 + (x0 - x1) * f), static_cast<int>(y1 + (y0 - y1) * f), s.colour * (alpha * (1 - f) * 1.1f));
         }
     }
     // Logo: scales down into place and brightens; a light sweep crosses it.
@@ -126,7 +126,7 @@ void drawFrame(const Scene& sc, int index, std::vector<uint8_t>& out) {
             uint32_t h = hash3(x, y, index, 99);
             auto q = [&](float v, uint32_t hh) {
                 float dn = static_cast<float>(hh & 0xFF) / 255.0f - 0.5f;
-                return static_cast<uint8_t>(std::clamp(std::lround(clamp01(v) * 255.0f + dn), 0L, 255L));
+                return static_cast<uint8_t>(std::clamp(static_cast<int>(clamp01(v) * 255.0f + dn + 0.5f), 0, 255));
             };
             uint8_t* o = &out[(static_cast<size_t>(y) * W + x) * 3];
             o[0] = q(c.r, h);
@@ -162,7 +162,7 @@ bool makeIntroVideo(const std::string& outPath, const std::string& scratchWav, c
     std::snprintf(size, sizeof size, "%dx%d", spec.width, spec.height);
     PipedProcess ff({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size,
                      "-r", std::to_string(spec.fps), "-i", "-", "-i", scratchWav, "-map", "0:v", "-map", "1:a", "-c:v",
-                     "libx264", "-preset", "medium", "-crf", "19", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "160k",
+                     "libx264", "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "160k",
                      "-shortest", "-movflags", "+faststart", "-map_metadata", "-1", "-fflags", "+bitexact", "-flags",
                      "+bitexact", outPath});
     if (!ff.ok()) {
