@@ -11,6 +11,8 @@ APT_PACKAGES=(
     libcurl4-openssl-dev libenet-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth x11-apps imagemagick fonts-dejavu-core xdotool
+    clang libclang-rt-14-dev
+    libpng-dev libjpeg-dev espeak-ng
     nodejs npm python3
 )
 

@@ -1,0 +1,333 @@
+#include "data/HighscoreList.h"
+
+#include "data/AtomicFile.h"
+#include "data/TextSanitize.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <locale>
+#include <memory>
+#include <sstream>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace {
+
+constexpr unsigned kFilePermissions = 0644;
+
+struct SdlFreeDeleter {
+    void operator()(char* text) const { SDL_free(text); }
+};
+
+const std::string& resolvedPath()
+{
+    static const std::string cached = [] {
+        const std::unique_ptr<char, SdlFreeDeleter> pref(SDL_GetPrefPath("example", "nebulock_sdl3"));
+        return pref ? std::string(pref.get()) + "highscores.txt" : std::string("highscores.txt");
+    }();
+    return cached;
+}
+
+// A play time that can be shown as minutes and seconds; empty for one that is not a number.
+std::optional<double> storableTime(double timeSec)
+{
+    if (!std::isfinite(timeSec)) {
+        return std::nullopt;
+    }
+    return std::clamp(timeSec, 0.0, HighscoreList::kMaxTimeSec);
+}
+
+// A row from outside (the online table) as it may be stored; empty when it cannot be.
+std::optional<HighscoreEntry> storableEntry(const HighscoreEntry& row)
+{
+    const auto time = storableTime(row.timeSec);
+    if (!time || !HighscoreList::isKnownGameType(row.gameType)) {
+        return std::nullopt;
+    }
+    HighscoreEntry entry = row;
+    entry.timeSec = *time;
+    entry.name = sanitizeName(row.name);
+    return entry;
+}
+
+std::vector<HighscoreEntry> storableRows(const std::vector<HighscoreEntry>& rows)
+{
+    std::vector<HighscoreEntry> usable;
+    usable.reserve(rows.size());
+    for (const HighscoreEntry& row : rows) {
+        if (auto entry = storableEntry(row)) {
+            usable.push_back(std::move(*entry));
+        }
+    }
+    if (usable.size() != rows.size()) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Dropped %zu score rows that cannot be stored",
+                    rows.size() - usable.size());
+    }
+    return usable;
+}
+
+const std::vector<HighscoreEntry>& builtInRows()
+{
+    static const std::vector<HighscoreEntry> rows = [] {
+        struct Row {
+            int score, lines, level;
+            double timeSec;
+        };
+        static constexpr Row kRows[] = {
+            {159840, 189, 14, 972}, {156340, 132, 12, 714}, {155219, 125, 12, 696}, {141823, 123, 10, 710},
+            {140079, 71, 11, 410},  {116012, 121, 10, 619}, {112643, 137, 13, 689}, {99190, 61, 10, 378},
+            {93648, 107, 10, 629},  {89041, 115, 10, 618},  {88600, 55, 9, 354},    {86346, 141, 13, 723},
+        };
+        std::vector<HighscoreEntry> table;
+        for (const Row& row : kRows) {
+            table.push_back(HighscoreEntry{row.score, row.lines, row.level, row.timeSec, "TAMVEL", "classic"});
+        }
+        return table;
+    }();
+    return rows;
+}
+
+} // namespace
+
+HighscoreList::HighscoreList() = default;
+
+HighscoreList::HighscoreList(std::string filePath) : filePath_(std::move(filePath)) {}
+
+std::string HighscoreList::path()
+{
+    return resolvedPath();
+}
+
+const std::string& HighscoreList::filePath() const
+{
+    return filePath_.empty() ? resolvedPath() : filePath_;
+}
+
+void HighscoreList::setOnlineFunctions(FetchFunction fetch, UploadFunction upload)
+{
+    std::lock_guard lock(mutex);
+    fetch_ = std::move(fetch);
+    upload_ = std::move(upload);
+}
+
+bool HighscoreList::isKnownGameType(std::string_view type)
+{
+    return type == "classic" || type == "cooperate" || type == "challenge" || type == "versus";
+}
+
+std::optional<HighscoreEntry> HighscoreList::parseLine(std::string_view line)
+{
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
+        line.remove_suffix(1); // CR LF line ends
+    }
+    std::istringstream in{std::string(line)};
+    in.imbue(std::locale::classic());
+    HighscoreEntry entry;
+    if (!(in >> entry.score >> entry.lines >> entry.level >> entry.timeSec)) {
+        return std::nullopt;
+    }
+    const auto time = storableTime(entry.timeSec);
+    if (!time) {
+        return std::nullopt;
+    }
+    entry.timeSec = *time;
+
+    std::string rest;
+    std::getline(in, rest);
+    if (!rest.empty() && rest.front() == ' ') {
+        rest.erase(0, 1);
+    }
+    if (rest.empty()) {
+        return entry; // "PLAYER", "classic"
+    }
+    const auto end = rest.find_last_not_of("\n\r ");
+    rest.erase(end == std::string::npos ? 0 : end + 1);
+    const auto lastSpace = rest.rfind(' ');
+    const std::string_view lastWord =
+        lastSpace == std::string::npos ? std::string_view(rest) : std::string_view(rest).substr(lastSpace + 1);
+    if (isKnownGameType(lastWord)) {
+        entry.gameType = std::string(lastWord);
+        entry.name = lastSpace == std::string::npos ? std::string("PLAYER") : sanitizeName(rest.substr(0, lastSpace));
+    } else {
+        entry.name = sanitizeName(rest);
+        entry.gameType = "classic";
+    }
+    return entry;
+}
+
+std::vector<HighscoreEntry> HighscoreList::parse(std::istream& in, std::size_t maxLines)
+{
+    std::vector<HighscoreEntry> rows;
+    for (std::string line; rows.size() < maxLines && std::getline(in, line);) {
+        if (auto entry = parseLine(line)) {
+            rows.push_back(std::move(*entry));
+        }
+    }
+    return rows;
+}
+
+std::string HighscoreList::formatLine(const HighscoreEntry& entry)
+{
+    // Entries in the table are clean already; this keeps a line a line whatever the caller stored.
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << entry.score << ' ' << entry.lines << ' ' << entry.level << ' ' << storableTime(entry.timeSec).value_or(0.0)
+        << ' ' << sanitizeName(entry.name) << ' ' << (isKnownGameType(entry.gameType) ? entry.gameType : "classic")
+        << '\n';
+    return out.str();
+}
+
+void HighscoreList::load()
+{
+    std::lock_guard lock(mutex);
+    entries.clear();
+
+    std::vector<HighscoreEntry> online;
+    if (fetch_) {
+        try {
+            online = fetch_();
+        } catch (...) {
+            std::cerr << "Failed to load from Supabase, falling back to local file." << std::endl;
+            online.clear();
+        }
+    }
+    if (!online.empty()) {
+        std::vector<HighscoreEntry> usable = storableRows(online);
+        if (!usable.empty()) {
+            entries = std::move(usable);
+            sortAndCutLocked();
+            saveLocked();
+            return;
+        }
+    }
+
+    std::ifstream in(filePath());
+    if (!in) {
+        const int openError = errno;
+        builtInTableLocked();
+        std::error_code ec;
+        if (std::filesystem::symlink_status(filePath(), ec).type() != std::filesystem::file_type::not_found) {
+            // Present but unreadable: keep it rather than overwrite the player's scores.
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Cannot read %s (%s); using the built-in table",
+                        filePath().c_str(), std::strerror(openError));
+            return;
+        }
+        saveLocked();
+        return;
+    }
+    entries = parse(in, maxEntries);
+    if (entries.empty()) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] No readable score in %s; using the built-in table",
+                    filePath().c_str());
+        builtInTableLocked();
+        saveLocked();
+    }
+    sortAndCutLocked();
+}
+
+void HighscoreList::save()
+{
+    std::lock_guard lock(mutex);
+    saveLocked();
+}
+
+void HighscoreList::saveLocked()
+{
+    std::string text;
+    for (const HighscoreEntry& entry : entries) {
+        text += formatLine(entry);
+    }
+    writeFileAtomically(filePath(), text, kFilePermissions);
+}
+
+void HighscoreList::sortAndCutLocked()
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const HighscoreEntry& a, const HighscoreEntry& b) { return a.score > b.score; });
+    if (entries.size() > maxEntries) {
+        entries.resize(maxEntries);
+    }
+}
+
+void HighscoreList::addScore(int score, int lines, int level, double timeSec, const std::string& name,
+                             const std::string& gameType)
+{
+    HighscoreEntry entry{score,
+                         lines,
+                         level,
+                         storableTime(timeSec).value_or(0.0),
+                         sanitizeName(name),
+                         isKnownGameType(gameType) ? gameType : std::string("classic")};
+    UploadFunction upload;
+    {
+        std::lock_guard lock(mutex);
+        entries.push_back(entry);
+        sortAndCutLocked();
+        saveLocked();
+        upload = upload_;
+    }
+    if (!upload) {
+        return;
+    }
+    try {
+        std::thread([upload = std::move(upload), entry = std::move(entry)] {
+            try {
+                upload(entry);
+            } catch (const std::exception& e) {
+                SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Score upload failed: %s", e.what());
+            } catch (...) {
+                SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Score upload failed");
+            }
+        }).detach();
+    } catch (const std::system_error& e) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Cannot start the score upload: %s", e.what());
+    }
+}
+
+bool HighscoreList::isHighscore(int score)
+{
+    std::lock_guard lock(mutex);
+    return entries.size() < maxEntries || (!entries.empty() && score > entries.back().score);
+}
+
+void HighscoreList::replaceAll(const std::vector<HighscoreEntry>& rows)
+{
+    std::lock_guard lock(mutex);
+    std::vector<HighscoreEntry> usable = storableRows(rows);
+    if (!rows.empty() && usable.empty()) {
+        return; // nothing usable arrived: keep what we have
+    }
+    entries = std::move(usable);
+    sortAndCutLocked();
+    saveLocked();
+}
+
+void HighscoreList::builtInTable()
+{
+    std::lock_guard lock(mutex);
+    builtInTableLocked();
+}
+
+void HighscoreList::builtInTableLocked()
+{
+    entries = builtInRows();
+}
+
+void HighscoreList::loadHighscoresThread(std::atomic<bool>& loaded)
+{
+    try {
+        load();
+    } catch (const std::exception& e) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Loading the score table failed: %s", e.what());
+    }
+    loaded.store(true);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "data/HighscoreEntry.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The local table of best results: at most `maxEntries` entries, highest score first, kept in
+// "highscores.txt" in the user's preference folder. Every operation holds `mutex` for its whole
+// run; code that reads `entries` directly takes it too, or works on a copy made under it.
+//
+// The online table is reached through two injected functions, so that the list works without a
+// backend: `fetch` returns the online rows (it may throw; empty means none), `upload` sends one
+// entry and runs on a detached thread of its own, once per `addScore`.
+class HighscoreList {
+public:
+    using FetchFunction = std::function<std::vector<HighscoreEntry>()>;
+    using UploadFunction = std::function<void(const HighscoreEntry&)>;
+
+    // Longest play time kept, in seconds (about 31 years); longer ones are clamped, so that the
+    // time in minutes and seconds always fits an int.
+    static constexpr double kMaxTimeSec = 1e9;
+
+    HighscoreList();
+    explicit HighscoreList(std::string filePath);
+    HighscoreList(const HighscoreList&) = delete;
+    HighscoreList& operator=(const HighscoreList&) = delete;
+
+    // SDL's preference folder for the game followed by "highscores.txt", or "highscores.txt" in
+    // the working directory when SDL gives none. Worked out once per process.
+    static std::string path();
+
+    void setOnlineFunctions(FetchFunction fetch, UploadFunction upload);
+
+    // Start-up fill: the online rows when the fetch returns any (then saved), else the file,
+    // else the built-in table (then saved).
+    void load();
+    // Rewrites the file from `entries` (atomically); a failure keeps the table in memory only.
+    void save();
+    // Inserts one result, saves at once and starts its upload, also when it fell off the table.
+    void addScore(int score, int lines, int level, double timeSec, const std::string& name,
+                  const std::string& gameType);
+    // True when the table has room, or `score` beats its lowest entry.
+    bool isHighscore(int score);
+    // Makes the table a sorted, cut copy of `rows` and saves. Rows that cannot be stored safely
+    // (unknown game type, time that is not a finite number) are dropped; when rows were given but
+    // none is usable, the table is kept as it is.
+    void replaceAll(const std::vector<HighscoreEntry>& rows);
+    // Makes `entries` the 12 built-in rows.
+    void builtInTable();
+    // Body of the start-up loader thread: `load`, then sets `loaded`.
+    void loadHighscoresThread(std::atomic<bool>& loaded);
+
+    // One line of the file read into an entry; empty when the line is not a record.
+    static std::optional<HighscoreEntry> parseLine(std::string_view line);
+    // Up to `maxLines` records read from `in`, in file order.
+    static std::vector<HighscoreEntry> parse(std::istream& in, std::size_t maxLines);
+    // One entry as its line of the file, line feed included.
+    static std::string formatLine(const HighscoreEntry& entry);
+    static bool isKnownGameType(std::string_view type);
+
+    std::vector<HighscoreEntry> entries;
+    std::size_t maxEntries = 30;
+    std::mutex mutex;
+
+private:
+    void sortAndCutLocked();
+    void saveLocked();
+    void builtInTableLocked();
+    const std::string& filePath() const;
+
+    std::string filePath_; // empty: path()
+    FetchFunction fetch_;
+    UploadFunction upload_;
+};

@@ -1,0 +1,307 @@
+#include "data/Settings.h"
+
+#include "data/AtomicFile.h"
+#include "data/TextSanitize.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+constexpr unsigned kOwnerOnly = 0600;
+
+std::string_view trim(std::string_view text, std::string_view chars)
+{
+    const auto first = text.find_first_not_of(chars);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(chars);
+    return text.substr(first, last - first + 1);
+}
+
+std::string_view trimEnd(std::string_view text, std::string_view chars)
+{
+    const auto last = text.find_last_not_of(chars);
+    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
+std::string_view trimStart(std::string_view text, std::string_view chars)
+{
+    const auto first = text.find_first_not_of(chars);
+    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
+}
+
+bool parseBool(std::string_view value)
+{
+    return value == "1" || value == "true" || value == "True";
+}
+
+// Leading base-10 integer with an optional sign; 0 when there is none or it is out of range.
+std::int64_t parseInt64(std::string_view value)
+{
+    if (!value.empty() && value.front() == '+') {
+        value.remove_prefix(1);
+        if (value.empty() || value.front() < '0' || value.front() > '9') {
+            return 0; // "+-5" is not a number
+        }
+    }
+    std::int64_t result = 0;
+    const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), result);
+    (void)ptr;
+    return ec == std::errc{} ? result : 0;
+}
+
+// A string value as read: control characters removed (names also cut to length), then the blanks
+// that this leaves at either end dropped, as a reread of the written file would.
+std::string readString(std::string_view value)
+{
+    return std::string(trim(stripControlCharacters(value), " "));
+}
+
+std::string readName(std::string_view value)
+{
+    return std::string(trim(sanitizeName(value), " "));
+}
+
+const char* flag(bool on)
+{
+    return on ? "1" : "0";
+}
+
+} // namespace
+
+Settings::Settings(std::string filePath) : filePath_(std::move(filePath)) {}
+
+Settings& Settings::instance()
+{
+    static Settings* const settings = std::make_unique<Settings>().release();
+    return *settings;
+}
+
+bool Settings::load()
+{
+    std::lock_guard lock(mutex);
+    std::ifstream in(filePath_);
+    if (!in) {
+        const int openError = errno;
+        std::error_code ec;
+        if (std::filesystem::symlink_status(filePath_, ec).type() != std::filesystem::file_type::not_found) {
+            // The file is there but unreadable (permissions, too many open files...): keep it, since
+            // rewriting it with defaults would throw away the stored account.
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Failed to read settings from %s: %s", filePath_.c_str(),
+                         std::strerror(openError));
+            return false;
+        }
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION,
+                    "Settings file not found, using defaults. Creating settings file with defaults.");
+        try {
+            saveLocked();
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
+    parseLocked(in);
+    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Settings loaded from %s", filePath_.c_str());
+    return true;
+}
+
+bool Settings::save()
+{
+    std::lock_guard lock(mutex);
+    return saveLocked();
+}
+
+void Settings::parse(std::istream& in)
+{
+    std::lock_guard lock(mutex);
+    parseLocked(in);
+}
+
+std::string Settings::format()
+{
+    std::lock_guard lock(mutex);
+    return formatLocked();
+}
+
+void Settings::parseLocked(std::istream& in)
+{
+    std::string section;
+    for (std::string raw; std::getline(in, raw);) {
+        const std::string_view line = trim(raw, " \t\r\n");
+        if (line.empty() || line.front() == ';' || line.front() == '#') {
+            continue;
+        }
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view key = trimEnd(line.substr(0, equals), " \t");
+        const std::string_view value = trimStart(line.substr(equals + 1), " \t");
+
+        if (section == "Display") {
+            if (key == "Fullscreen") {
+                fullscreen = parseBool(value);
+            }
+        } else if (section == "Audio") {
+            if (key == "Music") {
+                musicEnabled = parseBool(value);
+            } else if (key == "Sound") {
+                soundEnabled = parseBool(value);
+            }
+        } else if (section == "Gameplay") {
+            if (key == "SmoothScroll") {
+                smoothScroll = parseBool(value);
+            } else if (key == "UpRotateClockwise") {
+                upRotateClockwise = parseBool(value);
+            }
+        } else if (section == "Player") {
+            if (key == "Name") {
+                playerName = readName(value);
+            }
+        } else if (section == "Auth") {
+            if (key == "AccessToken") {
+                accessToken = readString(value);
+            } else if (key == "RefreshToken") {
+                refreshToken = readString(value);
+            } else if (key == "UserId") {
+                userId = readString(value);
+            } else if (key == "Email") {
+                email = readString(value);
+            } else if (key == "ExpiresAt") {
+                expiresAt = parseInt64(value);
+            }
+        } else if (section == "Debug") {
+            if (key == "Enabled") {
+                debugEnabled = parseBool(value);
+            }
+        }
+    }
+}
+
+std::string Settings::formatLocked()
+{
+    // The screens write the fields directly: clean them here so that memory and file agree.
+    playerName = sanitizeName(playerName);
+    accessToken = stripControlCharacters(accessToken);
+    refreshToken = stripControlCharacters(refreshToken);
+    userId = stripControlCharacters(userId);
+    email = stripControlCharacters(email);
+
+    std::ostringstream out;
+    out << "; Quadrix Game Settings\n"
+        << "; This file is auto-generated\n"
+        << "\n"
+        << "[Display]\n"
+        << "Fullscreen=" << flag(fullscreen) << "\n"
+        << "\n"
+        << "[Audio]\n"
+        << "Music=" << flag(musicEnabled) << "\n"
+        << "Sound=" << flag(soundEnabled) << "\n"
+        << "\n"
+        << "[Gameplay]\n"
+        << "SmoothScroll=" << flag(smoothScroll) << "\n"
+        << "\n"
+        << "UpRotateClockwise=" << flag(upRotateClockwise) << "\n"
+        << "\n"
+        << "[Player]\n"
+        << "Name=" << playerName << "\n"
+        << "\n"
+        << "[Auth]\n"
+        << "AccessToken=" << accessToken << "\n"
+        << "RefreshToken=" << refreshToken << "\n"
+        << "UserId=" << userId << "\n"
+        << "Email=" << email << "\n"
+        << "\n"
+        << "ExpiresAt=" << std::to_string(expiresAt) << "\n"
+        << "\n"
+        << "[Debug]\n"
+        << "Enabled=" << flag(debugEnabled) << "\n";
+    return out.str();
+}
+
+bool Settings::saveLocked()
+{
+    std::string error;
+    if (!writeFileAtomically(filePath_, formatLocked(), kOwnerOnly, &error)) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Failed to save settings to %s", filePath_.c_str());
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "%s", error.c_str());
+        return false;
+    }
+    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Settings saved to %s", filePath_.c_str());
+    return true;
+}
+
+void Settings::setFullscreen(bool on)
+{
+    std::lock_guard lock(mutex);
+    fullscreen = on;
+}
+
+void Settings::setMusicEnabled(bool on)
+{
+    std::lock_guard lock(mutex);
+    musicEnabled = on;
+}
+
+void Settings::setSoundEnabled(bool on)
+{
+    std::lock_guard lock(mutex);
+    soundEnabled = on;
+}
+
+bool Settings::isDebugEnabled()
+{
+    std::lock_guard lock(mutex);
+    return debugEnabled;
+}
+
+std::string Settings::getPlayerName()
+{
+    std::lock_guard lock(mutex);
+    return playerName;
+}
+
+void Settings::setPlayerName(const std::string& name)
+{
+    std::lock_guard lock(mutex);
+    playerName = sanitizeName(name);
+}
+
+void Settings::setAccessToken(const std::string& token)
+{
+    std::lock_guard lock(mutex);
+    accessToken = stripControlCharacters(token);
+}
+
+void Settings::setRefreshToken(const std::string& token)
+{
+    std::lock_guard lock(mutex);
+    refreshToken = stripControlCharacters(token);
+}
+
+void Settings::setUserId(const std::string& id)
+{
+    std::lock_guard lock(mutex);
+    userId = stripControlCharacters(id);
+}
+
+void Settings::setEmail(const std::string& address)
+{
+    std::lock_guard lock(mutex);
+    email = stripControlCharacters(address);
+}

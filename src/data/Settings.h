@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <mutex>
+#include <string>
+
+// The player's preferences and stored account, kept in "settings.ini" in the working directory.
+// Every read or write of the fields, from any thread, holds `mutex`; the setters and getters take
+// it themselves, code that uses the fields directly takes it around the access (and not around
+// `save`, which takes it too). Stored strings never hold control characters (see TextSanitize.h).
+class Settings {
+public:
+    explicit Settings(std::string filePath = "settings.ini");
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    // The process-wide instance, created on first use and never destroyed: detached sign-in and
+    // refresh threads may still use it while the process exits.
+    static Settings& instance();
+
+    // Reads the file. False when it cannot be opened; a missing file is then created with the
+    // current values.
+    bool load();
+    // Writes the file (atomically, readable and writable by its owner only). False on failure;
+    // the values stay in memory either way.
+    bool save();
+
+    // The reading half of `load`: applies the settings lines of `in` to the fields.
+    void parse(std::istream& in);
+    // The file's exact contents for the current fields.
+    std::string format();
+
+    void setFullscreen(bool on);
+    void setMusicEnabled(bool on);
+    void setSoundEnabled(bool on);
+    bool isDebugEnabled();
+    std::string getPlayerName();
+    void setPlayerName(const std::string& name);
+    void setAccessToken(const std::string& token);
+    void setRefreshToken(const std::string& token);
+    void setUserId(const std::string& id);
+    void setEmail(const std::string& address);
+
+    bool fullscreen = true;
+    bool musicEnabled = true;
+    bool soundEnabled = true;
+    bool debugEnabled = false;
+    bool smoothScroll = true;
+    std::string playerName = "Player";
+    bool upRotateClockwise = true;
+    std::string accessToken;
+    std::string refreshToken;
+    std::string userId;
+    std::string email;
+    std::int64_t expiresAt = 0;
+
+    std::mutex mutex;
+
+private:
+    void parseLocked(std::istream& in);
+    std::string formatLocked();
+    bool saveLocked();
+
+    std::string filePath_;
+};
