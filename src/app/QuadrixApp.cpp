@@ -11,6 +11,8 @@
 #include "app/StateFade.h"
 #include "app/StateManager.h"
 #include "app/TraceLog.h"
+#include "data/HighscoreList.h"
+#include "data/Settings.h"
 #include "game/CoopGame.h"
 #include "game/CpuPartner.h"
 #include "game/Game.h"
@@ -149,6 +151,10 @@ struct Impl {
     Font pixelFont; // Orbitron
     Font font;      // Exo2
 
+    HighscoreList highscores;
+    std::atomic<bool> highscoresLoaded{false};
+    std::jthread scoreLoaderThread; // after the table: it is joined before the table goes
+
     std::jthread menuTrackThread;
     bool paceFrames = false; // the renderer cannot wait for vertical sync
     static constexpr double kPacedFrameMs = 1000.0 / 60.0;
@@ -238,6 +244,7 @@ struct Impl {
 
 private:
     void installModelServices();
+    void publishHighscoresWhenLoaded();
     void createModels();
     void initEffects();
     void handleWarpKey(const SDL_Event& event);
@@ -271,6 +278,16 @@ int Impl::init()
 {
     std::srand(static_cast<unsigned>(SDL_GetTicks()));
     installModelServices();
+
+    Settings& settings = Settings::instance();
+    settings.load();
+    {
+        std::lock_guard lock(settings.mutex);
+        musicEnabled = settings.musicEnabled;
+        nameEntry.playerName = settings.playerName;
+        fullscreen = settings.fullscreen;
+    }
+    SoundEffectManager::instance().setEnabled(settings.soundEnabled);
 
     if (nameEntry.playerName.empty()) {
         nameEntry.playerName = "Player";
@@ -337,6 +354,14 @@ int Impl::init()
     textureLoader = std::make_unique<TextureLoader>(&loadingLoaded, &currentLoadingItem, &currentLoadingItemMutex,
                                                     &loadingErrors, &loadingErrorsMutex, &textureCache);
     setUpImageServices();
+
+    scoreLoaderThread = std::jthread([this] {
+        try {
+            highscores.loadHighscoresThread(highscoresLoaded);
+        } catch (...) {
+            highscoresLoaded.store(true);
+        }
+    });
 
     initEffects();
     createModels();
@@ -579,8 +604,22 @@ void Impl::run()
     }
 }
 
+void Impl::publishHighscoresWhenLoaded()
+{
+    if (scoreLoaderThread.joinable()) {
+        scoreLoaderThread.join();
+    }
+    if (!context.highScores) {
+        context.highScores = &highscores;
+    }
+}
+
 bool Impl::frame()
 {
+    if (!context.highScores && highscoresLoaded.load()) {
+        publishHighscoresWhenLoaded();
+    }
+
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window.get(), &w, &h);
@@ -867,7 +906,7 @@ void Impl::logTextureSlots() const
 
 bool Impl::debugEnabled() const
 {
-    return false;
+    return Settings::instance().isDebugEnabled();
 }
 
 void Impl::advanceLoading()
@@ -1091,6 +1130,8 @@ void Impl::drawOverlays()
 
 void Impl::shutdown()
 {
+    Settings::instance().save();
+
     // The level background owns its two textures; they go before the renderer.
     levelBackground->reset();
 
@@ -1100,6 +1141,12 @@ void Impl::shutdown()
     context.asteroidsTex = context.scorePanelTex = context.statisticsPanelTex = nullptr;
     context.nextPanelTex = context.holdPanelTex = context.mainScreenTex = nullptr;
 
+    if (scoreLoaderThread.joinable()) {
+        scoreLoaderThread.join();
+        if (!context.highScores) {
+            context.highScores = &highscores;
+        }
+    }
     if (menuTrackThread.joinable()) {
         menuTrackThread.join();
     }
