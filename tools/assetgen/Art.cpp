@@ -259,9 +259,9 @@ Image makePanel(PanelStyle style) {
     Rgb accent = rgb8(80, 200, 255);
     switch (style) {
         case PanelStyle::Score: w = 400; h = 760; accent = rgb8(90, 200, 255); break;
-        case PanelStyle::Statistics: w = 448; h = 1624; header = 150; accent = rgb8(110, 170, 255); break;
+        case PanelStyle::Statistics: w = 448; h = 1624; header = 272; accent = rgb8(110, 170, 255); break;
         case PanelStyle::Next: w = 608; h = 228; header = 44; accent = rgb8(90, 220, 255); break;
-        case PanelStyle::Hold: w = 400; h = 300; header = 64; accent = rgb8(200, 120, 255); break;
+        case PanelStyle::Hold: w = 400; h = 300; header = 76; accent = rgb8(200, 120, 255); break;
     }
     Image img(w, h);
     const float margin = 6, radius = 22, hx = w * 0.5f - margin, hy = h * 0.5f - margin;

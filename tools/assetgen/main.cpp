@@ -292,8 +292,9 @@ int main(int argc, char** argv) {
         else if (a == "--verbose") opt.verbose = true;
         else if (a == "--only") opt.only = value();
         else {
-            std::fprintf(stderr, "usage: %s --out DIR [--font-dir DIR] [--jobs N] [--no-encode] [--contact-sheet FILE] [--stamp FILE] [--verbose] [--only PREFIX]\n", argv[0]);
-            return 2;
+            bool help = a == "--help" || a == "-h";
+            std::fprintf(help ? stdout : stderr, "usage: %s --out DIR [--font-dir DIR] [--jobs N] [--no-encode] [--contact-sheet FILE] [--stamp FILE] [--verbose] [--only PREFIX]\n", argv[0]);
+            return help ? 0 : 2;
         }
     }
     if (opt.out.empty()) {
