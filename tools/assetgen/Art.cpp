@@ -447,7 +447,7 @@ Image makeMainScreen() {
     img.composite(glow, 0, 0, 1.0f);
     img.composite(light, 0, 0, 0.9f);
     // A planet's limb in the lower-left corner, lit from the right.
-    const float pcx = 40, pcy = H + 330, pr = 520;
+    const float pcx = 10, pcy = H + 300, pr = 420;
     for (int y = H - 300; y < H; ++y)
         for (int x = 0; x < 620; ++x) {
             float side = smoothstep(0.0f, 90.0f, static_cast<float>(x));
@@ -462,7 +462,7 @@ Image makeMainScreen() {
                 Rgb c = mix(rgb8(10, 16, 40), rgb8(60, 90, 160), bands) * (0.08f + lit * 0.6f);
                 img.over(x, y, premul(c, cov * side));
             }
-            if (atmo > 0.001f) img.add(x, y, rgb8(90, 170, 255) * (atmo * 0.8f * side), 1.0f);
+            if (atmo > 0.001f) img.add(x, y, rgb8(90, 170, 255) * (atmo * 0.55f * side), 1.0f);
         }
     return img;
 }
