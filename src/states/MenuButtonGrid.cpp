@@ -65,8 +65,7 @@ std::array<SDL_FRect, kMenuButtonCount> computeMenuButtonRects(const MenuLayoutI
         x0 = std::max(offsetX + W - margin - R, offsetX + margin);
     }
     for (int j = 0; j < 6; ++j) {
-        rects[static_cast<std::size_t>(3 + j)] =
-            SDL_FRect{x0 + static_cast<float>(j) * (sw + sg), smallY, sw, sh};
+        rects[static_cast<std::size_t>(3 + j)] = SDL_FRect{x0 + static_cast<float>(j) * (sw + sg), smallY, sw, sh};
     }
     return rects;
 }
@@ -84,9 +83,8 @@ int hitTestMenuButton(const MenuLayoutInput& input, float x, float y)
 
 std::array<MenuButton, kMenuButtonCount> buildMenuButtons(const MenuLayoutInput& input, int startLevel)
 {
-    static constexpr const char* kLabels[kMenuButtonCount] = {"PLAY",    "COOPERATE", "CHALLENGE",
-                                                              "",        "OPTIONS",   "PROFILE",
-                                                              "HELP",    "ABOUT",     "EXIT"};
+    static constexpr const char* kLabels[kMenuButtonCount] = {"PLAY",    "COOPERATE", "CHALLENGE", "",    "OPTIONS",
+                                                              "PROFILE", "HELP",      "ABOUT",     "EXIT"};
     const auto rects = computeMenuButtonRects(input);
     std::array<MenuButton, kMenuButtonCount> buttons{};
     for (int i = 0; i < kMenuButtonCount; ++i) {
@@ -111,7 +109,8 @@ void drawMenuButtons(SDL_Renderer* renderer, Font* font, const std::array<MenuBu
     if (!renderer || !font) {
         return;
     }
-    struct Style {
+    struct Style
+    {
         SDL_Color fill;
         double fillAlpha;
         SDL_Color glow;
@@ -133,8 +132,8 @@ void drawMenuButtons(SDL_Renderer* renderer, Font* font, const std::array<MenuBu
         fill.a = alphaOf(a, s.fillAlpha);
         SDL_Color glow = s.glow;
         glow.a = alphaOf(a, s.glowAlpha);
-        UiDraw::drawButton(renderer, font, b.rect.x + b.rect.w / 2.0f, b.rect.y + b.rect.h / 2.0f, b.rect.w,
-                           b.rect.h, b.label, i == hovered, i == selected, fill, glow, b.secondary, nullptr);
+        UiDraw::drawButton(renderer, font, b.rect.x + b.rect.w / 2.0f, b.rect.y + b.rect.h / 2.0f, b.rect.w, b.rect.h,
+                           b.label, i == hovered, i == selected, fill, glow, b.secondary, nullptr);
     }
 
     SDL_BlendMode previous = SDL_BLENDMODE_NONE;

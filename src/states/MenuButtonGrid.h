@@ -9,7 +9,8 @@
 class Font;
 
 // The main menu's nine buttons: index and click result.
-enum class MenuAction : int {
+enum class MenuAction : int
+{
     PLAY = 0,
     COOPERATE = 1,
     CHALLENGE = 2,
@@ -28,7 +29,8 @@ constexpr int toIndex(MenuAction action)
     return static_cast<int>(action);
 }
 
-struct MenuButton {
+struct MenuButton
+{
     int id = 0;
     SDL_FRect rect{0.0f, 0.0f, 0.0f, 0.0f};
     std::string label;
@@ -36,7 +38,8 @@ struct MenuButton {
 };
 
 // Canvas and output size, and the canvas scale; rectangles are in output pixels / scale.
-struct MenuLayoutInput {
+struct MenuLayoutInput
+{
     int canvasWidth = 1200;
     int canvasHeight = 1000;
     int outputWidth = 1200;
@@ -44,7 +47,8 @@ struct MenuLayoutInput {
     float scale = 1.0f;
 };
 
-struct MenuMouseResult {
+struct MenuMouseResult
+{
     int hovered = -1;
     std::optional<int> activated;
 };

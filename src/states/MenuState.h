@@ -2,11 +2,160 @@
 
 #include "states/State.h"
 
-// The main menu.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Font;
+struct HighscoreEntry;
+
+// One animated menu panel sliding in from below.
+struct MenuPanel
+{
+    bool open = false;      // fully shown (stays true while closing)
+    bool animating = false; // sliding in or out
+    double progress = 0.0;  // 0 hidden .. 1 shown
+    double durationMs = 400.0;
+    int direction = 1; // +1 opening, -1 closing
+
+    explicit MenuPanel(double duration = 400.0) : durationMs(duration) {}
+
+    bool idle() const { return open && !animating; }
+    bool closedAndIdle() const { return !open && !animating; }
+    void startOpening()
+    {
+        animating = true;
+        direction = 1;
+    }
+    void startClosing()
+    {
+        animating = true;
+        direction = -1;
+    }
+    void advance(double elapsedMs);
+};
+
+// The menu's animation clock in milliseconds, advanced by MenuState::update (the score table's wave).
+double& menuClockMs();
+
+// smoothstep: p x p x (3 - 2p).
+double menuEase(double p);
+
+// The PLAY pulse at a pulse clock of timeMs: a triangle wave between lo and hi.
+double menuPulseValue(double timeMs, double speed, double lo, double hi);
+
+// The game type whose scores show for a focused main button.
+const char* scoreTableType(int focusedButton);
+
+// The scores of one game type in the list's order, and how many rows the table shows (at least 10).
+std::vector<HighscoreEntry> scoreTableEntries(const std::vector<HighscoreEntry>& all, const std::string& type);
+std::size_t scoreTableRowCount(std::size_t shown);
+
+// Text scale of table row i: 0.8 falling by 0.05 per row, not below 0.6.
+float scoreTableRowScale(std::size_t row);
+
+// Play time as "%d:%02d" of whole minutes and seconds.
+std::string formatScoreTime(double timeSec);
+
+// The sign-in line of the menu's top-right corner.
+std::string signInLine(const std::string& accessToken, const std::string& email, const std::string& userId);
+
+// The main menu: title block, score table, panels and the main-row keys. The nine buttons are
+// drawn through renderMainButtons; their mouse input is the main loop's.
 class MenuState : public State
 {
 public:
-    using State::State;
+    explicit MenuState(StateContext* context);
+    ~MenuState() override;
 
+    void onEnter() override;
+    void onExit() override;
     void handleEvent(const SDL_Event& event) override;
+    void update(double elapsedMs) override;
+    void render(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport) override;
+    void renderMainButtons(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport);
+
+    void setCoopPanelOpen(bool open, bool restartMenuMusic);
+    void openHelpPanel(bool ignored);
+    void openAboutPanel(bool ignored);
+    void openExitPanel();
+    void startPlay();
+
+    void drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, float offsetX, Font* font, const std::string& type,
+                            const std::vector<HighscoreEntry>& shown, std::size_t rowCount, float slide, float y,
+                            float eased);
+
+    // The largest slide progress of the panels that push the title block up (CO-OP excluded).
+    double maxPanelProgress() const;
+
+    bool drawOwnButtonBar = true;
+    int selectedButton = 0;
+    MenuPanel optionsPanel{400.0};
+    int optionsSelection = 0;
+    MenuPanel profilePanel{380.0};
+    int profileSelection = 0;
+    MenuPanel levelPanel{400.0};
+    int levelCursor = -1;
+    int levelChosen = 0;
+    float lastScale = 1.0f;
+    SDL_Rect lastViewport{0, 0, 0, 0};
+    double highlightX = 0.0;
+    double highlightY = 0.0;
+    bool highlightPlaced = false;
+    double highlightRate = 0.018;
+    double highlightAlpha = 0.7;
+    int highlightThickness = 3;
+    SDL_Color highlightColor{80, 200, 255, 200};
+    double baseAlpha = 1.0;
+    double pulseValue = 1.0;
+    double pulseTimeMs = 0.0;
+    bool pulseEnabled = true;
+    double pulseSpeed = 1.0;
+    double pulseMin = 0.6;
+    double pulseMax = 1.0;
+    int pulseWave = 1;
+    double flash = 0.0;
+    double flashGain = 0.45;
+    double flashDecayPerMs = 0.0025;
+    MenuPanel exitPanel{360.0};
+    int exitSelection = 0;
+    double exitScroll = 0.0;
+    MenuPanel helpPanel{360.0};
+    double helpScroll = 0.0;
+    int helpTab = 0;
+    MenuPanel aboutPanel{360.0};
+    MenuPanel coopPanel{320.0};
+    int coopCard = 0;
+    int coopStep = 0;
+    int netRole = 0;
+    std::string bindAddress = "0.0.0.0";
+    std::string joinAddress = "127.0.0.1";
+    std::uint16_t port = 7777;
+    bool handshakeDone = false;
+    std::string status;
+    SDL_FRect cardRects[3]{};
+    bool cardsDrawn = false;
+
+private:
+    void handleEventUnguarded(const SDL_Event& event);
+    bool handlePanelKey(SDL_Scancode key);
+    bool handleExitKey(SDL_Scancode key);
+    bool handleOptionsKey(SDL_Scancode key);
+    bool handleProfileKey(SDL_Scancode key);
+    bool handleHelpKey(SDL_Scancode key);
+    bool handleAboutKey(SDL_Scancode key);
+    bool handleLevelKey(SDL_Scancode key);
+    void handleMainRowKey(SDL_Scancode key);
+    void activateSelected();
+    void updateHighlight(double elapsedMs);
+
+    void drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX, float& cursorY);
+    void drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX, float slide, float cursorY, float eased);
+    void drawPanelTitle(SDL_Renderer* renderer, const MenuPanel& panel, bool pixelFirst, const char* title,
+                        float offsetX, float py, float dx, float dy, float scale, SDL_Color colour);
+    void drawExitPanel(SDL_Renderer* renderer, float offsetX, float offsetY);
+    void drawLevelPanel(SDL_Renderer* renderer, float offsetX, float offsetY);
+    void drawOtherPanels(SDL_Renderer* renderer, float offsetX, float offsetY, float eased);
 };

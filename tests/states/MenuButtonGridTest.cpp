@@ -10,7 +10,8 @@
 
 namespace {
 
-struct RectRow {
+struct RectRow
+{
     const char* name;
     MenuLayoutInput input;
     float offsetX;
@@ -52,7 +53,8 @@ TEST(MenuButtonGrid, HitTestIncludesEveryEdgeAndNothingBeyond)
     for (int i = 0; i < kMenuButtonCount; ++i) {
         SCOPED_TRACE(i);
         const SDL_FRect& r = rects[i];
-        struct Point {
+        struct Point
+        {
             const char* where;
             float x;
             float y;
@@ -95,7 +97,8 @@ TEST(MenuButtonGrid, MouseHoversOnMotionAndActivatesOnlyOnLeftPressOverAButton)
     const auto rects = computeMenuButtonRects(input);
     const float optionsX = rects[4].x + 5;
     const float optionsY = rects[4].y + 5;
-    struct Row {
+    struct Row
+    {
         const char* name;
         SDL_Event event;
         float x;
@@ -127,8 +130,7 @@ TEST(MenuButtonGrid, MouseHoversOnMotionAndActivatesOnlyOnLeftPressOverAButton)
 TEST(MenuButtonGrid, BuildsLabelsStylesAndTheStartLevelAsStored)
 {
     const auto buttons = buildMenuButtons(MenuLayoutInput{}, 7);
-    const char* labels[] = {"PLAY", "COOPERATE", "CHALLENGE", "LEVEL 7", "OPTIONS",
-                            "PROFILE", "HELP", "ABOUT", "EXIT"};
+    const char* labels[] = {"PLAY", "COOPERATE", "CHALLENGE", "LEVEL 7", "OPTIONS", "PROFILE", "HELP", "ABOUT", "EXIT"};
     const auto rects = computeMenuButtonRects(MenuLayoutInput{});
     for (int i = 0; i < kMenuButtonCount; ++i) {
         SCOPED_TRACE(i);
@@ -141,7 +143,8 @@ TEST(MenuButtonGrid, BuildsLabelsStylesAndTheStartLevelAsStored)
     EXPECT_EQ(buildMenuButtons(MenuLayoutInput{}, 19)[3].label, "LEVEL 19");
 }
 
-class MenuButtonDrawing : public ::testing::Test {
+class MenuButtonDrawing : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -173,7 +176,8 @@ protected:
 
 TEST_F(MenuButtonDrawing, OnlyAFocusedPlayPulses)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         int hovered;
         int selected;

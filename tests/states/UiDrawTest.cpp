@@ -12,12 +12,13 @@ using graphics_test::rgba;
 
 TEST(UiDraw, ButtonTextScaleFollowsTheButtonHeight)
 {
-    struct Row {
+    struct Row
+    {
         float h;
         float scale;
     };
-    const Row rows[] = {{30, 0.9f}, {40, 0.9f}, {40.5f, 1.0f}, {48, 1.0f}, {54, 1.0f},
-                        {60, 1.1f}, {70, 1.1f}, {72, 1.2f}};
+    const Row rows[] = {{30, 0.9f}, {40, 0.9f}, {40.5f, 1.0f}, {48, 1.0f},
+                        {54, 1.0f}, {60, 1.1f}, {70, 1.1f},    {72, 1.2f}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.h);
         EXPECT_FLOAT_EQ(UiDraw::buttonTextScale(row.h), row.scale);
@@ -26,7 +27,8 @@ TEST(UiDraw, ButtonTextScaleFollowsTheButtonHeight)
 
 TEST(UiDraw, HoverBrightensTheBodyUnlessSelected)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         SDL_Color fill;
         bool hovered;
@@ -63,7 +65,8 @@ TEST(UiDraw, HeaderImageIsAtMostSixtyPercentWideAndNeverEnlarged)
     EXPECT_FLOAT_EQ(small.y, 20 + 50);
 }
 
-class UiDrawPixels : public ::testing::Test {
+class UiDrawPixels : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -166,7 +169,7 @@ TEST_F(UiDrawPixels, SettingsPopupDimsAndFramesTheCentre)
     target->clear(200, 200, 200);
     UiDraw::drawSettingsPopup(target->get(), &font, 400, 300, true, false);
     EXPECT_NEAR(static_cast<int>(target->pixel(2, 2) >> 24), 100, 2); // dimmed by half
-    EXPECT_EQ(target->pixel(25 - 2, 20 - 2), rgba(100, 120, 160)); // frame, px = 25, py = 20
+    EXPECT_EQ(target->pixel(25 - 2, 20 - 2), rgba(100, 120, 160));    // frame, px = 25, py = 20
     EXPECT_EQ(target->pixel(25 + 340, 20 + 250), rgba(40, 50, 70));
 }
 
