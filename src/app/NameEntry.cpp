@@ -20,8 +20,8 @@ void appendNameText(NameEntry& entry, NameEntryMode mode, const char* text)
     if (!entry.active || !text) {
         return;
     }
-    std::string& name = (mode != NameEntryMode::SingleBoard && entry.activeField != 0) ? entry.secondName
-                                                                                       : entry.playerName;
+    std::string& name =
+        (mode != NameEntryMode::SingleBoard && entry.activeField != 0) ? entry.secondName : entry.playerName;
     if (name.size() < NameEntry::kMaxBytes) {
         name += text;
     }
@@ -85,6 +85,9 @@ NameSubmission confirmName(NameEntry& entry, NameEntryMode mode)
 
 void beginNameEntry(NameEntry& entry, NameEntryMode mode)
 {
+    if (!entry.active) {
+        entry.savedName = entry.playerName;
+    }
     entry.active = true;
     entry.secondName.clear();
     if (mode == NameEntryMode::CoopWithComputer) {
@@ -94,4 +97,15 @@ void beginNameEntry(NameEntry& entry, NameEntryMode mode)
         entry.playerName.clear();
         entry.activeField = 0;
     }
+}
+
+void cancelNameEntry(NameEntry& entry)
+{
+    if (!entry.active) {
+        return;
+    }
+    entry.active = false;
+    entry.playerName = entry.savedName;
+    entry.secondName.clear();
+    entry.activeField = 0;
 }

@@ -3,20 +3,28 @@
 #include <string>
 
 // The game-over name entry: one name for a single-board game, two for co-op.
-struct NameEntry {
+struct NameEntry
+{
     bool active = false;
     std::string playerName; // also the profile name shown and edited elsewhere
     std::string secondName;
-    int activeField = 0; // 0 first name, 1 second name
+    int activeField = 0;   // 0 first name, 1 second name
+    std::string savedName; // the profile name from before the entry, put back when it is abandoned
 
     static constexpr std::size_t kMaxBytes = 12;
 };
 
-enum class NameEntryMode { SingleBoard, CoopTwoPlayers, CoopWithComputer };
+enum class NameEntryMode
+{
+    SingleBoard,
+    CoopTwoPlayers,
+    CoopWithComputer
+};
 
 // What ENTER produced: nothing yet (the first of two names), or the row's name and the name that
 // becomes the profile name.
-struct NameSubmission {
+struct NameSubmission
+{
     bool submitted = false;
     std::string entryName;
     std::string profileName;
@@ -34,3 +42,6 @@ NameSubmission confirmName(NameEntry& entry, NameEntryMode mode);
 
 // Starts the entry when a game with points has ended.
 void beginNameEntry(NameEntry& entry, NameEntryMode mode);
+
+// Abandons a running entry (nothing is entered): the profile name from before it comes back.
+void cancelNameEntry(NameEntry& entry);

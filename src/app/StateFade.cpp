@@ -23,8 +23,7 @@ void prepareCountdown(StateFade& fade, Countdown& countdown, const FadeHost& hos
 
 } // namespace
 
-bool beginStateFade(StateFade& fade, Countdown& countdown, AppState target, bool withCountdown,
-                    const FadeHost& host)
+bool beginStateFade(StateFade& fade, Countdown& countdown, AppState target, bool withCountdown, const FadeHost& host)
 {
     if (target == host.currentState() || fade.phase != FadePhase::Idle) {
         return false;
@@ -84,12 +83,14 @@ void advanceStateFade(StateFade& fade, Countdown& countdown, double dt, const Fa
         }
     }
 
+    bool startedNow = false;
     if (fade.phase == FadePhase::Idle && fade.countdownPending && !fade.countdownActive &&
         host.currentState() == AppState::Playing) {
         prepareCountdown(fade, countdown, host);
         fade.countdownPending = false;
         fade.countdownActive = true;
         host.setGamePaused(true);
+        startedNow = true;
     }
 
     if (!fade.countdownActive) {
@@ -100,7 +101,9 @@ void advanceStateFade(StateFade& fade, Countdown& countdown, double dt, const Fa
         host.setGamePaused(false);
         return;
     }
-    if (countdown.kind == CountdownKind::ChallengeBriefing && countdown.waitingForSpace) {
+    // The frame that ends the fade-in shows the first label; its time does not count, so that
+    // every label, START included, stays for its full step.
+    if (startedNow || (countdown.kind == CountdownKind::ChallengeBriefing && countdown.waitingForSpace)) {
         return;
     }
     countdown.timer += dt;

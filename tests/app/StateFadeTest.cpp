@@ -8,7 +8,8 @@
 namespace {
 
 // A stand-in application: a current state, a pause flag and a record of what the fade did.
-class StateFadeTest : public ::testing::Test {
+class StateFadeTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -70,13 +71,52 @@ TEST_F(StateFadeTest, PlayFromMenuFadesSwitchesFadesBackThenCountsDown)
         EXPECT_EQ(countdown.labelIndex, index);
         EXPECT_TRUE(paused);
     }
-    // The frame that ends the fade-in already counts, so START ends one frame before 1.6 s.
-    run(380);
+    // START is shown for its whole 400 ms: the game runs 1.6 s after the fade-in ends.
+    run(390);
     EXPECT_TRUE(fade.countdownActive) << "START is shown for its 400 ms";
     run(10);
     EXPECT_FALSE(fade.countdownActive);
     EXPECT_FALSE(paused) << "the game runs 1.6 s after the fade-in ends";
     EXPECT_EQ(log, (std::vector<std::string>{"switch Playing", "mission cleared", "mission cleared"}));
+}
+
+TEST_F(StateFadeTest, PlayTimelineAtATenMillisecondStep)
+{
+    // At each time (ms since the request, after that frame's step): state, fade alpha, label or -1
+    // for none, paused.
+    struct Point
+    {
+        double t;
+        AppState state;
+        float alpha;
+        int label;
+        bool paused;
+    };
+    const Point timeline[] = {
+        {10, AppState::Menu, 10.0f / 450, -1, false}, {440, AppState::Menu, 440.0f / 450, -1, false},
+        {450, AppState::Playing, 1.0f, -1, true},     {890, AppState::Playing, 10.0f / 450, -1, true},
+        {900, AppState::Playing, 0.0f, 0, true},      {1290, AppState::Playing, 0.0f, 0, true},
+        {1300, AppState::Playing, 0.0f, 1, true},     {1700, AppState::Playing, 0.0f, 2, true},
+        {2090, AppState::Playing, 0.0f, 2, true},     {2100, AppState::Playing, 0.0f, 3, true},
+        {2490, AppState::Playing, 0.0f, 3, true},     {2500, AppState::Playing, 0.0f, -1, false},
+    };
+    ASSERT_TRUE(beginStateFade(fade, countdown, AppState::Playing, true, host));
+    double now = 0.0;
+    for (const Point& p : timeline) {
+        SCOPED_TRACE(p.t);
+        while (now < p.t - 1e-9) {
+            advanceStateFade(fade, countdown, 10.0, host);
+            now += 10.0;
+            if (now == 200.0) {
+                EXPECT_FALSE(beginStateFade(fade, countdown, AppState::Options, false, host))
+                    << "a second request during the fade is ignored";
+            }
+        }
+        EXPECT_EQ(state, p.state);
+        EXPECT_NEAR(fade.alpha, p.alpha, 1e-5f);
+        EXPECT_EQ(fade.countdownActive ? countdown.labelIndex : -1, p.label);
+        EXPECT_EQ(paused, p.paused);
+    }
 }
 
 TEST_F(StateFadeTest, RequestsDuringAFadeOrToTheCurrentStateAreIgnored)

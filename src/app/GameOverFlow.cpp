@@ -1,0 +1,89 @@
+#include "app/GameOverFlow.h"
+
+namespace {
+
+GameOverResult resultOf(const FinishedGame& game, const std::string& name)
+{
+    GameOverResult r;
+    r.score = game.score;
+    r.lines = game.lines;
+    r.level = game.level;
+    r.seconds = game.seconds;
+    r.name = name;
+    r.gameType = gameTypeOf(game);
+    return r;
+}
+
+bool isEnter(SDL_Scancode key)
+{
+    return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+}
+
+} // namespace
+
+const char* gameTypeOf(const FinishedGame& game)
+{
+    if (game.mode != NameEntryMode::SingleBoard) {
+        return "cooperate";
+    }
+    return game.challenge ? "challenge" : "classic";
+}
+
+void beginGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHost& host)
+{
+    if (game.score <= 0) {
+        entry.active = false;
+        const char* name = "PLAYER";
+        if (game.mode == NameEntryMode::CoopTwoPlayers) {
+            name = "P1 & P2";
+        } else if (game.mode == NameEntryMode::CoopWithComputer) {
+            name = "CPU & P2";
+        }
+        host.addScore(resultOf(game, name));
+        return;
+    }
+    beginNameEntry(entry, game.mode);
+    host.setTextInput(true);
+}
+
+void handleGameOverEvent(NameEntry& entry, const FinishedGame& game, const SDL_Event& event, const GameOverHost& host)
+{
+    switch (event.type) {
+    case SDL_TEXTINPUT:
+        appendNameText(entry, game.mode, event.text.text);
+        return;
+    case SDL_MOUSEBUTTONDOWN:
+        if (entry.active) {
+            cancelNameEntry(entry);
+            host.setTextInput(false);
+        }
+        host.toMenu();
+        return;
+    case SDL_KEYDOWN:
+        break;
+    default:
+        return;
+    }
+    if (event.key.repeat) {
+        return;
+    }
+    const SDL_Scancode key = event.key.keysym.scancode;
+    if (entry.active) {
+        if (key == SDL_SCANCODE_BACKSPACE) {
+            eraseNameByte(entry, game.mode);
+        } else if (isEnter(key)) {
+            const NameSubmission submitted = confirmName(entry, game.mode);
+            if (submitted.submitted) {
+                host.addScore(resultOf(game, submitted.entryName));
+                host.setProfileName(submitted.profileName);
+                host.setTextInput(false);
+            }
+        }
+        return;
+    }
+    if (isEnter(key) || key == SDL_SCANCODE_SPACE) {
+        host.restart();
+    } else if (key == SDL_SCANCODE_ESCAPE) {
+        host.toMenu();
+    }
+}

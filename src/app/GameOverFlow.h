@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/NameEntry.h"
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+// The result handed to the score table.
+struct GameOverResult
+{
+    int score = 0;
+    int lines = 0;
+    int level = 0;
+    double seconds = 0.0;
+    std::string name;
+    std::string gameType; // "classic", "challenge" or "cooperate"
+};
+
+// The game that has just ended, as the game-over screen needs it. For co-op the score is both
+// players' total and lines, level and time are the co-op game's.
+struct FinishedGame
+{
+    NameEntryMode mode = NameEntryMode::SingleBoard;
+    bool challenge = false;
+    int score = 0;
+    int lines = 0;
+    int level = 0;
+    double seconds = 0.0;
+};
+
+// What the game-over flow does to the application; every member must be set.
+struct GameOverHost
+{
+    std::function<void(const GameOverResult&)> addScore; // waits for the score loader, then enters
+    std::function<void(const std::string&)> setProfileName;
+    std::function<void(bool)> setTextInput;
+    std::function<void()> restart; // a new game of the same kind, at once
+    std::function<void()> toMenu;
+};
+
+const char* gameTypeOf(const FinishedGame& game);
+
+// The game's end: a game without points is entered at once (as "PLAYER", "P1 & P2" or
+// "CPU & P2"), any other starts the name entry.
+void beginGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHost& host);
+
+// One event in the GameOver state. ENTER submits a name or, once the result is in, restarts;
+// one key press never does both. A click goes to the menu and abandons a running entry.
+void handleGameOverEvent(NameEntry& entry, const FinishedGame& game, const SDL_Event& event, const GameOverHost& host);

@@ -1,0 +1,242 @@
+#include "app/GameOverFlow.h"
+
+#include "data/HighscoreList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game-over flow over a real score table in a file of its own.
+class GameOverFlowTest : public ::testing::Test
+{
+protected:
+    GameOverFlowTest()
+    {
+        host.addScore = [this](const GameOverResult& r) {
+            scores.addScore(r.score, r.lines, r.level, r.seconds, r.name, r.gameType);
+            results.push_back(r);
+        };
+        host.setProfileName = [this](const std::string& name) { profile = name; };
+        host.setTextInput = [this](bool on) { textInput = on; };
+        host.restart = [this] { ++restarts; };
+        host.toMenu = [this] { ++menus; };
+        scores.entries.clear();
+    }
+    ~GameOverFlowTest() override { std::remove(path.c_str()); }
+
+    // "text" events, "<BS>", "<ENTER>", "<KPENTER>", "<SPACE>", "<ESC>", "<CLICK>".
+    void send(const std::string& what)
+    {
+        SDL_Event e{};
+        if (what == "<CLICK>") {
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+        } else if (what.size() > 1 && what.front() == '<') {
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.scancode = what == "<BS>"        ? SDL_SCANCODE_BACKSPACE
+                                    : what == "<ENTER>"   ? SDL_SCANCODE_RETURN
+                                    : what == "<KPENTER>" ? SDL_SCANCODE_KP_ENTER
+                                    : what == "<SPACE>"   ? SDL_SCANCODE_SPACE
+                                                          : SDL_SCANCODE_ESCAPE;
+        } else {
+            e.type = SDL_TEXTINPUT;
+            std::snprintf(e.text.text, sizeof e.text.text, "%s", what.c_str());
+        }
+        handleGameOverEvent(entry, game, e, host);
+    }
+
+    std::string path = "gameover_scores_" + std::to_string(::getpid()) + ".txt";
+    HighscoreList scores{path};
+    GameOverHost host;
+    NameEntry entry;
+    FinishedGame game;
+    std::vector<GameOverResult> results;
+    std::string profile = "unchanged";
+    bool textInput = false;
+    int restarts = 0;
+    int menus = 0;
+};
+
+TEST_F(GameOverFlowTest, NameEntryTable)
+{
+    struct Row
+    {
+        const char* name;
+        NameEntryMode mode;
+        bool challenge;
+        int score;
+        std::vector<std::string> events;
+        std::string entryName; // of the row added; empty: none
+        const char* gameType;
+        int rowsAdded;
+        int restarts;
+    };
+    const Row rows[] = {
+        {"single, named", NameEntryMode::SingleBoard, false, 500, {"Ace", "<ENTER>"}, "Ace", "classic", 1, 0},
+        {"single, empty", NameEntryMode::SingleBoard, false, 500, {"<KPENTER>"}, "PLAYER", "classic", 1, 0},
+        {"challenge", NameEntryMode::SingleBoard, true, 500, {"Zed", "<ENTER>"}, "Zed", "challenge", 1, 0},
+        {"no points: entered at once", NameEntryMode::SingleBoard, false, 0, {}, "PLAYER", "classic", 1, 0},
+        {"two players, both empty",
+         NameEntryMode::CoopTwoPlayers,
+         false,
+         300,
+         {"<ENTER>", "<ENTER>"},
+         "P1 & P2",
+         "cooperate",
+         1,
+         0},
+        {"two players, named",
+         NameEntryMode::CoopTwoPlayers,
+         false,
+         300,
+         {"Ann", "<ENTER>", "Bob", "<ENTER>"},
+         "Ann & Bob",
+         "cooperate",
+         1,
+         0},
+        {"two players, only the first name",
+         NameEntryMode::CoopTwoPlayers,
+         false,
+         300,
+         {"Ann", "<ENTER>"},
+         "",
+         "cooperate",
+         0,
+         0},
+        {"computer partner, empty",
+         NameEntryMode::CoopWithComputer,
+         false,
+         300,
+         {"<ENTER>"},
+         "CPU & P2",
+         "cooperate",
+         1,
+         0},
+        {"computer partner, named",
+         NameEntryMode::CoopWithComputer,
+         false,
+         300,
+         {"Kim", "<ENTER>"},
+         "CPU & Kim",
+         "cooperate",
+         1,
+         0},
+        {"co-op without points", NameEntryMode::CoopTwoPlayers, false, 0, {}, "P1 & P2", "cooperate", 1, 0},
+        {"co-op with the computer, no points",
+         NameEntryMode::CoopWithComputer,
+         false,
+         0,
+         {},
+         "CPU & P2",
+         "cooperate",
+         1,
+         0},
+        {"one ENTER submits, the next restarts",
+         NameEntryMode::SingleBoard,
+         false,
+         500,
+         {"Ace", "<ENTER>", "<ENTER>"},
+         "Ace",
+         "classic",
+         1,
+         1},
+        {"SPACE types while entering",
+         NameEntryMode::SingleBoard,
+         false,
+         500,
+         {"A", "<SPACE>", "<ENTER>"},
+         "A",
+         "classic",
+         1,
+         0},
+        {"a click abandons the entry", NameEntryMode::SingleBoard, false, 500, {"Ace", "<CLICK>"}, "", "classic", 0, 0},
+        {"multi-byte backspace",
+         NameEntryMode::SingleBoard,
+         false,
+         500,
+         {"Zo\xc3\xab", "<BS>", "\xe2\x82\xac", "<BS>", "<BS>", "<ENTER>"},
+         "Z",
+         "classic",
+         1,
+         0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        scores.entries.clear();
+        results.clear();
+        entry = NameEntry{};
+        entry.playerName = "Profile";
+        restarts = 0;
+        game = FinishedGame{row.mode, row.challenge, row.score, 12, 3, 61.0};
+        beginGameOver(entry, game, host);
+        for (const std::string& e : row.events) {
+            send(e);
+        }
+        ASSERT_EQ(static_cast<int>(scores.entries.size()), row.rowsAdded);
+        if (row.rowsAdded > 0) {
+            EXPECT_EQ(scores.entries.front().name, row.entryName);
+            EXPECT_EQ(scores.entries.front().gameType, row.gameType);
+            EXPECT_EQ(scores.entries.front().score, row.score);
+            EXPECT_EQ(scores.entries.front().lines, 12);
+        }
+        EXPECT_EQ(restarts, row.restarts);
+        EXPECT_FALSE(textInput && !entry.active) << "text input ends with the entry";
+    }
+}
+
+TEST_F(GameOverFlowTest, TheResultIsEnteredOnce)
+{
+    game = FinishedGame{NameEntryMode::SingleBoard, false, 900, 20, 4, 100.0};
+    beginGameOver(entry, game, host);
+    EXPECT_TRUE(textInput);
+    send("Neo");
+    send("<ENTER>");
+    EXPECT_EQ(profile, "Neo");
+    EXPECT_FALSE(textInput);
+    send("More");
+    send("<ESC>");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].name, "Neo");
+    EXPECT_EQ(menus, 1);
+}
+
+TEST_F(GameOverFlowTest, AClickDuringEntryRestoresTheProfileNameAndEndsTextInput)
+{
+    entry.playerName = "Veteran";
+    game = FinishedGame{NameEntryMode::SingleBoard, false, 900, 20, 4, 100.0};
+    beginGameOver(entry, game, host);
+    EXPECT_EQ(entry.playerName, "");
+    send("Ne");
+    send("<CLICK>");
+    EXPECT_EQ(menus, 1);
+    EXPECT_FALSE(entry.active);
+    EXPECT_FALSE(textInput);
+    EXPECT_EQ(entry.playerName, "Veteran");
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(profile, "unchanged");
+}
+
+TEST_F(GameOverFlowTest, AfterEntryEnterAndSpaceRestartAndEscapeGoesToTheMenu)
+{
+    game = FinishedGame{NameEntryMode::SingleBoard, false, 0, 0, 0, 5.0};
+    beginGameOver(entry, game, host);
+    ASSERT_FALSE(entry.active);
+    send("<ENTER>");
+    send("<SPACE>");
+    send("<KPENTER>");
+    EXPECT_EQ(restarts, 3);
+    send("<ESC>");
+    EXPECT_EQ(menus, 1);
+    SDL_Event repeat{};
+    repeat.type = SDL_KEYDOWN;
+    repeat.key.repeat = 1;
+    repeat.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    handleGameOverEvent(entry, game, repeat, host);
+    EXPECT_EQ(restarts, 3) << "a held key does not restart again";
+}
+
+} // namespace
