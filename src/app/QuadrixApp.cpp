@@ -1,7 +1,12 @@
 #include "app/QuadrixApp.h"
 
 #include "app/CanvasLayout.h"
+#include "app/CountdownOverlay.h"
+#include "app/ExitDialogLayout.h"
 #include "app/GameEventSounds.h"
+#include "app/GameOverFlow.h"
+#include "app/GameOverPanel.h"
+#include "app/GlobalKeys.h"
 #include "app/LoadingProgress.h"
 #include "app/LoadingScreen.h"
 #include "app/LoadingSequence.h"
@@ -25,14 +30,17 @@
 #include "graphics/TextureCache.h"
 #include "graphics/TextureLoader.h"
 #include "media/IAudioSystem.h"
+#include "net/NetSession.h"
 #include "media/SoundEffectManager.h"
 #include "states/LevelSelectorState.h"
+#include "view/GameRenderer.h"
 #include "view/LevelBackground.h"
 #include "view/LineClearEffect.h"
 #include "view/SpaceWarp.h"
 #include "view/Starfield.h"
 #include "view/Starfield3D.h"
 #include "states/LoadingState.h"
+#include "states/MenuButtonGrid.h"
 #include "states/MenuState.h"
 #include "states/OptionsState.h"
 #include "states/PlayingState.h"
@@ -138,6 +146,7 @@ struct Impl {
 
     NameEntry nameEntry;
     bool pausedByHelp = false;
+    bool textFieldFocused = false; // a screen's text field has the keyboard
 
     bool sdlStarted = false;
     bool ttfStarted = false;
@@ -254,6 +263,17 @@ private:
     void beginPlayTransition();
     void drawOverlays();
     void stepModels(double dt);
+    void handleGlobalKey(const SDL_Event& event);
+    void setMusicEnabled(bool on);
+    void toggleHelpOverlay();
+    void handleMenuMouse(const SDL_Event& event);
+    void handleQuitDialogClick(const SDL_Event& event);
+    void handleBriefingKey(const SDL_Event& event);
+    bool playingCoop() const;
+    FinishedGame finishedGame() const;
+    GameOverHost gameOverHost();
+    void onGameOverEntered();
+    void drawGameOver();
     void fillContext();
     void createScreens();
     void registerScreens();
@@ -419,6 +439,7 @@ void Impl::fillContext()
     context.missionLevel = &missionLevel;
     context.missionAlpha = &missionAlpha;
     context.playerName = &nameEntry.playerName;
+    context.textFieldFocused = &textFieldFocused;
     context.coopVsComputer = &coopVsComputer;
     context.fullscreen = &fullscreen;
     context.fadeFromBlackActive = &fadeFromBlack.active;
@@ -546,9 +567,11 @@ void Impl::registerScreens()
         }
     });
     sm.registerEnterHook(AppState::Video, [this] {
-        // Without a playable intro the video state hands straight over to the menu.
+        // enterVideoOrSkip: without a playable intro the video state hands straight over to the menu.
         std::error_code ec;
         if (!videoState || !std::filesystem::exists(introVideoPath, ec)) {
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Intro video unavailable; skipping to Menu");
+            currentState = AppState::Menu;
             stateManager->setState(AppState::Menu);
             return;
         }
@@ -570,6 +593,7 @@ void Impl::registerScreens()
     registerScreen(AppState::Profile, profileState.get());
     registerScreen(AppState::LevelSelector, levelSelectorState.get());
     registerScreen(AppState::Playing, playingState.get());
+    sm.registerEnterHook(AppState::GameOver, [this] { onGameOverEntered(); });
 }
 
 State* Impl::currentScreen()
@@ -706,13 +730,277 @@ void Impl::handleEvents()
             running = false;
             continue;
         }
-        if (!(showHelpOverlay && isInputEvent(event))) {
+        const bool helpWasShown = showHelpOverlay;
+        if (!(helpWasShown && isInputEvent(event))) {
             stateManager->handleEvent(event);
             currentState = stateManager->getState();
         }
-        if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-            handleWarpKey(event);
+        handleGlobalKey(event);
+        if (!helpWasShown) {
+            if (currentState == AppState::Menu) {
+                handleMenuMouse(event);
+            } else if (currentState == AppState::Playing) {
+                handleQuitDialogClick(event);
+            } else if (currentState == AppState::GameOver) {
+                handleGameOverEvent(nameEntry, finishedGame(), event, gameOverHost());
+            }
+            currentState = stateManager->getState();
         }
+        handleBriefingKey(event);
+    }
+}
+
+void Impl::setMusicEnabled(bool on)
+{
+    musicEnabled = on;
+    // The mute follows the flag, whatever state the audio system was left in.
+    if (IAudioSystem* audio = getAudio(); audio && audio->isMuted() == on) {
+        audio->toggleMute();
+    }
+    Settings::instance().setMusicEnabled(on);
+}
+
+void Impl::toggleHelpOverlay()
+{
+    const bool inPlaying = currentState == AppState::Playing && game;
+    if (!showHelpOverlay) {
+        showHelpOverlay = true;
+        if (inPlaying) {
+            pausedByHelp = !game->isPaused();
+            game->setPaused(true);
+        }
+        return;
+    }
+    showHelpOverlay = false;
+    if (inPlaying && pausedByHelp) {
+        game->setPaused(false);
+    }
+    pausedByHelp = false;
+}
+
+void Impl::handleGlobalKey(const SDL_Event& event)
+{
+    if (event.type != SDL_KEYDOWN) {
+        return;
+    }
+    const bool typing = textFieldFocused || (currentState == AppState::GameOver && nameEntry.active);
+    IAudioSystem* audio = getAudio();
+    SoundEffectManager& sounds = SoundEffectManager::instance();
+    switch (globalKeyFor(event.key, currentState, showHelpOverlay, typing)) {
+    case GlobalKey::None: break;
+    case GlobalKey::ToggleMusic: setMusicEnabled(!musicEnabled); break;
+    case GlobalKey::NextTrack:
+        if (audio) {
+            audio->skipToNextTrack();
+            if (!musicStarted && audio->getLoadedTrackCount() > 0) {
+                musicStarted = true;
+                setMusicEnabled(true);
+            }
+        }
+        break;
+    case GlobalKey::ToggleSound:
+        sounds.setEnabled(!sounds.isEnabled());
+        Settings::instance().setSoundEnabled(sounds.isEnabled());
+        break;
+    case GlobalKey::ToggleHelp: toggleHelpOverlay(); break;
+    case GlobalKey::HideHelp:
+        showHelpOverlay = false;
+        if (currentState == AppState::Playing && pausedByHelp && game) {
+            game->setPaused(false);
+        }
+        pausedByHelp = false;
+        break;
+    case GlobalKey::ToggleFullscreen:
+        fullscreen = !fullscreen;
+        SDL_SetWindowFullscreen(window.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        Settings::instance().setFullscreen(fullscreen);
+        break;
+    case GlobalKey::WarpForward:
+    case GlobalKey::WarpBankLeft:
+    case GlobalKey::WarpBankRight:
+    case GlobalKey::WarpReverse:
+    case GlobalKey::WarpAutopilot: handleWarpKey(event); break;
+    }
+}
+
+void Impl::handleMenuMouse(const SDL_Event& event)
+{
+    const bool motion = event.type == SDL_MOUSEMOTION;
+    const bool press = event.type == SDL_MOUSEBUTTONDOWN;
+    if (!motion && !press) {
+        return;
+    }
+    const float px = static_cast<float>(motion ? event.motion.x : event.button.x);
+    const float py = static_cast<float>(motion ? event.motion.y : event.button.y);
+    if (px < 0 || py < 0 || px >= static_cast<float>(viewport.w) || py >= static_cast<float>(viewport.h)) {
+        return;
+    }
+    if (motion && showSettingsPopup) {
+        return;
+    }
+    if (press && showSettingsPopup) {
+        showSettingsPopup = false;
+        return;
+    }
+    const MenuLayoutInput layout{kCanvasWidth, kCanvasHeight, viewport.w, viewport.h, scale};
+    const float x = px / scale;
+    const float y = py / scale;
+    const MenuMouseResult result = ::handleMenuMouse(layout, event, x, y, hoveredButton);
+    hoveredButton = result.hovered;
+    if (!press) {
+        return;
+    }
+    if (result.activated) {
+        switch (static_cast<MenuAction>(*result.activated)) {
+        case MenuAction::PLAY:
+            if (game) {
+                game->setMode(GameMode::Classic);
+            }
+            context.startPlayTransition();
+            break;
+        case MenuAction::COOPERATE: menuState->setCoopPanelOpen(true, false); break;
+        case MenuAction::CHALLENGE:
+            if (game) {
+                game->setMode(GameMode::Challenge);
+                skipLevelUpSound = true;
+                game->startChallenge(1);
+            }
+            context.startPlayTransition();
+            break;
+        case MenuAction::LEVEL: context.requestStateChange(AppState::LevelSelector); break;
+        case MenuAction::OPTIONS: context.requestStateChange(AppState::Options); break;
+        case MenuAction::PROFILE: context.requestStateChange(AppState::Profile); break;
+        case MenuAction::HELP: menuState->openHelpPanel(true); break;
+        case MenuAction::ABOUT: menuState->openAboutPanel(true); break;
+        // The keyboard's EXIT panel, so that the click shows something to confirm.
+        case MenuAction::EXIT: menuState->openExitPanel(); break;
+        }
+    }
+    if (x >= 1140 && x <= 1190 && y >= 10 && y <= 40) {
+        showSettingsPopup = true;
+    }
+}
+
+void Impl::handleQuitDialogClick(const SDL_Event& event)
+{
+    if (event.type != SDL_MOUSEBUTTONDOWN || !showExitPopup) {
+        return;
+    }
+    const float x = static_cast<float>(event.button.x);
+    const float y = static_cast<float>(event.button.y);
+    if (x < 0 || y < 0 || x >= static_cast<float>(viewport.w) || y >= static_cast<float>(viewport.h)) {
+        return;
+    }
+    // The areas of the dialog as it is drawn, in window pixels.
+    const ExitDialogLayout layout =
+        computeExitDialogLayout(static_cast<float>(viewport.w), static_cast<float>(viewport.h), scale);
+    switch (exitDialogClickAt(layout, x, y)) {
+    case ExitDialogClick::Inside: break;
+    case ExitDialogClick::Yes:
+        showExitPopup = false;
+        if (game) {
+            game->reset(startLevel);
+        }
+        currentState = AppState::Menu;
+        stateManager->setState(AppState::Menu);
+        break;
+    case ExitDialogClick::No:
+    case ExitDialogClick::Outside:
+        showExitPopup = false;
+        if (game) {
+            game->setPaused(false);
+        }
+        break;
+    }
+}
+
+void Impl::handleBriefingKey(const SDL_Event& event)
+{
+    if (event.type != SDL_KEYDOWN || event.key.repeat || !stateFade.countdownActive ||
+        countdown.kind != CountdownKind::ChallengeBriefing || !countdown.waitingForSpace) {
+        return;
+    }
+    if (event.key.keysym.scancode == SDL_SCANCODE_SPACE) {
+        startBriefingCountdown(stateFade, countdown);
+    } else if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+        if (!showExitPopup) {
+            showExitPopup = true;
+            exitPopupSelection = 1;
+        }
+        cancelCountdown(stateFade, countdown);
+        if (game) {
+            game->setPaused(true);
+        }
+    }
+}
+
+bool Impl::playingCoop() const
+{
+    return game && coopGame && game->getMode() == GameMode::Cooperate;
+}
+
+FinishedGame Impl::finishedGame() const
+{
+    FinishedGame f;
+    if (playingCoop()) {
+        f.mode = coopVsComputer ? NameEntryMode::CoopWithComputer : NameEntryMode::CoopTwoPlayers;
+        f.score = coopGame->getScore(0) + coopGame->getScore(1);
+        f.lines = coopGame->getLines();
+        f.level = coopGame->getLevel();
+        f.seconds = static_cast<double>(static_cast<long long>(coopGame->elapsedSeconds()));
+    } else if (game) {
+        f.challenge = game->getMode() == GameMode::Challenge;
+        f.score = game->getScore();
+        f.lines = game->getLines();
+        f.level = game->getLevel();
+        f.seconds = game->elapsedSeconds();
+    }
+    return f;
+}
+
+GameOverHost Impl::gameOverHost()
+{
+    GameOverHost host;
+    host.addScore = [this](const GameOverResult& r) {
+        publishHighscoresWhenLoaded();
+        if (context.highScores) {
+            context.highScores->addScore(r.score, r.lines, r.level, r.seconds, r.name, r.gameType);
+        }
+    };
+    host.setProfileName = [](const std::string& name) { Settings::instance().setPlayerName(name); };
+    host.setTextInput = [this](bool on) {
+        if (on) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+        (void)this;
+    };
+    host.restart = [this] {
+        if (game) {
+            if (game->getMode() == GameMode::Challenge) {
+                game->startChallenge(1);
+            } else {
+                game->setMode(playingCoop() ? GameMode::Cooperate : GameMode::Classic);
+                game->reset(startLevel);
+            }
+        }
+        currentState = AppState::Playing;
+        stateManager->setState(AppState::Playing);
+    };
+    host.toMenu = [this] {
+        currentState = AppState::Menu;
+        stateManager->setState(AppState::Menu);
+    };
+    return host;
+}
+
+void Impl::onGameOverEntered()
+{
+    beginGameOver(nameEntry, finishedGame(), gameOverHost());
+    if (playingCoop()) {
+        context.netSession.reset();
+        context.netCoopActive = 0;
     }
 }
 
@@ -963,14 +1251,15 @@ void Impl::startMusicForState()
     IAudioSystem* audio = getAudio();
     const bool inMenu = currentState == AppState::Menu;
     const bool inPlaying = currentState == AppState::Playing;
-    if ((inMenu || inPlaying) && !musicStarted && musicLoadDone) {
-        if (!menuTrackRequested) {
-            menuTrackRequested = true;
-            if (menuTrackThread.joinable()) {
-                menuTrackThread.join();
-            }
-            menuTrackThread = std::jthread([this] { loadMenuTrack(); });
+    // The menu track is looked for even when N started the music before the first menu frame.
+    if ((inMenu || inPlaying) && musicLoadDone && !menuTrackRequested) {
+        menuTrackRequested = true;
+        if (menuTrackThread.joinable()) {
+            menuTrackThread.join();
         }
+        menuTrackThread = std::jthread([this] { loadMenuTrack(); });
+    }
+    if ((inMenu || inPlaying) && !musicStarted && musicLoadDone) {
         if (audio) {
             if (inMenu) {
                 audio->playMenuMusic();
@@ -1047,9 +1336,13 @@ void Impl::draw()
                 assetLoaderRef->adoptTexture(kMainScreenImage, slots.mainScreen);
             }
         }
+        menuState->drawOwnButtonBar = false;
         menuState->render(r, scale, viewport);
         drawMenuImage();
-    } else if (currentState != AppState::GameOver) {
+        menuState->renderMainButtons(r, scale, viewport);
+    } else if (currentState == AppState::GameOver) {
+        drawGameOver();
+    } else {
         if (State* screen = currentScreen()) {
             screen->render(r, scale, viewport);
         }
@@ -1123,9 +1416,37 @@ void Impl::drawOverlays()
     if (stateFade.alpha > 0.0f) {
         fillBlack(fadeAlphaByte(stateFade.alpha));
     }
+    if (stateFade.countdownActive && currentState == AppState::Playing) {
+        drawCountdownOverlay(r, &pixelFont, viewport.w, viewport.h, countdown, missionText, missionAlpha);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    }
     if (fadeFromBlack.active && fadeFromBlack.alpha > 0.0f) {
         fillBlack(std::clamp(static_cast<int>(std::lround(fadeFromBlack.alpha * 255.0f)), 0, 255));
     }
+}
+
+void Impl::drawGameOver()
+{
+    // The ended single-board game stays visible under the panel, also after a co-op game.
+    GameRenderer::renderGame(renderer.get(), game.get(), &pixelFont, &lineClearEffect, slots.blocks, slots.asteroids,
+                             slots.statisticsPanel, slots.scorePanel, slots.nextPanel, slots.holdPanel, false,
+                             static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight), scale,
+                             static_cast<float>(viewport.w), static_cast<float>(viewport.h), false, nullptr, 0.0, 0.0,
+                             nullptr, 0.0f);
+    const CanvasLayout layout = computeCanvasLayout(viewport.w, viewport.h);
+    publishHighscoresWhenLoaded();
+    const FinishedGame ended = finishedGame();
+    GameOverPanelModel model;
+    model.score = ended.score;
+    model.lines = ended.lines;
+    model.level = ended.level;
+    model.newHighscore = context.highScores && context.highScores->isHighscore(ended.score);
+    model.entryActive = nameEntry.active;
+    model.coop = ended.mode != NameEntryMode::SingleBoard;
+    model.activeField = nameEntry.activeField;
+    model.name = (model.coop && nameEntry.activeField != 0) ? nameEntry.secondName : nameEntry.playerName;
+    model.caretOn = gameOverCaretOn(SDL_GetTicks64());
+    drawGameOverPanel(renderer.get(), &pixelFont, layout.originX, layout.originY, model);
 }
 
 void Impl::shutdown()

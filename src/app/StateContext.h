@@ -76,6 +76,7 @@ struct StateContext {
     float* missionAlpha = nullptr;
     std::string* playerName = nullptr;
     bool* coopVsComputer = nullptr;
+    bool* textFieldFocused = nullptr; // set by a screen while its text field has the keyboard
 
     std::uint8_t netCoopActive = 0;
     std::uint8_t netIsHost = 0;
