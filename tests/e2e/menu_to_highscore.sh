@@ -84,19 +84,20 @@ for _ in $(seq 1 80); do
 done
 wait_trace "setState end GameOver" 1 50
 sleep 0.3
-xdotool type --delay 60 "Tester"
+# The typed M and K are text: they must not toggle music or sound.
+xdotool type --delay 60 "MikK"
 sleep 0.5
 import -window root "$shots/game_over.png" || fail "game-over screenshot"
 xdotool key Return
 
 scores=
 for _ in $(seq 1 50); do
-    scores=$(grep -rl --include=highscores.txt "Tester" "$HOME" . 2>/dev/null | head -n1)
+    scores=$(grep -rl --include=highscores.txt "MikK" "$HOME" . 2>/dev/null | head -n1)
     [[ -n $scores ]] && break
     sleep 0.1
 done
-[[ -n $scores ]] || fail "no row for Tester in any highscores.txt"
-grep "Tester" "$scores" | sed 's/^/  row: /'
+[[ -n $scores ]] || fail "no row for MikK in any highscores.txt"
+grep "MikK" "$scores" | sed 's/^/  row: /'
 
 xdotool key Escape
 wait_trace "setState end Menu" 2 100
