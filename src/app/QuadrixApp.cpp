@@ -532,6 +532,9 @@ void Impl::beginPlayTransition()
     if (!stateManager) {
         return;
     }
+    if (playingCoop() && coopVsComputer) {
+        cpuPartner.reset();
+    }
     if (stateManager->getState() == AppState::Menu) {
         beginStateFade(stateFade, countdown, AppState::Playing, true, fadeHost);
         return;
