@@ -22,7 +22,8 @@ namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-struct MenuTarget {
+struct MenuTarget
+{
     SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, 1200, 1000, 32, SDL_PIXELFORMAT_RGBA32)};
     RendererPtr renderer{SDL_CreateSoftwareRenderer(surface.get())};
     Font font;

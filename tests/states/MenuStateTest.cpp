@@ -494,3 +494,27 @@ TEST_F(MenuRenderTest, TableShowsTheHighScoresOfTheFocusedType)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MenuRenderTest, HoveringAButtonSwitchesTheTableAndLeavingReturnsToTheSelection)
+{
+    graphics_test::TempWorkDir dir;
+    HighscoreList list("scores.txt");
+    list.entries = {HighscoreEntry{900, 10, 2, 60.0, "ALPHA", "classic"},
+                    HighscoreEntry{50, 1, 1, 6.0, "Z", "challenge"}};
+    ctx.highScores = &list;
+    const auto goldAfter = [this](int hover) {
+        hovered = hover;
+        target->clear(0, 0, 0);
+        render();
+        return goldPixels();
+    };
+    const int classic = goldAfter(-1);
+    const int challenge = goldAfter(2);
+    EXPECT_NE(classic, challenge);
+    EXPECT_EQ(goldAfter(-1), classic) << "off every button the keyboard selection (PLAY) decides again";
+    EXPECT_EQ(goldAfter(5), classic) << "other buttons show the classic table";
+}
+
+} // namespace
