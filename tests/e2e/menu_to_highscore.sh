@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole road of a game under Xvfb, driven with xdotool: the menu, PLAY by a mouse click, the
-# countdown, hard drops to game over, a typed name entered into "highscores.txt", Escape to the
-# menu, M and K stored as "Music=0" and "Sound=0" in "settings.ini", then quit through EXIT.
+# countdown, hard drops to game over, a typed name (with M and K in it, which must stay text)
+# entered into "highscores.txt", Escape to the menu, M and K stored as "Music=0" and "Sound=0" in
+# "settings.ini", then quit through EXIT.
 # Screenshots of the menu and the game-over panel go to $NEBULOCK_BUILD_DIR/e2e-screens/.
 set -u
 bin=$(realpath "$1")
@@ -18,8 +19,20 @@ for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh)"
 done
 
-# The game finds its assets in the working directory or beside the executable.
-[[ -d $(dirname "$bin")/assets ]] || echo "note: no assets tree beside the binary; drawing falls back"
+# The game finds each asset in the working directory or beside the executable. Without fonts
+# beside the binary they come from the source tree, else DejaVu stands in, so that the
+# screenshots show the texts.
+if [[ ! -s $(dirname "$bin")/assets/fonts/Orbitron.ttf ]]; then
+    mkdir -p assets/fonts
+    src_fonts=$(dirname "$(realpath "$0")")/../../assets/fonts
+    for f in Orbitron Exo2; do
+        if [[ -s $src_fonts/$f.ttf ]]; then
+            ln -sf "$(realpath "$src_fonts/$f.ttf")" "assets/fonts/$f.ttf"
+        else
+            ln -sf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "assets/fonts/$f.ttf"
+        fi
+    done
+fi
 
 exec 3>xvfb.display
 Xvfb -displayfd 3 -screen 0 1200x1000x24 -nolisten tcp >xvfb.log 2>&1 &
