@@ -571,8 +571,7 @@ void Impl::registerScreens()
     });
     sm.registerEnterHook(AppState::Video, [this] {
         // enterVideoOrSkip: without a playable intro the video state hands straight over to the menu.
-        std::error_code ec;
-        if (!videoState || !std::filesystem::exists(introVideoPath, ec)) {
+        if (!videoState || !videoState->begin(renderer.get(), introVideoPath)) {
             SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Intro video unavailable; skipping to Menu");
             currentState = AppState::Menu;
             stateManager->setState(AppState::Menu);
