@@ -1,0 +1,130 @@
+#include "app/GameOverPanel.h"
+
+#include "app/CountdownOverlay.h"
+#include "app/StateFade.h"
+#include "graphics/Font.h"
+#include "graphics/GraphicsTestSupport.h"
+
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using graphics_test::rgba;
+
+class OverlayPixels : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(TTF_Init(), 0);
+        font.init(graphics_test::kDejaVuSans, 22);
+        target = std::make_unique<graphics_test::SoftwareTarget>(1200, 1000);
+        target->clear(0, 0, 0);
+    }
+    void TearDown() override
+    {
+        target.reset();
+        font.close();
+        TTF_Quit();
+        SDL_Quit();
+    }
+    // Pixels of exactly this colour inside the rows y0..y1.
+    int count(Uint32 colour, int y0 = 0, int y1 = 1000) const
+    {
+        const auto px = target->pixels();
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < 1200; ++x) {
+                n += px[static_cast<std::size_t>(y * 1200 + x)] == colour ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+    Font font;
+    std::unique_ptr<graphics_test::SoftwareTarget> target;
+};
+
+TEST(GameOverPanel, CaretBlinksEveryHalfSecond)
+{
+    const struct
+    {
+        unsigned long long ticks;
+        bool on;
+    } rows[] = {{0, true}, {499, true}, {500, false}, {999, false}, {1000, true}, {1750, false}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(gameOverCaretOn(row.ticks), row.on) << row.ticks;
+    }
+}
+
+TEST_F(OverlayPixels, TitleIsGoldForAHighScoreAndRedOtherwise)
+{
+    GameOverPanelModel model;
+    model.score = 500;
+    model.newHighscore = true;
+    drawGameOverPanel(target->get(), &font, 0, 0, model);
+    EXPECT_GT(count(rgba(255, 220, 0), 360, 420), 0);
+    EXPECT_EQ(count(rgba(255, 60, 60), 360, 420), 0);
+    EXPECT_EQ(target->pixel(350, 325), rgba(20, 25, 35)) << "panel box";
+    EXPECT_EQ(target->pixel(348, 323), rgba(100, 120, 200)) << "3-unit border";
+
+    target->clear(0, 0, 0);
+    model.newHighscore = false;
+    drawGameOverPanel(target->get(), &font, 0, 0, model);
+    EXPECT_EQ(count(rgba(255, 220, 0), 360, 420), 0);
+    EXPECT_GT(count(rgba(255, 60, 60), 360, 420), 0);
+    EXPECT_GT(count(rgba(255, 220, 0), 580, 640), 0) << "the restart and menu hints";
+}
+
+TEST_F(OverlayPixels, NameEntryDrawsTheInputBoxInsteadOfTheStatistics)
+{
+    GameOverPanelModel model;
+    model.entryActive = true;
+    model.name = "ACE";
+    drawGameOverPanel(target->get(), &font, 0, 0, model);
+    EXPECT_EQ(target->pixel(450, 540), rgba(255, 220, 0)) << "left edge of the 300-wide box";
+    EXPECT_EQ(target->pixel(455, 540), rgba(0, 0, 0)) << "box filled black";
+    EXPECT_EQ(count(rgba(255, 220, 0), 580, 640), 0) << "no restart hint while typing";
+
+    target->clear(0, 0, 0);
+    model.coop = true;
+    drawGameOverPanel(target->get(), &font, 0, 0, model);
+    EXPECT_EQ(target->pixel(470, 540), rgba(255, 220, 0)) << "co-op box is 260 wide";
+}
+
+TEST_F(OverlayPixels, CountdownShowsDigitsWhiteAndStartGold)
+{
+    Countdown countdown;
+    countdown.labelIndex = 0;
+    drawCountdownOverlay(target->get(), &font, 1200, 1000, countdown, "", 0.0f);
+    EXPECT_GT(count(rgba(255, 255, 255), 380, 600), 0);
+    EXPECT_EQ(count(rgba(255, 230, 90)), 0);
+
+    target->clear(0, 0, 0);
+    countdown.labelIndex = 3;
+    drawCountdownOverlay(target->get(), &font, 1200, 1000, countdown, "", 0.0f);
+    EXPECT_GT(count(rgba(255, 230, 90), 380, 600), 0);
+}
+
+TEST_F(OverlayPixels, BriefingWaitsWithPressSpaceAndNoLabel)
+{
+    Countdown countdown;
+    countdown.kind = CountdownKind::ChallengeBriefing;
+    countdown.waitingForSpace = true;
+    countdown.levelShown = 3;
+    countdown.asteroidCountShown = 3;
+    drawCountdownOverlay(target->get(), &font, 1200, 1000, countdown, "Mission text", 1.0f);
+    EXPECT_GT(count(rgba(140, 210, 255), 300, 400), 0) << "LEVEL 3 at 32 % of the height";
+    EXPECT_GT(count(rgba(255, 220, 40)), 0) << "PRESS SPACE";
+    EXPECT_EQ(count(rgba(255, 255, 255)), 0) << "no digit while waiting";
+
+    target->clear(0, 0, 0);
+    countdown.waitingForSpace = false;
+    drawCountdownOverlay(target->get(), &font, 1200, 1000, countdown, "Mission text", 1.0f);
+    EXPECT_EQ(count(rgba(255, 220, 40)), 0);
+    EXPECT_GT(count(rgba(255, 255, 255)), 0) << "the countdown runs after SPACE";
+}
+
+} // namespace
