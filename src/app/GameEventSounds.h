@@ -1,20 +1,11 @@
 #pragma once
 
+#include "app/SoundSink.h"
+
 #include <array>
 #include <random>
 #include <string>
 #include <vector>
-
-// Where the game's event sounds go: the shell plays them through the sound-effect manager;
-// tests record them.
-class SoundSink
-{
-public:
-    virtual ~SoundSink() = default;
-    // Sound effects are switched on and ready (a voice line is only chosen then).
-    virtual bool canPlay() const = 0;
-    virtual void play(const std::string& id, float volume) = 0;
-};
 
 // Turns the models' events (rows cleared, level reached, asteroid destroyed) into sound
 // effects and voice lines. The two flags belong to the shell, which also sets them elsewhere

@@ -1,30 +1,14 @@
 #pragma once
 
+#include "media/ActiveSound.h"
+#include "media/MusicTrack.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // The mixing arithmetic of the audio system, free of SDL and of locks: the caller holds the
 // lock that guards what it passes in.
-
-// One decoded piece of music, already in the device format.
-struct MusicTrack
-{
-    std::string path;
-    std::vector<int16_t> pcm; // interleaved
-    int channels = 2;
-    int sampleRate = 44100;
-    size_t position = 0; // next sample (not frame) to play
-    bool loaded = false; // decoding gave at least one sample
-};
-
-// A one-shot sound being played, already converted and scaled.
-struct ActiveSound
-{
-    std::vector<int16_t> samples;
-    size_t position = 0;
-};
 
 // Moves currentTrack to the next loaded track after it (wrapping; from -1 the search starts at
 // 0) and rewinds that track; -1 when no track is loaded.
