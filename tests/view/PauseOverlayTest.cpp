@@ -1,0 +1,279 @@
+#include "view/PauseOverlay.h"
+
+#include "FakeTextPainter.h"
+#include "RecordingRenderer.h"
+#include "graphics/Font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Kind = RecordingRenderer::Kind;
+
+bool sameRect(const SDL_FRect& r, float x, float y, float w, float h)
+{
+    return r.x == x && r.y == y && r.w == w && r.h == h;
+}
+
+bool sameColor(SDL_Color a, SDL_Color b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+TEST(ExitConfirmLayoutTest, FullHdAtScaleOne)
+{
+    const ExitConfirmLayout l = computeExitConfirmLayout(1920, 1080, 1.0f);
+    EXPECT_TRUE(sameRect(l.panel, 590, 350, 740, 380));
+    EXPECT_TRUE(sameRect(l.yes, 634, 608, 310, 78));
+    EXPECT_TRUE(sameRect(l.no, 976, 608, 310, 78));
+    EXPECT_FLOAT_EQ(l.contentX, 634);
+    EXPECT_FLOAT_EQ(l.contentW, 652);
+}
+
+TEST(ExitConfirmLayoutTest, ScalesBelowTheFloorLayOutAsTheFloor)
+{
+    const ExitConfirmLayout floor = computeExitConfirmLayout(1280, 720, 0.8f);
+    for (float scale : {0.5f, 0.0f, -1.0f, std::nanf("")}) {
+        SCOPED_TRACE(scale);
+        const ExitConfirmLayout l = computeExitConfirmLayout(1280, 720, scale);
+        EXPECT_FLOAT_EQ(l.s, 0.8f);
+        EXPECT_TRUE(sameRect(l.panel, floor.panel.x, floor.panel.y, floor.panel.w, floor.panel.h));
+        EXPECT_TRUE(sameRect(l.yes, floor.yes.x, floor.yes.y, floor.yes.w, floor.yes.h));
+        EXPECT_TRUE(sameRect(l.no, floor.no.x, floor.no.y, floor.no.w, floor.no.h));
+    }
+    const ExitConfirmLayout big = computeExitConfirmLayout(3840, 2160, 2.0f);
+    EXPECT_TRUE(sameRect(big.panel, 1180, 700, 1480, 760));
+}
+
+TEST(ExitConfirmLayoutTest, ButtonHitTest)
+{
+    const ExitConfirmLayout l = computeExitConfirmLayout(1920, 1080, 1.0f);
+    struct Row {
+        float x, y;
+        int button;
+    };
+    const Row rows[] = {
+        {634, 608, 0}, {943.9f, 685.9f, 0}, {944, 650, -1}, {960, 650, -1}, {976, 650, 1}, {1285, 685, 1},
+        {1286, 650, -1}, {800, 607, -1}, {800, 686, -1}, {960, 540, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.x << ", " << r.y);
+        EXPECT_EQ(exitConfirmButtonAt(l, r.x, r.y), r.button);
+    }
+}
+
+// The button fills of a dialog: YES first, then NO, each body fill at the button's rectangle.
+struct ButtonLook {
+    SDL_Color fill{};
+    SDL_Color border{};
+    bool ring = false;
+    SDL_Color label{};
+};
+
+ButtonLook lookOf(const RecordingRenderer& draw, const FakeTextPainter& text, const SDL_FRect& button,
+    const char* label)
+{
+    ButtonLook look;
+    for (const auto& op : draw.ops) {
+        if (op.kind == Kind::Fill && sameRect(op.rect, button.x, button.y, button.w, button.h)) {
+            look.fill = op.color;
+        }
+        if (op.kind == Kind::Outline && sameRect(op.rect, button.x, button.y, button.w, button.h)) {
+            look.border = op.color;
+        }
+        if (op.kind == Kind::Outline && sameRect(op.rect, button.x - 6, button.y - 6, button.w + 12, button.h + 12)) {
+            look.ring = true;
+        }
+    }
+    if (const auto* t = text.find(label)) {
+        look.label = t->color;
+    }
+    return look;
+}
+
+TEST(ExitConfirmDrawTest, SelectionHighlightsOneButton)
+{
+    const SDL_Color gold{255, 225, 150, 255};
+    const SDL_Color plain{90, 120, 170, 255};
+    struct Row {
+        const char* name;
+        int selection;
+        SDL_Color yesFill, noFill;
+        bool yesSelected, noSelected;
+    };
+    const Row rows[] = {
+        {"NO preselected", 1, {190, 70, 70, 255}, {105, 150, 225, 255}, false, true},
+        {"YES", 0, {225, 105, 105, 255}, {70, 115, 190, 255}, true, false},
+        {"neither", 7, {190, 70, 70, 255}, {70, 115, 190, 255}, false, false},
+    };
+    const ExitConfirmLayout l = computeExitConfirmLayout(1920, 1080, 1.0f);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        RecordingRenderer draw;
+        FakeTextPainter text;
+        GameRenderer::drawExitConfirm(draw, text, 1920, 1080, 1.0f, r.selection);
+        const ButtonLook yes = lookOf(draw, text, l.yes, "YES");
+        const ButtonLook no = lookOf(draw, text, l.no, "NO");
+        EXPECT_TRUE(sameColor(yes.fill, r.yesFill));
+        EXPECT_TRUE(sameColor(no.fill, r.noFill));
+        EXPECT_TRUE(sameColor(yes.border, r.yesSelected ? gold : plain));
+        EXPECT_TRUE(sameColor(no.border, r.noSelected ? gold : plain));
+        EXPECT_EQ(yes.ring, r.yesSelected);
+        EXPECT_EQ(no.ring, r.noSelected);
+        EXPECT_TRUE(sameColor(no.label, r.noSelected ? SDL_Color{255, 255, 255, 255} : SDL_Color{235, 238, 250, 255}));
+    }
+}
+
+TEST(ExitConfirmDrawTest, TextsAndRule)
+{
+    RecordingRenderer draw;
+    FakeTextPainter text;
+    GameRenderer::drawExitConfirm(draw, text, 1920, 1080, 1.0f, 1);
+    const std::vector<std::string> expected{"EXIT GAME?", "Are you sure you want to quit?",
+        "Current progress will be lost.", "Enter confirms \xE2\x80\xA2 Esc returns", "YES", "NO"};
+    EXPECT_EQ(text.texts(), expected);
+    const auto* title = text.find("EXIT GAME?");
+    EXPECT_FLOAT_EQ(title->x, 634);
+    EXPECT_FLOAT_EQ(title->y, 350 + 0.6f * 44);
+    // The hint sits centred just above the buttons.
+    const auto& hint = text.drawn[3];
+    const int hintW = FakeTextPainter::widthOf(hint.text.c_str(), 0.9f);
+    EXPECT_FLOAT_EQ(hint.x, 590 + (740 - hintW) / 2.0f);
+    EXPECT_FLOAT_EQ(hint.y, 608 - FakeTextPainter::heightOf(0.9f) - 14);
+    // First op dims the whole output.
+    ASSERT_FALSE(draw.ops.empty());
+    EXPECT_TRUE(sameRect(draw.ops[0].rect, 0, 0, 1920, 1080));
+    EXPECT_TRUE(sameColor(draw.ops[0].color, {2, 4, 12, 210}));
+}
+
+TEST(PauseOverlayDrawTest, HintOnlyWhereItApplies)
+{
+    struct Row {
+        const char* name;
+        float scale;
+        bool hint;
+        std::size_t texts;
+    };
+    const Row rows[] = {
+        {"single board", 1.0f, true, 2},
+        {"network co-op", 1.0f, false, 1},
+        // A scale of 0 or less draws only the dimming fill.
+        {"zero scale", 0.0f, true, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        RecordingRenderer draw;
+        FakeTextPainter text;
+        GameRenderer::drawPauseOverlay(draw, text, 1600, 900, r.scale, r.hint);
+        ASSERT_EQ(draw.ops.size(), 1u);
+        EXPECT_TRUE(sameRect(draw.ops[0].rect, 0, 0, 1600, 900));
+        EXPECT_TRUE(sameColor(draw.ops[0].color, {0, 0, 0, 180}));
+        ASSERT_EQ(text.drawn.size(), r.texts);
+        if (r.texts > 0) {
+            const int w1 = FakeTextPainter::widthOf("PAUSED", 2.0f);
+            const int h1 = FakeTextPainter::heightOf(2.0f);
+            EXPECT_FLOAT_EQ(text.drawn[0].x, (1600 - w1) / 2.0f);
+            EXPECT_FLOAT_EQ(text.drawn[0].y, (900 - h1) / 2.0f - 20);
+        }
+        if (r.texts > 1) {
+            EXPECT_EQ(text.drawn[1].text, "Press P to resume");
+            EXPECT_FLOAT_EQ(text.drawn[1].y, (900 - FakeTextPainter::heightOf(2.0f)) / 2.0f + 40);
+        }
+    }
+}
+
+// The overlays on a real software renderer: the caller's viewport, scale and blend mode survive.
+class OverlayRenderTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(TTF_Init(), 0);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_RGBA8888);
+        ASSERT_NE(surface_, nullptr);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(sdl_, nullptr);
+        font_.init("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 22);
+    }
+    void TearDown() override
+    {
+        font_.close();
+        if (sdl_) {
+            SDL_DestroyRenderer(sdl_);
+        }
+        if (surface_) {
+            SDL_FreeSurface(surface_);
+        }
+        TTF_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    Uint32 pixel(int x, int y)
+    {
+        Uint32 value = 0;
+        const SDL_Rect r{x, y, 1, 1};
+        // Read back at scale 1 with no viewport so the coordinates are output pixels.
+        SDL_RenderSetScale(sdl_, 1, 1);
+        SDL_RenderSetViewport(sdl_, nullptr);
+        SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_RGBA8888, &value, 4);
+        return value;
+    }
+
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    Font font_;
+};
+
+TEST_F(OverlayRenderTest, StateIsRestoredAndTheWholeOutputIsCovered)
+{
+    struct Row {
+        const char* name;
+        bool dialog;
+    };
+    for (const Row& r : {Row{"pause overlay", false}, Row{"exit dialog", true}}) {
+        SCOPED_TRACE(r.name);
+        SDL_SetRenderDrawColor(sdl_, 255, 255, 255, 255);
+        SDL_RenderSetScale(sdl_, 1, 1);
+        SDL_RenderSetViewport(sdl_, nullptr);
+        SDL_RenderClear(sdl_);
+
+        // A letterboxed canvas: viewport set at scale 1, then the canvas scale.
+        const SDL_Rect viewport{40, 30, 720, 540};
+        SDL_RenderSetViewport(sdl_, &viewport);
+        SDL_RenderSetScale(sdl_, 0.6f, 0.6f);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_MOD);
+
+        if (r.dialog) {
+            GameRenderer::renderExitConfirm(sdl_, &font_, 800, 600, 0.6f, 1);
+        } else {
+            GameRenderer::renderPauseOverlay(sdl_, &font_, 800, 600, 0.6f);
+        }
+
+        float sx = 0, sy = 0;
+        SDL_RenderGetScale(sdl_, &sx, &sy);
+        EXPECT_FLOAT_EQ(sx, 0.6f);
+        EXPECT_FLOAT_EQ(sy, 0.6f);
+        SDL_RenderSetScale(sdl_, 1, 1);
+        SDL_Rect after{};
+        SDL_RenderGetViewport(sdl_, &after);
+        EXPECT_EQ(after.x, viewport.x);
+        EXPECT_EQ(after.y, viewport.y);
+        EXPECT_EQ(after.w, viewport.w);
+        EXPECT_EQ(after.h, viewport.h);
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_GetRenderDrawBlendMode(sdl_, &blend);
+        EXPECT_EQ(blend, SDL_BLENDMODE_MOD);
+
+        // The dimming reaches the output's corner, outside the caller's viewport, and is blended.
+        const Uint32 corner = pixel(2, 2);
+        EXPECT_NE(corner, 0xFFFFFFFFu);
+        EXPECT_NE(corner >> 8, 0u);
+    }
+}
+
+} // namespace
