@@ -37,6 +37,7 @@
 #include "view/LevelBackground.h"
 #include "view/LineClearEffect.h"
 #include "view/SpaceWarp.h"
+#include "view/SpawnTransition.h"
 #include "view/Starfield.h"
 #include "view/Starfield3D.h"
 #include "states/LoadingState.h"
@@ -664,7 +665,9 @@ bool Impl::frame()
 
     advanceFadeFromBlack(fadeFromBlack, dt);
 
-    if (game) {
+    // While a new piece fades in, neither the board nor its held moves advance.
+    const bool boardStandsStill = currentState == AppState::Playing && GameRenderer::spawnTransitionActive();
+    if (game && !boardStandsStill) {
         applySinglePlayerControls(*game, singleMove, currentState == AppState::Playing,
             readSinglePlayerKeys(keyboardState()), dt);
     }
@@ -711,7 +714,7 @@ void Impl::stepModels(double dt)
         }
         return;
     }
-    if (!game->isPaused()) {
+    if (!game->isPaused() && !GameRenderer::spawnTransitionActive()) {
         game->update(dt);
     }
     LineClearEffect* effect = context.lineClearEffect;

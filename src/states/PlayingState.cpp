@@ -9,6 +9,8 @@
 #include "net/NetSession.h"
 #include "view/GameRenderer.h"
 #include "view/LineClearEffect.h"
+#include "view/PauseOverlay.h"
+#include "view/SpawnTransition.h"
 
 #include <SDL.h>
 
@@ -25,6 +27,8 @@ constexpr float kCanvasH = 1000.0f;
 constexpr int kBlurRings = 8;
 constexpr int kBlurRingStep = 3;
 constexpr Uint8 kBlurAlpha = 40;
+
+constexpr float kSpawnTransitionSeconds = 0.4f;
 
 void playSound(const char* id, float volume)
 {
@@ -79,6 +83,9 @@ void PlayingState::onEnter()
     }
     lastPiecesSpawned = game->piecesSpawned;
     spawnTransitionPending = false;
+    // A transition left running by an earlier game (one that ended within its 0.4 s) would show
+    // that game's pieces and hold back this game's keys.
+    GameRenderer::spawnTransition().spawnTransitionActive = false;
 }
 
 void PlayingState::onExit()
@@ -172,6 +179,10 @@ void PlayingState::handleEvent(const SDL_Event& event)
 {
     Game* game = ctx->game;
     if (!game || event.type != SDL_KEYDOWN || event.key.repeat) {
+        return;
+    }
+    // While a new piece fades in, the single board takes no key at all.
+    if (!isCoop() && GameRenderer::spawnTransitionActive()) {
         return;
     }
     const SDL_Scancode key = event.key.keysym.scancode;
@@ -300,7 +311,8 @@ void PlayingState::update(double elapsedMs)
             game->hardDropCells.clear();
         }
     }
-    if (!game->isPaused()) {
+    // The game stands still while the spawn transition runs.
+    if (!game->isPaused() && !GameRenderer::spawnTransitionActive()) {
         game->update(elapsedMs);
         if (game->piecesSpawned != lastPiecesSpawned) {
             spawnTransitionPending = true;
@@ -341,6 +353,8 @@ void PlayingState::drawScene(SDL_Renderer* renderer, float scale, int outW, int 
         return; // the co-op well is drawn by the co-op view
     }
     if (spawnTransitionPending) {
+        GameRenderer::startSpawnTransition(game, kCanvasW, kCanvasH, scale, static_cast<float>(outW),
+                                           static_cast<float>(outH), kSpawnTransitionSeconds);
         spawnTransitionPending = false;
     }
     const bool countdown = countdownRunning();
@@ -416,4 +430,14 @@ void PlayingState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& v
     SDL_RenderSetViewport(renderer, &savedViewport);
     SDL_RenderSetScale(renderer, savedScaleX, savedScaleY);
     drawNetStatus(renderer);
+
+    const float outW = static_cast<float>(w);
+    const float outH = static_cast<float>(h);
+    if (ctx->showExitPopup && *ctx->showExitPopup) {
+        GameRenderer::renderExitConfirm(renderer, ctx->pixelFont, outW, outH, scale,
+                                        ctx->exitPopupSelection ? *ctx->exitPopupSelection : 1);
+    } else {
+        // P does nothing in a network game: no hint there.
+        GameRenderer::renderPauseOverlay(renderer, ctx->pixelFont, outW, outH, scale, !isNetworkGame());
+    }
 }

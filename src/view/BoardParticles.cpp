@@ -46,8 +46,8 @@ DriftParticle BoardParticles::makeMote(const ParticleFrame& f, std::mt19937& rng
     const float cell = f.cell;
     if (f.attractorActive && uniformRandom(rng, 0.0f, 1.0f) > 0.35f) {
         p.x = std::clamp(f.boardW / 2 + uniformRandom(rng, -1.2f * cell, 1.2f * cell), -2 * cell, f.boardW + 2 * cell);
-        p.y = std::clamp(0.4f * f.boardH + uniformRandom(rng, -1.2f * cell, 1.2f * cell), -2 * cell,
-            f.boardH + 2 * cell);
+        p.y =
+            std::clamp(0.4f * f.boardH + uniformRandom(rng, -1.2f * cell, 1.2f * cell), -2 * cell, f.boardH + 2 * cell);
     } else {
         const float u = uniformRandom(rng, 0.0f, 1.0f);
         const float m = std::max(cell, 12.0f);
@@ -118,13 +118,13 @@ void BoardParticles::stepMotes(renderer::Renderer& draw, SDL_Renderer* sdl, cons
         const float alpha = std::clamp((0.5f * std::sin(m.phase) + 0.5f) * m.life / m.maxLife, 0.0f, 1.0f);
         setBlend(sdl);
         fill(draw, f.boardX + m.x - m.size / 2, f.boardY + m.y - m.size / 2, m.size, m.size,
-            {m.colour.r, m.colour.g, m.colour.b, static_cast<Uint8>(static_cast<int>(alpha * 255.0f))});
+             {m.colour.r, m.colour.g, m.colour.b, static_cast<Uint8>(static_cast<int>(alpha * 255.0f))});
         ++it;
     }
 }
 
-void BoardParticles::spawnHardDropDust(const Game& game, const ParticleFrame& f,
-    const std::array<float, 20>& rowShift, std::mt19937& rng)
+void BoardParticles::spawnHardDropDust(const Game& game, const ParticleFrame& f, const std::array<float, 20>& rowShift,
+                                       std::mt19937& rng)
 {
     if (game.hardDropEffectMs <= 0.0 || game.hardDropCells.empty() || game.hardDrops == lastHardDrops) {
         return;
@@ -172,7 +172,7 @@ void BoardParticles::stepDebris(renderer::Renderer& draw, SDL_Renderer* sdl, con
         }
         const float alpha = std::clamp(d.life / d.maxLife, 0.0f, 1.0f);
         fill(draw, d.x - d.size / 2, d.y - d.size / 2, d.size, 1.4f * d.size,
-            {d.colour.r, d.colour.g, d.colour.b, static_cast<Uint8>(static_cast<int>(alpha * 160.0f))});
+             {d.colour.r, d.colour.g, d.colour.b, static_cast<Uint8>(static_cast<int>(alpha * 160.0f))});
         ++it;
     }
 }

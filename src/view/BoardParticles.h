@@ -46,7 +46,7 @@ public:
     // Four crumbs per landed cell of a hard drop not seen before; nothing unless the game's glow
     // timer runs. rowShift: the collapse shift of each well row.
     void spawnHardDropDust(const Game& game, const ParticleFrame& f, const std::array<float, 20>& rowShift,
-        std::mt19937& rng);
+                           std::mt19937& rng);
     // Ages, moves and draws the debris.
     void stepDebris(renderer::Renderer& draw, SDL_Renderer* sdl, const ParticleFrame& f);
 

@@ -69,10 +69,10 @@ void SparkBursts::update(float dt)
             p.vy += kGravity * frames;
         }
         burst.erase(std::remove_if(burst.begin(), burst.end(), [](const BurstParticle& p) { return p.life <= 0.0f; }),
-            burst.end());
+                    burst.end());
     }
     bursts_.erase(std::remove_if(bursts_.begin(), bursts_.end(), [](const auto& b) { return b.empty(); }),
-        bursts_.end());
+                  bursts_.end());
 }
 
 std::size_t SparkBursts::particleCount() const

@@ -5,8 +5,14 @@
 #include "graphics/Renderer.h"
 #include "graphics/SDLRendererImpl.h"
 #include "view/BoardLayout.h"
+#include "view/BoardParticles.h"
+#include "view/BurstParticle.h"
 #include "view/LineClearEffect.h"
+#include "view/SidePanels.h"
+#include "view/SpawnTransition.h"
 #include "view/Starfield3D.h"
+#include "view/TextPainter.h"
+#include "view/ViewRandom.h"
 
 #include <SDL.h>
 
@@ -608,34 +614,62 @@ void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFr
             f.lineClear->start(rows, static_cast<int>(l.boardX), static_cast<int>(l.boardY), static_cast<int>(l.cell),
                                kCols, 0, 0);
         }
+        if (plan.sparkBurst) {
+            spawnSparkBurst(l.boardX + l.boardW / 2, l.boardY + l.boardH / 2);
+        }
     }
 
-    // 2. Well frame and floor; 4. grid.
+    FontTextPainter fontText(f.font, sdl);
+    TextPainter& text = f.text ? *f.text : fontText;
+    const bool transition = spawnTransitionActive();
+
+    // 2. Well frame and floor; 3. statistics panel background; 4. grid.
     drawWellFrame(draw, l);
+    drawStatisticsBackground(draw, sdl, f.statisticsPanelTex, f.scorePanelTex, l);
     drawGrid(draw, l);
 
-    // 5. Board star field; the draw blend mode it finds is restored after it.
+    // 5. Board star field; 6. drift motes in the blend mode it sets. The draw blend mode found
+    // before them is restored after them.
     SDL_BlendMode savedBlend = SDL_BLENDMODE_NONE;
     if (sdl) {
         SDL_GetRenderDrawBlendMode(sdl, &savedBlend);
     }
     const float dt = std::clamp(dtMs / 1000.0f, 0.0f, 0.033f);
-    drawBoardStarfield(sdl, game, l, dt);
+    ParticleFrame particleFrame;
+    particleFrame.boardX = l.boardX;
+    particleFrame.boardY = l.boardY;
+    particleFrame.boardW = l.boardW;
+    particleFrame.boardH = l.boardH;
+    particleFrame.cell = l.cell;
+    particleFrame.dtMs = dtMs;
+    particleFrame.dt = dt;
+    particleFrame.paused = game.paused;
+    particleFrame.attractorActive = drawBoardStarfield(sdl, game, l, dt);
+    BoardParticles& particles = boardParticles();
+    particles.stepMotes(draw, sdl, particleFrame, viewRandom());
     if (sdl) {
         SDL_SetRenderDrawBlendMode(sdl, savedBlend);
     }
 
-    // 9, 10. Locked cells and asteroids with their animations.
+    // 7. NEXT box, its preview hidden while the spawn transition shows it; 8. the transition.
+    drawNextBox(draw, sdl, text, f.blocksTex, f.nextPanelTex, game.next, l, !transition);
+    drawSpawnTransition(draw, f.blocksTex);
+
+    // 9, 10. Locked cells and asteroids with their animations, the hard-drop dust.
     CellEffects effects;
     workOutCellEffects(game, f.lineClear, f, effects);
+    particles.spawnHardDropDust(game, particleFrame, effects.shift, viewRandom());
     drawLockedCells(draw, sdl, game, f, l, effects, now);
 
-    // 12. Falling piece and its ghost.
-    if (!effects.dissolving) {
+    // 11. Debris.
+    particles.stepDebris(draw, sdl, particleFrame);
+
+    // 12. Falling piece and its ghost, not while the spawn transition draws the new piece.
+    if (!effects.dissolving && !transition) {
         drawFallingPiece(draw, sdl, game, f, l, state, dtMs);
     }
 
-    // 13. Line-clear effect.
+    // 13. Line-clear effect, then the four-row sparks.
     if (f.lineClear && f.lineClear->isActive()) {
         f.lineClear->setGap(0, 0);
         if (f.lineClear->getState() == LineClearEffect::Flash) {
@@ -644,6 +678,15 @@ void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFr
             f.lineClear->renderParticles(f.blocksTex);
         }
     }
+    sparkBursts().update(dt);
+    sparkBursts().draw(draw, sdl);
+
+    // 14. Statistics, score panel, debug line and HOLD box.
+    drawStatisticsPanel(draw, text, f.blocksTex, game, l);
+    const PanelRect scoreBox =
+        drawScorePanel(draw, sdl, text, f.scorePanelTex, game, game.elapsedSeconds(), f.debugEnabled, l);
+    drawDebugLine(text, game, f.canvasW, f.debugEnabled);
+    drawHoldBox(draw, sdl, text, f.blocksTex, f.holdPanelTex, game.hold, scoreBox, l.cell);
 }
 
 void renderGame(SDL_Renderer* renderer, const Game* game, Font* font, LineClearEffect* lineClear,

@@ -8,6 +8,7 @@
 class Font;
 class Game;
 class LineClearEffect;
+class TextPainter;
 struct AsteroidCell;
 struct Piece;
 struct SDL_Renderer;
@@ -81,6 +82,8 @@ struct SingleBoardFrame
     // From the settings.
     bool smoothScroll = true;
     bool debugEnabled = false;
+    // The panels' text; null: the font on `sdl`.
+    TextPainter* text = nullptr;
 };
 
 // One frame of the one-player play screen (classic and challenge). Nothing is drawn when the

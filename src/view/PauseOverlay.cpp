@@ -104,7 +104,7 @@ int exitConfirmButtonAt(const ExitConfirmLayout& layout, float x, float y)
 namespace GameRenderer {
 
 void drawPauseOverlay(renderer::Renderer& draw, TextPainter& text, float outW, float outH, float uiScale,
-    bool showResumeHint)
+                      bool showResumeHint)
 {
     const float u = uiScale;
     fill(draw, 0, 0, outW, outH, {0, 0, 0, 180});
@@ -122,8 +122,7 @@ void drawPauseOverlay(renderer::Renderer& draw, TextPainter& text, float outW, f
     }
 }
 
-void drawExitConfirm(renderer::Renderer& draw, TextPainter& text, float outW, float outH, float uiScale,
-    int selection)
+void drawExitConfirm(renderer::Renderer& draw, TextPainter& text, float outW, float outH, float uiScale, int selection)
 {
     const ExitConfirmLayout l = computeExitConfirmLayout(outW, outH, uiScale);
     const float s = l.s;
@@ -178,14 +177,13 @@ void drawExitConfirm(renderer::Renderer& draw, TextPainter& text, float outW, fl
         int w = 0, h = 0;
         text.measure(label, 1.35f * s, &w, &h);
         text.draw(rect.x + (rect.w - w) / 2, rect.y + (rect.h - h) / 2, label, 1.35f * s,
-            selected ? SDL_Color{255, 255, 255, 255} : SDL_Color{235, 238, 250, 255});
+                  selected ? SDL_Color{255, 255, 255, 255} : SDL_Color{235, 238, 250, 255});
     };
     drawDialogButton(0, l.yes, {190, 70, 70, 255}, "YES");
     drawDialogButton(1, l.no, {70, 115, 190, 255}, "NO");
 }
 
-void renderPauseOverlay(SDL_Renderer* renderer, Font* font, float outW, float outH, float uiScale,
-    bool showResumeHint)
+void renderPauseOverlay(SDL_Renderer* renderer, Font* font, float outW, float outH, float uiScale, bool showResumeHint)
 {
     if (!renderer) {
         return;

@@ -104,23 +104,23 @@ void ScorePanelLines::build(const Game& game, double elapsedSeconds, bool debug)
     lines_.push_back({"LINES", 70, 1.0f, kGold});
     lines_.push_back({number("%03d", game.lines), 95, 0.9f, kWhite});
     lines_.push_back({"LEVEL", 140, 1.0f, kGold});
-    lines_.push_back({challenge ? number("%02d/100", game.challengeLevel) : number("%02d", game.level), 165, 0.9f,
-        kWhite});
+    lines_.push_back(
+        {challenge ? number("%02d/100", game.challengeLevel) : number("%02d", game.level), 165, 0.9f, kWhite});
     lines_.push_back({challenge ? "ASTEROIDS" : "NEXT LVL", 200, 1.0f, kGold});
     lines_.push_back({challenge ? number("%d LEFT", game.asteroidsRemaining)
                                 : number("%d  LINES", GameRenderer::linesToNext(game.startLevel, game.lines)),
-        225, 0.9f, green});
+                      225, 0.9f, green});
     lines_.push_back({"TIME", 265, 1.0f, kGold});
     const int s = std::max(static_cast<int>(elapsedSeconds), 0);
     lines_.push_back({number("%02d:%02d", s / 60, s % 60), 290, 0.9f, kWhite});
 
     if (debug) {
         lines_.push_back({"GRAVITY", 330, 0.8f, {150, 150, 150, 255}});
-        lines_.push_back({number("%.0f ms%s", game.gravityMs, game.softDrop ? " (SD)" : ""), 350, 0.7f,
-            {180, 180, 180, 255}});
+        lines_.push_back(
+            {number("%.0f ms%s", game.gravityMs, game.softDrop ? " (SD)" : ""), 350, 0.7f, {180, 180, 180, 255}});
         const double drop = std::max(GameRenderer::fallIntervalMs(game) - game.fallAccumulatorMs, 0.0);
         lines_.push_back({number("Drop: %.0f", drop), 370, 0.7f,
-            game.softDrop ? SDL_Color{255, 200, 100, 255} : SDL_Color{100, 255, 100, 255}});
+                          game.softDrop ? SDL_Color{255, 200, 100, 255} : SDL_Color{100, 255, 100, 255}});
     }
 }
 
@@ -195,7 +195,8 @@ PanelRect holdBoxRect(const PanelRect& scoreBox, float cell)
 }
 
 void drawNextPanel(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,
-    SDL_Texture* nextPanelTex, const Piece& next, float x, float y, float w, float h, float cell, bool showPiece)
+                   SDL_Texture* nextPanelTex, const Piece& next, float x, float y, float w, float h, float cell,
+                   bool showPiece)
 {
     const float pad = cell / 4;
     if (nextPanelTex) {
@@ -228,7 +229,7 @@ void drawNextPanel(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& tex
 }
 
 void drawNextPanel(SDL_Renderer* renderer, Font* font, SDL_Texture* blocksTex, SDL_Texture* nextPanelTex,
-    const Piece& next, float x, float y, float w, float h, float cell)
+                   const Piece& next, float x, float y, float w, float h, float cell)
 {
     if (!renderer || !font) {
         return;
@@ -239,17 +240,17 @@ void drawNextPanel(SDL_Renderer* renderer, Font* font, SDL_Texture* blocksTex, S
 }
 
 void drawNextBox(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,
-    SDL_Texture* nextPanelTex, const Piece& next, const BoardLayout& l, bool showPiece)
+                 SDL_Texture* nextPanelTex, const Piece& next, const BoardLayout& l, bool showPiece)
 {
     drawNextPanel(draw, sdl, text, blocksTex, nextPanelTex, next, l.nextX, l.nextY, l.nextW, l.nextH, l.cell,
-        showPiece);
+                  showPiece);
     if (!nextPanelTex) {
         fill(draw, l.nextX, l.nextY + l.nextH - 1, l.nextW, 2, {60, 80, 160, 255});
     }
 }
 
 void drawStatisticsBackground(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* statisticsPanelTex,
-    SDL_Texture* scorePanelTex, const BoardLayout& l)
+                              SDL_Texture* scorePanelTex, const BoardLayout& l)
 {
     const float rx = l.left - 34;
     const float ry = l.boardY - 26;
@@ -275,7 +276,7 @@ void drawStatisticsBackground(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_T
 }
 
 void drawStatisticsPanel(renderer::Renderer& draw, TextPainter& text, SDL_Texture* blocksTex, const Game& game,
-    const BoardLayout& l)
+                         const BoardLayout& l)
 {
     const float left = l.left;
     text.draw(left + 12, l.boardY + 88, "STATISTICS", 0.7f, kGold);
@@ -320,16 +321,17 @@ void drawStatisticsPanel(renderer::Renderer& draw, TextPainter& text, SDL_Textur
         const float barY = rowY + rowTextH + 14;
         fill(draw, barX, barY, contentW, 2, {24, 80, 120, 220});
         const float frac = total > 0 ? static_cast<float>(game.pieceCounts[k]) / static_cast<float>(total) : 0.0f;
-        const SDL_Color bar = pct[k] == maxPct
-            ? SDL_Color{100, 230, 255, 255}
-            : SDL_Color{static_cast<Uint8>(lerpByte(40, 60, frac)), static_cast<Uint8>(lerpByte(120, 200, frac)),
-                  static_cast<Uint8>(lerpByte(160, 255, frac)), 255};
+        const SDL_Color bar = pct[k] == maxPct ? SDL_Color{100, 230, 255, 255}
+                                               : SDL_Color{static_cast<Uint8>(lerpByte(40, 60, frac)),
+                                                           static_cast<Uint8>(lerpByte(120, 200, frac)),
+                                                           static_cast<Uint8>(lerpByte(160, 255, frac)), 255};
         fill(draw, barX, barY, contentW * std::clamp(frac, 0.0f, 1.0f), 2, bar);
         rowY = barY + 36;
     }
 
     const float y0 = std::min(l.boardY + l.boardH - 90, rowY + 24);
-    const struct {
+    const struct
+    {
         float y;
         const char* label;
         int value;
@@ -349,7 +351,7 @@ void drawStatisticsPanel(renderer::Renderer& draw, TextPainter& text, SDL_Textur
 }
 
 PanelRect drawScorePanel(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* scorePanelTex,
-    const Game& game, double elapsedSeconds, bool debug, const BoardLayout& l)
+                         const Game& game, double elapsedSeconds, bool debug, const BoardLayout& l)
 {
     const float panelX = l.boardX + l.boardW + 12;
     const float textX = panelX + 40;
@@ -382,7 +384,7 @@ void drawDebugLine(TextPainter& text, const Game& game, float canvasW, bool debu
 }
 
 void drawHoldBox(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,
-    SDL_Texture* holdPanelTex, const Piece& hold, const PanelRect& scoreBox, float cell)
+                 SDL_Texture* holdPanelTex, const Piece& hold, const PanelRect& scoreBox, float cell)
 {
     const PanelRect box = holdBoxRect(scoreBox, cell);
     if (holdPanelTex) {
@@ -397,7 +399,7 @@ void drawHoldBox(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text,
     if (hold.kind != PieceKind::None) {
         const float iconCell = 0.6f * cell;
         drawPieceIcon(draw, blocksTex, static_cast<int>(hold.kind), box.x + (box.w - 4 * iconCell) / 2, box.y + 30,
-            iconCell);
+                      iconCell);
     }
 }
 

@@ -83,25 +83,26 @@ PanelRect holdBoxRect(const PanelRect& scoreBox, float cell);
 // The NEXT box at (x, y, w, h); the preview is hidden while the spawn transition runs. Nothing
 // when renderer or font is null.
 void drawNextPanel(SDL_Renderer* renderer, Font* font, SDL_Texture* blocksTex, SDL_Texture* nextPanelTex,
-    const Piece& next, float x, float y, float w, float h, float cell);
+                   const Piece& next, float x, float y, float w, float h, float cell);
 
 // The panels drawn through the drawing interface; `sdl` only sets blend modes and texture modes
 // and may be null.
 void drawNextPanel(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,
-    SDL_Texture* nextPanelTex, const Piece& next, float x, float y, float w, float h, float cell, bool showPiece);
+                   SDL_Texture* nextPanelTex, const Piece& next, float x, float y, float w, float h, float cell,
+                   bool showPiece);
 // The NEXT box of the frame with the bottom bar the view adds without a texture.
 void drawNextBox(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,
-    SDL_Texture* nextPanelTex, const Piece& next, const BoardLayout& layout, bool showPiece);
+                 SDL_Texture* nextPanelTex, const Piece& next, const BoardLayout& layout, bool showPiece);
 void drawStatisticsBackground(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* statisticsPanelTex,
-    SDL_Texture* scorePanelTex, const BoardLayout& layout);
+                              SDL_Texture* scorePanelTex, const BoardLayout& layout);
 void drawStatisticsPanel(renderer::Renderer& draw, TextPainter& text, SDL_Texture* blocksTex, const Game& game,
-    const BoardLayout& layout);
+                         const BoardLayout& layout);
 // Returns the score box (the HOLD box sits above it).
 PanelRect drawScorePanel(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* scorePanelTex,
-    const Game& game, double elapsedSeconds, bool debug, const BoardLayout& layout);
+                         const Game& game, double elapsedSeconds, bool debug, const BoardLayout& layout);
 // Top right of the canvas, without the letterbox offsets; only when debugging.
 void drawDebugLine(TextPainter& text, const Game& game, float canvasW, bool debug);
 void drawHoldBox(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,
-    SDL_Texture* holdPanelTex, const Piece& hold, const PanelRect& scoreBox, float cell);
+                 SDL_Texture* holdPanelTex, const Piece& hold, const PanelRect& scoreBox, float cell);
 
 } // namespace GameRenderer

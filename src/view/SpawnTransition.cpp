@@ -20,7 +20,7 @@ void drawMask(renderer::Renderer& draw, SDL_Texture* blocksTex, const Piece& pie
         for (int c = 0; c < 4; ++c) {
             if (pieceHasBlock(piece, c, r)) {
                 GameRenderer::drawBlock(draw, blocksTex, x + c * cell, y + r * cell, cell,
-                    static_cast<int>(piece.kind));
+                                        static_cast<int>(piece.kind));
             }
         }
     }
@@ -111,7 +111,7 @@ bool spawnTransitionActive()
 }
 
 void startSpawnTransition(const Game* game, float canvasW, float canvasH, float scale, float outW, float outH,
-    float seconds)
+                          float seconds)
 {
     if (!game) {
         return;

@@ -59,7 +59,7 @@ bool spawnTransitionActive();
 
 // On the canvas laid out for (canvasW, canvasH, scale, outW, outH); nothing when game is null.
 void startSpawnTransition(const Game* game, float canvasW, float canvasH, float scale, float outW, float outH,
-    float seconds);
+                          float seconds);
 void drawSpawnTransition(SDL_Renderer* renderer, SDL_Texture* blocksTex);
 void drawSpawnTransition(renderer::Renderer& draw, SDL_Texture* blocksTex);
 

@@ -6,6 +6,8 @@
 #include "game/Game.h"
 #include "graphics/Font.h"
 #include "net/NetSession.h"
+#include "view/PauseOverlay.h"
+#include "view/SpawnTransition.h"
 
 #include <gtest/gtest.h>
 
@@ -340,6 +342,35 @@ TEST_F(PlayingStateTest, UpdateStepsOnlyARunningGame)
     EXPECT_EQ(game.current.y, 1);
 }
 
+TEST_F(PlayingStateTest, SpawnTransitionHoldsKeysAndTheBoard)
+{
+    game.current = Piece{PieceKind::T, 0, 3, 0};
+    game.fallAccumulatorMs = 0;
+    GameRenderer::spawnTransition().spawnTransitionActive = true;
+    for (SDL_Scancode key :
+         {SDL_SCANCODE_UP, SDL_SCANCODE_SPACE, SDL_SCANCODE_H, SDL_SCANCODE_P, SDL_SCANCODE_ESCAPE}) {
+        press(key);
+    }
+    screen->update(game.gravityMs + 1);
+    EXPECT_EQ(game.current, (Piece{PieceKind::T, 0, 3, 0}));
+    EXPECT_FALSE(game.isPaused());
+    EXPECT_FALSE(showExitPopup);
+    EXPECT_EQ(game.hardDrops, 0);
+
+    GameRenderer::spawnTransition().spawnTransitionActive = false;
+    screen->update(game.gravityMs + 1);
+    EXPECT_EQ(game.current.y, 1);
+    press(SDL_SCANCODE_P);
+    EXPECT_TRUE(game.isPaused());
+}
+
+TEST_F(PlayingStateTest, EnteringEndsATransitionLeftByAnEarlierGame)
+{
+    GameRenderer::spawnTransition().spawnTransitionActive = true;
+    screen->onEnter();
+    EXPECT_FALSE(GameRenderer::spawnTransitionActive());
+}
+
 TEST_F(PlayingStateTest, ExitClearsTheNetworkFields)
 {
     ctx.netCoopActive = 1;
@@ -561,6 +592,37 @@ TEST_F(PlayingStateRenderTest, PausedSceneIsBlurredAndRestoresViewportAndScale)
     EXPECT_EQ(after.w, 600);
     EXPECT_EQ(after.h, 500);
     EXPECT_EQ(SDL_GetRenderTarget(renderer), nullptr);
+}
+
+TEST_F(PlayingStateRenderTest, NewPieceStartsTheSpawnTransition)
+{
+    ASSERT_NE(renderer, nullptr);
+    GameRenderer::spawnTransition().spawnTransitionActive = false;
+    screen->onEnter();
+    frameAt(0, 0);
+    EXPECT_FALSE(GameRenderer::spawnTransitionActive());
+    press(SDL_SCANCODE_SPACE); // the hard drop spawns the next piece
+    screen->update(1);
+    frameAt(0, 0);
+    EXPECT_TRUE(GameRenderer::spawnTransitionActive());
+    EXPECT_EQ(GameRenderer::spawnTransition().piece, game.current);
+    EXPECT_FLOAT_EQ(GameRenderer::spawnTransition().durationMs, 400);
+    GameRenderer::spawnTransition().spawnTransitionActive = false;
+}
+
+TEST_F(PlayingStateRenderTest, PausedFrameShowsTheQuitDialogOrThePausePanel)
+{
+    ASSERT_NE(renderer, nullptr);
+    // Inside the dialog's innermost body, clear of its texts (600 x 500 output at scale 0.5: the
+    // dialog is laid out at 0.8).
+    const ExitConfirmLayout l = computeExitConfirmLayout(600, 500, 0.5f);
+    const int x = static_cast<int>(l.panel.x + 16 * l.s);
+    const int y = static_cast<int>(l.yes.y - 4 * l.s);
+    game.setPaused(true);
+    showExitPopup = true;
+    EXPECT_EQ(frameAt(x, y), 0x122038FFu); // (18, 32, 56)
+    showExitPopup = false;
+    EXPECT_NE(frameAt(x, y), 0x122038FFu);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "view/BoardParticles.h"
 
-#include "RecordingRenderer.h"
 #include "game/Game.h"
 #include "view/BurstParticle.h"
+#include "view/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "view/BurstParticle.h"
 
-#include "RecordingRenderer.h"
+#include "view/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,12 @@
 
 #include "game/Game.h"
 #include "graphics/Font.h"
+#include "view/BoardLayout.h"
+#include "view/BurstParticle.h"
+#include "view/FakeTextPainter.h"
 #include "view/LineClearEffect.h"
 #include "view/RecordingRenderer.h"
+#include "view/SpawnTransition.h"
 #include "view/Starfield3D.h"
 
 #include <gtest/gtest.h>
@@ -343,6 +347,23 @@ protected:
         return out;
     }
 
+    // Around the well's frame (407, 177, 386, 766) on the canvas, clear of the side panels and the
+    // NEXT box.
+    static bool inWell(const SDL_FRect& r) { return r.x >= 400 && r.y >= 170 && r.x + r.w <= 800 && r.y + r.h <= 950; }
+    // The well's own fills: no side panel, no drift mote or debris.
+    static std::vector<Op> wellFills(const std::vector<Op>& ops)
+    {
+        std::vector<Op> out;
+        for (const Op& op : filter(ops, Kind::Fill)) {
+            const bool mote =
+                colorIs(op.color, 255, 230, 180, op.color.a) || colorIs(op.color, 180, 220, 255, op.color.a);
+            if (inWell(op.rect) && !mote) {
+                out.push_back(op);
+            }
+        }
+        return out;
+    }
+
     Game game{0};
     Font font;
     GameRenderer::SingleBoardFrame frame;
@@ -442,7 +463,7 @@ TEST_F(RenderGameTest, GhostIsDrawnBeforeThePieceAndLandsOnTheFloor)
             lastGhost = i;
             ghostFills.push_back(op);
         }
-        if (op.kind == Kind::Fill && colorIs(op.color, 128, 0, 128) && firstPiece < 0) {
+        if (op.kind == Kind::Fill && colorIs(op.color, 128, 0, 128) && inWell(op.rect) && firstPiece < 0) {
             firstPiece = i;
         }
     }
@@ -466,7 +487,7 @@ TEST_F(RenderGameTest, PieceSlidesTowardsTheNextRowUnlessItRests)
     game.current = Piece{PieceKind::O, 0, 3, 5}; // blocks on rows 6..7, columns 4..5
     auto pieceTops = [this] {
         std::vector<float> ys;
-        for (const Op& op : filter(draw(), Kind::Fill)) {
+        for (const Op& op : wellFills(draw())) {
             if (colorIs(op.color, 255, 255, 0)) {
                 ys.push_back(op.rect.y);
             }
@@ -502,14 +523,22 @@ TEST_F(RenderGameTest, ChallengeDissolveHidesThePieceAndFadesCells)
     frame.challengeClearDuration = 1000;
     frame.challengeClearTimer = 250; // first cell halfway, second not yet
     const std::vector<Op> ops = draw();
-    EXPECT_TRUE(filter(ops, Kind::Fill).size() == 5u) << "frame and floor only, no ghost";
+    EXPECT_TRUE(wellFills(ops).size() == 5u) << "frame and floor only, no ghost";
+    // The modulation in force at each block drawn in the well.
     std::vector<int> alphas;
-    for (const Op& op : filter(ops, Kind::AlphaMod)) {
-        alphas.push_back(op.alpha);
+    int alpha = 255;
+    std::size_t wellTextures = 0;
+    for (const Op& op : ops) {
+        if (op.kind == Kind::AlphaMod) {
+            alpha = op.alpha;
+        } else if (op.kind == Kind::Texture && inWell(op.rect)) {
+            alphas.push_back(alpha);
+            ++wellTextures;
+        }
     }
     // Smoothstep 0.5 -> 0.5: alpha 127 on the first cell, then back to 255.
     EXPECT_EQ(alphas, (std::vector<int>{127, 255}));
-    EXPECT_EQ(filter(ops, Kind::Texture).size(), 2u); // only the locked cells
+    EXPECT_EQ(wellTextures, 2u); // only the locked cells
 }
 
 TEST_F(RenderGameTest, AsteroidsPulseOnlyUnderTheCountdown)
@@ -571,6 +600,59 @@ TEST_F(RenderGameTest, HardDropShakesTheLandedCells)
     EXPECT_TRUE(exact == fills.end() || moved != exact);
 }
 
+TEST_F(RenderGameTest, PanelsAroundTheWell)
+{
+    struct Row
+    {
+        const char* name;
+        bool debug;
+        bool gravityLine;
+    };
+    for (const Row& r : {Row{"plain", false, false}, Row{"debugging", true, true}}) {
+        SCOPED_TRACE(r.name);
+        FakeTextPainter text;
+        frame.text = &text;
+        frame.debugEnabled = r.debug;
+        game.score = 4321;
+        draw();
+        for (const char* label : {"NEXT", "STATISTICS", "TOTAL PIECES", "SCORE", "4321", "TIME", "HOLD"}) {
+            EXPECT_NE(text.find(label), nullptr) << label;
+        }
+        EXPECT_EQ(text.find("GRAVITY") != nullptr, r.gravityLine);
+        bool grav = false;
+        for (const auto& d : text.drawn) {
+            grav = grav || d.text.rfind("GRAV: ", 0) == 0;
+        }
+        EXPECT_EQ(grav, r.debug);
+    }
+    frame.text = nullptr;
+}
+
+TEST_F(RenderGameTest, SpawnTransitionReplacesPieceGhostAndPreview)
+{
+    game.current = spawnPiece(PieceKind::T);
+    game.next = spawnPiece(PieceKind::O);
+    FakeTextPainter text;
+    frame.text = &text;
+    auto countFills = [](const std::vector<Op>& ops, int r, int g, int b, int a) {
+        return std::count_if(ops.begin(), ops.end(),
+                             [&](const Op& op) { return op.kind == Kind::Fill && colorIs(op.color, r, g, b, a); });
+    };
+    const std::vector<Op> plain = draw();
+    EXPECT_EQ(countFills(plain, 180, 180, 180, 20), 4); // ghost
+
+    // At its start the transition shows only the outgoing T in the NEXT box.
+    GameRenderer::spawnTransition().start(game, computeBoardLayout(1200, 1000, 1, 1200, 1000), 60.0f, SDL_GetTicks());
+    const std::vector<Op> fading = draw();
+    EXPECT_EQ(countFills(fading, 180, 180, 180, 20), 0);
+    // The O preview is hidden: only the O icon of the statistics panel is yellow.
+    EXPECT_EQ(countFills(fading, 255, 255, 0, 255), 4);
+    // The T: four outgoing blocks in the NEXT box and the statistics icon, no falling piece.
+    EXPECT_EQ(countFills(fading, 128, 0, 128, 255), 8);
+    GameRenderer::spawnTransition().spawnTransitionActive = false;
+    frame.text = nullptr;
+}
+
 class RenderGameLineClearTest : public RenderGameTest
 {
 protected:
@@ -630,6 +712,38 @@ TEST_F(RenderGameLineClearTest, StartTable)
         EXPECT_FLOAT_EQ(effect.getTimer(), timer);
     }
     game.gameOver = false;
+}
+
+TEST_F(RenderGameLineClearTest, FourRowClearAddsOneSparkBurst)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<int> rows;
+        std::size_t bursts;
+    };
+    const std::vector<Row> rows = {{"one row", {19}, 0}, {"four rows", {19, 18, 17, 16}, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        effect = LineClearEffect{};
+        effect.setSoundSink([](const std::vector<int16_t>&, uint8_t, int, float) {});
+        game.board.fill(0);
+        fillRows(row.rows);
+        SparkBursts& bursts = sparkBursts();
+        while (bursts.burstCount() > 0) {
+            bursts.update(1.0f);
+        }
+        draw();
+        EXPECT_EQ(bursts.burstCount(), row.bursts);
+        if (row.bursts > 0) {
+            // From the well's centre.
+            EXPECT_NEAR(bursts.bursts()[0][0].x, 410 + 190, 8);
+            EXPECT_LE(bursts.bursts()[0][0].y, 180 + 380);
+        }
+        // The running effect starts nothing more.
+        draw();
+        EXPECT_EQ(bursts.burstCount(), row.bursts);
+    }
 }
 
 TEST_F(RenderGameLineClearTest, RowsAboveSinkDuringTheCollapse)

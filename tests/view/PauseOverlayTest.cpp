@@ -1,8 +1,8 @@
 #include "view/PauseOverlay.h"
 
-#include "FakeTextPainter.h"
-#include "RecordingRenderer.h"
 #include "graphics/Font.h"
+#include "view/FakeTextPainter.h"
+#include "view/RecordingRenderer.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -52,13 +52,14 @@ TEST(ExitConfirmLayoutTest, ScalesBelowTheFloorLayOutAsTheFloor)
 TEST(ExitConfirmLayoutTest, ButtonHitTest)
 {
     const ExitConfirmLayout l = computeExitConfirmLayout(1920, 1080, 1.0f);
-    struct Row {
+    struct Row
+    {
         float x, y;
         int button;
     };
     const Row rows[] = {
-        {634, 608, 0}, {943.9f, 685.9f, 0}, {944, 650, -1}, {960, 650, -1}, {976, 650, 1}, {1285, 685, 1},
-        {1286, 650, -1}, {800, 607, -1}, {800, 686, -1}, {960, 540, -1},
+        {634, 608, 0},  {943.9f, 685.9f, 0}, {944, 650, -1}, {960, 650, -1}, {976, 650, 1},
+        {1285, 685, 1}, {1286, 650, -1},     {800, 607, -1}, {800, 686, -1}, {960, 540, -1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.x << ", " << r.y);
@@ -67,7 +68,8 @@ TEST(ExitConfirmLayoutTest, ButtonHitTest)
 }
 
 // The button fills of a dialog: YES first, then NO, each body fill at the button's rectangle.
-struct ButtonLook {
+struct ButtonLook
+{
     SDL_Color fill{};
     SDL_Color border{};
     bool ring = false;
@@ -75,7 +77,7 @@ struct ButtonLook {
 };
 
 ButtonLook lookOf(const RecordingRenderer& draw, const FakeTextPainter& text, const SDL_FRect& button,
-    const char* label)
+                  const char* label)
 {
     ButtonLook look;
     for (const auto& op : draw.ops) {
@@ -99,7 +101,8 @@ TEST(ExitConfirmDrawTest, SelectionHighlightsOneButton)
 {
     const SDL_Color gold{255, 225, 150, 255};
     const SDL_Color plain{90, 120, 170, 255};
-    struct Row {
+    struct Row
+    {
         const char* name;
         int selection;
         SDL_Color yesFill, noFill;
@@ -133,8 +136,12 @@ TEST(ExitConfirmDrawTest, TextsAndRule)
     RecordingRenderer draw;
     FakeTextPainter text;
     GameRenderer::drawExitConfirm(draw, text, 1920, 1080, 1.0f, 1);
-    const std::vector<std::string> expected{"EXIT GAME?", "Are you sure you want to quit?",
-        "Current progress will be lost.", "Enter confirms \xE2\x80\xA2 Esc returns", "YES", "NO"};
+    const std::vector<std::string> expected{"EXIT GAME?",
+                                            "Are you sure you want to quit?",
+                                            "Current progress will be lost.",
+                                            "Enter confirms \xE2\x80\xA2 Esc returns",
+                                            "YES",
+                                            "NO"};
     EXPECT_EQ(text.texts(), expected);
     const auto* title = text.find("EXIT GAME?");
     EXPECT_FLOAT_EQ(title->x, 634);
@@ -152,7 +159,8 @@ TEST(ExitConfirmDrawTest, TextsAndRule)
 
 TEST(PauseOverlayDrawTest, HintOnlyWhereItApplies)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         float scale;
         bool hint;
@@ -231,7 +239,8 @@ protected:
 
 TEST_F(OverlayRenderTest, StateIsRestoredAndTheWholeOutputIsCovered)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         bool dialog;
     };

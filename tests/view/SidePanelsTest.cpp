@@ -1,9 +1,9 @@
 #include "view/SidePanels.h"
 
-#include "FakeTextPainter.h"
-#include "RecordingRenderer.h"
 #include "game/Game.h"
 #include "view/BoardLayout.h"
+#include "view/FakeTextPainter.h"
+#include "view/RecordingRenderer.h"
 #include "view/SpawnTransition.h"
 
 #include <SDL.h>
@@ -27,12 +27,13 @@ bool sameColor(SDL_Color a, SDL_Color b)
 
 TEST(SidePanelsTest, LinesToNextLevel)
 {
-    struct Row {
+    struct Row
+    {
         int startLevel, lines, expected;
     };
     const Row rows[] = {
-        {0, 0, 10}, {0, 9, 1}, {0, 10, 10}, {0, 19, 1}, {0, 20, 10}, {5, 0, 60}, {5, 59, 1}, {5, 60, 10},
-        {2, 35, 5}, {9, 150, 10},
+        {0, 0, 10}, {0, 9, 1},  {0, 10, 10}, {0, 19, 1}, {0, 20, 10},
+        {5, 0, 60}, {5, 59, 1}, {5, 60, 10}, {2, 35, 5}, {9, 150, 10},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "start " << r.startLevel << ", lines " << r.lines);
@@ -42,11 +43,13 @@ TEST(SidePanelsTest, LinesToNextLevel)
 
 TEST(SidePanelsTest, PlayTimeFormat)
 {
-    struct Row {
+    struct Row
+    {
         double seconds;
         const char* expected;
     };
-    const Row rows[] = {{0, "00:00"}, {59.9, "00:59"}, {75, "01:15"}, {3600, "60:00"}, {6000.5, "100:00"}, {-3, "00:00"}};
+    const Row rows[] = {{0, "00:00"},    {59.9, "00:59"},    {75, "01:15"},
+                        {3600, "60:00"}, {6000.5, "100:00"}, {-3, "00:00"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.seconds);
         EXPECT_EQ(GameRenderer::formatPlayTime(r.seconds), r.expected);
@@ -55,10 +58,12 @@ TEST(SidePanelsTest, PlayTimeFormat)
 
 TEST(SidePanelsTest, PercentagesRoundHalfAwayFromZero)
 {
-    struct Row {
+    struct Row
+    {
         int count, total, expected;
     };
-    const Row rows[] = {{1, 7, 14}, {1, 8, 13}, {3, 8, 38}, {1, 200, 1}, {1, 201, 0}, {7, 7, 100}, {0, 0, 0}, {3, 0, 0}};
+    const Row rows[] = {{1, 7, 14},  {1, 8, 13},  {3, 8, 38}, {1, 200, 1},
+                        {1, 201, 0}, {7, 7, 100}, {0, 0, 0},  {3, 0, 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.count << " of " << r.total);
         EXPECT_EQ(GameRenderer::roundedPercent(r.count, r.total), r.expected);
@@ -83,8 +88,8 @@ TEST(SidePanelsTest, ScorePanelLinesClassic)
     game.startLevel = 0;
     ScorePanelLines lines;
     lines.build(game, 75.4, false);
-    const std::vector<std::string> expected{
-        "SCORE", "1234", "LINES", "007", "LEVEL", "03", "NEXT LVL", "3  LINES", "TIME", "01:15"};
+    const std::vector<std::string> expected{"SCORE", "1234",     "LINES",    "007",  "LEVEL",
+                                            "03",    "NEXT LVL", "3  LINES", "TIME", "01:15"};
     EXPECT_EQ(lineTexts(lines), expected);
     const float offsets[] = {0, 25, 70, 95, 140, 165, 200, 225, 265, 290};
     for (std::size_t i = 0; i < lines.lines().size(); ++i) {
@@ -114,7 +119,8 @@ TEST(SidePanelsTest, ScorePanelLinesChallenge)
 
 TEST(SidePanelsTest, ScorePanelDebugLinesShowTheRealFallInterval)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         bool softDrop;
         const char* gravity;
@@ -189,7 +195,8 @@ TEST(SidePanelsTest, ScoreBoxAndHoldBoxPlacement)
 TEST(SidePanelsTest, HoldBoxDrawsTheHeldIcon)
 {
     const PanelRect scoreBox{802, 369, 154, 364};
-    struct Row {
+    struct Row
+    {
         const char* name;
         PieceKind held;
         std::size_t blocks;
@@ -260,17 +267,17 @@ TEST(SidePanelsTest, NextBoxWithTextureHasNoFallbackAndHidesPieceOnRequest)
 // The outgoing image of the spawn transition starts exactly where the NEXT box drew the piece.
 TEST(SidePanelsTest, NextPreviewIsWhereTheSpawnTransitionStarts)
 {
-    const PieceKind kinds[] = {PieceKind::I, PieceKind::O, PieceKind::T, PieceKind::S, PieceKind::Z, PieceKind::J,
-        PieceKind::L};
+    const PieceKind kinds[] = {PieceKind::I, PieceKind::O, PieceKind::T, PieceKind::S,
+                               PieceKind::Z, PieceKind::J, PieceKind::L};
     const BoardLayout layouts[] = {kCanvas, computeBoardLayout(1200, 1000, 1.08f, 1920, 1080),
-        computeBoardLayout(1200, 600, 1.0f, 1200, 600)};
+                                   computeBoardLayout(1200, 600, 1.0f, 1200, 600)};
     for (const BoardLayout& l : layouts) {
         for (PieceKind kind : kinds) {
             SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(kind) << ", cell " << l.cell);
             RecordingRenderer preview;
             FakeTextPainter text;
             GameRenderer::drawNextPanel(preview, nullptr, text, nullptr, nullptr, spawnPiece(kind), l.nextX, l.nextY,
-                l.nextW, l.nextH, l.cell, true);
+                                        l.nextW, l.nextH, l.cell, true);
 
             Game game(0);
             game.current = spawnPiece(kind);
@@ -352,7 +359,8 @@ TEST(SidePanelsTest, StatisticsOneOfEachKind)
 
 TEST(SidePanelsTest, StatisticsLeaderAndEmptyCounts)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         std::array<int, 7> counts;
         const char* firstPercent;

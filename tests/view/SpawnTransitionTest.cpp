@@ -1,8 +1,8 @@
 #include "view/SpawnTransition.h"
 
-#include "RecordingRenderer.h"
 #include "game/Game.h"
 #include "view/BoardLayout.h"
+#include "view/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@ SDL_Texture* const kAtlas = reinterpret_cast<SDL_Texture*>(0x2000);
 
 TEST(SpawnTransitionTest, AlphasFollowProgress)
 {
-    struct Row {
+    struct Row
+    {
         float t;
         int out, in;
     };
@@ -31,7 +32,8 @@ TEST(SpawnTransitionTest, AlphasFollowProgress)
 
 TEST(SpawnTransitionTest, DurationHasAFloor)
 {
-    struct Row {
+    struct Row
+    {
         float seconds, ms;
     };
     const Row rows[] = {{0.4f, 400}, {1.0f, 1000}, {0.1f, 100}, {0.05f, 100}, {0.0f, 100}, {-2.0f, 100}};
@@ -60,7 +62,8 @@ protected:
     }
 
     // Texture draws between alpha settings: (alpha in force, destination) per block.
-    struct Block {
+    struct Block
+    {
         int alpha;
         SDL_FRect rect;
     };
@@ -84,7 +87,8 @@ protected:
 
 TEST_F(SpawnTransitionDrawTest, CrossFadesFromTheNextBoxToTheWell)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         Uint32 now;
         std::size_t outgoing, incoming; // blocks at each alpha
