@@ -52,19 +52,22 @@ for _ in 1 2 3; do
 done
 sleep 0.3
 import -window root "$artifacts/playing.png" 2>/dev/null || xwd -root -silent -out "$artifacts/playing.xwd"
-# The pause look (the blurred scene), then play on.
+# The pause look (the blurred scene), then play on. Keys pressed while a new piece fades in
+# (0.4 s after each spawn) are ignored, so let the last one finish first.
+sleep 0.5
 xdotool key p; sleep 0.4
 import -window root "$artifacts/paused.png" 2>/dev/null || xwd -root -silent -out "$artifacts/paused.xwd"
 xdotool key p; sleep 0.2
 
 over=0
-for _ in $(seq 1 300); do
+# Each drop is followed by the 0.4 s spawn transition, which takes no keys.
+for _ in $(seq 1 450); do
     if grep -q '^setState start Playing -> GameOver$' nebulock_trace.log; then over=1; break; fi
     kill -0 "$game" 2>/dev/null || fail "the game exited while playing"
     xdotool key space
     sleep 0.1
 done
-[[ $over -eq 1 ]] || fail "hard drops did not end the game in 30 s"
+[[ $over -eq 1 ]] || fail "hard drops did not end the game in 45 s"
 
 kill -TERM "$game"
 for _ in $(seq 1 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
