@@ -3,6 +3,7 @@
 #include "game/Game.h"
 #include "graphics/Font.h"
 #include "view/BoardLayout.h"
+#include "view/BoardParticles.h"
 #include "view/BurstParticle.h"
 #include "view/FakeTextPainter.h"
 #include "view/LineClearEffect.h"
@@ -331,6 +332,13 @@ protected:
         frame.game = &game;
         frame.font = &font;
         frame.smoothScroll = false;
+        // The view's particles and transition outlive a frame: start each case without those of
+        // the cases before it.
+        GameRenderer::boardParticles() = BoardParticles{};
+        GameRenderer::spawnTransition().spawnTransitionActive = false;
+        while (sparkBursts().burstCount() > 0) {
+            sparkBursts().update(1.0f);
+        }
     }
 
     std::vector<Op> draw()
