@@ -1,5 +1,6 @@
 #include "view/PauseOverlay.h"
 
+#include "app/ExitDialogLayout.h"
 #include "graphics/Renderer.h"
 #include "graphics/SDLRendererImpl.h"
 #include "view/TextPainter.h"
@@ -27,11 +28,6 @@ void outline(renderer::Renderer& draw, float x, float y, float w, float h, SDL_C
 Uint8 plus(Uint8 v, int d)
 {
     return static_cast<Uint8>(std::min(255, v + d));
-}
-
-bool inside(const SDL_FRect& r, float x, float y)
-{
-    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
 }
 
 // Output-pixel drawing over whatever viewport and scale the caller has: blending on, the whole
@@ -69,38 +65,6 @@ private:
 
 } // namespace
 
-ExitConfirmLayout computeExitConfirmLayout(float outW, float outH, float uiScale)
-{
-    ExitConfirmLayout l;
-    // Also catches a NaN scale.
-    l.s = uiScale >= 0.8f ? uiScale : 0.8f;
-    const float s = l.s;
-    const float w = 740 * s;
-    const float h = 380 * s;
-    l.panel = {(outW - w) / 2, (outH - h) / 2, w, h};
-    l.pad = 44 * s;
-    l.contentX = l.panel.x + l.pad;
-    l.contentW = w - 2 * l.pad;
-    l.gap = 32 * s;
-    const float btnH = 78 * s;
-    const float btnW = (l.contentW - l.gap) / 2;
-    const float btnY = l.panel.y + h - l.pad - btnH;
-    l.yes = {l.contentX, btnY, btnW, btnH};
-    l.no = {l.contentX + btnW + l.gap, btnY, btnW, btnH};
-    return l;
-}
-
-int exitConfirmButtonAt(const ExitConfirmLayout& layout, float x, float y)
-{
-    if (inside(layout.yes, x, y)) {
-        return 0;
-    }
-    if (inside(layout.no, x, y)) {
-        return 1;
-    }
-    return -1;
-}
-
 namespace GameRenderer {
 
 void drawPauseOverlay(renderer::Renderer& draw, TextPainter& text, float outW, float outH, float uiScale,
@@ -124,9 +88,11 @@ void drawPauseOverlay(renderer::Renderer& draw, TextPainter& text, float outW, f
 
 void drawExitConfirm(renderer::Renderer& draw, TextPainter& text, float outW, float outH, float uiScale, int selection)
 {
-    const ExitConfirmLayout l = computeExitConfirmLayout(outW, outH, uiScale);
+    const ExitDialogLayout l = computeExitDialogLayout(outW, outH, uiScale);
     const float s = l.s;
-    const SDL_FRect& p = l.panel;
+    const SDL_FRect p{l.x, l.y, l.w, l.h};
+    const SDL_FRect yes{l.yesX, l.buttonY, l.buttonW, l.buttonH};
+    const SDL_FRect no{l.noX, l.buttonY, l.buttonW, l.buttonH};
 
     fill(draw, 0, 0, outW, outH, {2, 4, 12, 210});
     fill(draw, p.x + 14 * s, p.y + 16 * s, p.w + 4 * s, p.h + 4 * s, {0, 0, 0, 140});
@@ -139,14 +105,15 @@ void drawExitConfirm(renderer::Renderer& draw, TextPainter& text, float outW, fl
     outline(draw, p.x, p.y, p.w, p.h, {60, 90, 150, 255});
     outline(draw, p.x + 10 * s, p.y + 10 * s, p.w - 20 * s, p.h - 20 * s, {24, 45, 84, 255});
 
-    const float cx = l.contentX;
+    const float cx = p.x + l.pad;
+    const float cw = p.w - 2 * l.pad;
     const float titleY = p.y + 0.6f * l.pad;
     int titleH = 0;
     text.measure("EXIT GAME?", 2 * s, nullptr, &titleH);
     text.draw(cx, titleY, "EXIT GAME?", 2 * s, {255, 224, 130, 255});
 
     const float ruleY = titleY + titleH + 18 * s;
-    fill(draw, cx, ruleY, l.contentW, 2 * s, {32, 64, 110, 210});
+    fill(draw, cx, ruleY, cw, 2 * s, {32, 64, 110, 210});
 
     const SDL_Color message{210, 226, 245, 255};
     const float y1 = ruleY + 26 * s;
@@ -158,7 +125,7 @@ void drawExitConfirm(renderer::Renderer& draw, TextPainter& text, float outW, fl
     const char* hint = "Enter confirms \xE2\x80\xA2 Esc returns";
     int hintW = 0, hintH = 0;
     text.measure(hint, 0.9f * s, &hintW, &hintH);
-    text.draw(p.x + (p.w - hintW) / 2, l.yes.y - hintH - 14 * s, hint, 0.9f * s, {150, 170, 205, 255});
+    text.draw(p.x + (p.w - hintW) / 2, l.buttonY - hintH - 14 * s, hint, 0.9f * s, {150, 170, 205, 255});
 
     auto drawDialogButton = [&](int index, const SDL_FRect& rect, SDL_Color accent, const char* label) {
         const bool selected = selection == index;
@@ -179,8 +146,8 @@ void drawExitConfirm(renderer::Renderer& draw, TextPainter& text, float outW, fl
         text.draw(rect.x + (rect.w - w) / 2, rect.y + (rect.h - h) / 2, label, 1.35f * s,
                   selected ? SDL_Color{255, 255, 255, 255} : SDL_Color{235, 238, 250, 255});
     };
-    drawDialogButton(0, l.yes, {190, 70, 70, 255}, "YES");
-    drawDialogButton(1, l.no, {70, 115, 190, 255}, "NO");
+    drawDialogButton(0, yes, {190, 70, 70, 255}, "YES");
+    drawDialogButton(1, no, {70, 115, 190, 255}, "NO");
 }
 
 void renderPauseOverlay(SDL_Renderer* renderer, Font* font, float outW, float outH, float uiScale, bool showResumeHint)

@@ -1,12 +1,12 @@
 #include "states/PlayingState.h"
 
+#include "app/ExitDialogLayout.h"
 #include "app/StateContext.h"
 #include "app/StateManager.h"
 #include "game/CoopGame.h"
 #include "game/Game.h"
 #include "graphics/Font.h"
 #include "net/NetSession.h"
-#include "view/PauseOverlay.h"
 #include "view/SpawnTransition.h"
 
 #include <gtest/gtest.h>
@@ -615,9 +615,9 @@ TEST_F(PlayingStateRenderTest, PausedFrameShowsTheQuitDialogOrThePausePanel)
     ASSERT_NE(renderer, nullptr);
     // Inside the dialog's innermost body, clear of its texts (600 x 500 output at scale 0.5: the
     // dialog is laid out at 0.8).
-    const ExitConfirmLayout l = computeExitConfirmLayout(600, 500, 0.5f);
-    const int x = static_cast<int>(l.panel.x + 16 * l.s);
-    const int y = static_cast<int>(l.yes.y - 4 * l.s);
+    const ExitDialogLayout l = computeExitDialogLayout(600, 500, 0.5f);
+    const int x = static_cast<int>(l.x + 16 * l.s);
+    const int y = static_cast<int>(l.buttonY - 4 * l.s);
     game.setPaused(true);
     showExitPopup = true;
     EXPECT_EQ(frameAt(x, y), 0x122038FFu); // (18, 32, 56)

@@ -1,5 +1,6 @@
 #include "view/PauseOverlay.h"
 
+#include "app/ExitDialogLayout.h"
 #include "graphics/Font.h"
 #include "view/FakeTextPainter.h"
 #include "view/RecordingRenderer.h"
@@ -7,8 +8,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace {
 
@@ -24,46 +23,38 @@ bool sameColor(SDL_Color a, SDL_Color b)
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-TEST(ExitConfirmLayoutTest, FullHdAtScaleOne)
+// The drawn dialog where its clicks are laid out.
+TEST(ExitConfirmDrawTest, DrawnWhereTheClickLayoutIs)
 {
-    const ExitConfirmLayout l = computeExitConfirmLayout(1920, 1080, 1.0f);
-    EXPECT_TRUE(sameRect(l.panel, 590, 350, 740, 380));
-    EXPECT_TRUE(sameRect(l.yes, 634, 608, 310, 78));
-    EXPECT_TRUE(sameRect(l.no, 976, 608, 310, 78));
-    EXPECT_FLOAT_EQ(l.contentX, 634);
-    EXPECT_FLOAT_EQ(l.contentW, 652);
-}
-
-TEST(ExitConfirmLayoutTest, ScalesBelowTheFloorLayOutAsTheFloor)
-{
-    const ExitConfirmLayout floor = computeExitConfirmLayout(1280, 720, 0.8f);
-    for (float scale : {0.5f, 0.0f, -1.0f, std::nanf("")}) {
-        SCOPED_TRACE(scale);
-        const ExitConfirmLayout l = computeExitConfirmLayout(1280, 720, scale);
-        EXPECT_FLOAT_EQ(l.s, 0.8f);
-        EXPECT_TRUE(sameRect(l.panel, floor.panel.x, floor.panel.y, floor.panel.w, floor.panel.h));
-        EXPECT_TRUE(sameRect(l.yes, floor.yes.x, floor.yes.y, floor.yes.w, floor.yes.h));
-        EXPECT_TRUE(sameRect(l.no, floor.no.x, floor.no.y, floor.no.w, floor.no.h));
-    }
-    const ExitConfirmLayout big = computeExitConfirmLayout(3840, 2160, 2.0f);
-    EXPECT_TRUE(sameRect(big.panel, 1180, 700, 1480, 760));
-}
-
-TEST(ExitConfirmLayoutTest, ButtonHitTest)
-{
-    const ExitConfirmLayout l = computeExitConfirmLayout(1920, 1080, 1.0f);
     struct Row
     {
-        float x, y;
-        int button;
+        float outW, outH, scale;
+        SDL_FRect panel;
     };
     const Row rows[] = {
-        {634, 608, 0},  {943.9f, 685.9f, 0}, {944, 650, -1}, {960, 650, -1}, {976, 650, 1},
-        {1285, 685, 1}, {1286, 650, -1},     {800, 607, -1}, {800, 686, -1}, {960, 540, -1},
+        {1920, 1080, 1.0f, {590, 350, 740, 380}},
+        // Below 0.8 the dialog is that of 0.8.
+        {1280, 720, 0.5f, {344, 208, 592, 304}},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.x << ", " << r.y);
-        EXPECT_EQ(exitConfirmButtonAt(l, r.x, r.y), r.button);
+        SCOPED_TRACE(r.scale);
+        RecordingRenderer draw;
+        FakeTextPainter text;
+        GameRenderer::drawExitConfirm(draw, text, r.outW, r.outH, r.scale, 1);
+        const ExitDialogLayout l = computeExitDialogLayout(r.outW, r.outH, r.scale);
+        bool body = false, yes = false, no = false;
+        for (const auto& op : draw.ops) {
+            if (op.kind != Kind::Fill) {
+                continue;
+            }
+            body = body || (sameRect(op.rect, r.panel.x, r.panel.y, r.panel.w, r.panel.h) &&
+                            sameColor(op.color, {7, 10, 22, 255}));
+            yes = yes || sameRect(op.rect, l.yesX, l.buttonY, l.buttonW, l.buttonH);
+            no = no || sameRect(op.rect, l.noX, l.buttonY, l.buttonW, l.buttonH);
+        }
+        EXPECT_TRUE(body);
+        EXPECT_TRUE(yes);
+        EXPECT_TRUE(no);
     }
 }
 
@@ -113,14 +104,16 @@ TEST(ExitConfirmDrawTest, SelectionHighlightsOneButton)
         {"YES", 0, {225, 105, 105, 255}, {70, 115, 190, 255}, true, false},
         {"neither", 7, {190, 70, 70, 255}, {70, 115, 190, 255}, false, false},
     };
-    const ExitConfirmLayout l = computeExitConfirmLayout(1920, 1080, 1.0f);
+    const ExitDialogLayout l = computeExitDialogLayout(1920, 1080, 1.0f);
+    const SDL_FRect yesRect{l.yesX, l.buttonY, l.buttonW, l.buttonH};
+    const SDL_FRect noRect{l.noX, l.buttonY, l.buttonW, l.buttonH};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         RecordingRenderer draw;
         FakeTextPainter text;
         GameRenderer::drawExitConfirm(draw, text, 1920, 1080, 1.0f, r.selection);
-        const ButtonLook yes = lookOf(draw, text, l.yes, "YES");
-        const ButtonLook no = lookOf(draw, text, l.no, "NO");
+        const ButtonLook yes = lookOf(draw, text, yesRect, "YES");
+        const ButtonLook no = lookOf(draw, text, noRect, "NO");
         EXPECT_TRUE(sameColor(yes.fill, r.yesFill));
         EXPECT_TRUE(sameColor(no.fill, r.noFill));
         EXPECT_TRUE(sameColor(yes.border, r.yesSelected ? gold : plain));
