@@ -386,8 +386,11 @@ void PlayingState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& v
             SDL_SetTextureBlendMode(blurTexture.get(), SDL_BLENDMODE_BLEND);
             blurWidth = w;
             blurHeight = h;
-        } else {
+            blurFailureLogged = false;
+        } else if (!blurFailureLogged) {
+            // Retried every paused frame; said once.
             SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "[PLAYING] Blur texture %dx%d failed: %s", w, h, SDL_GetError());
+            blurFailureLogged = true;
         }
     }
     if (!wantPauseLook || !blurTexture) {

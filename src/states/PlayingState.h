@@ -37,5 +37,6 @@ private:
     bool spawnTransitionPending = false; // a new piece appeared; its transition starts next frame
     int blurWidth = 0;
     int blurHeight = 0;
+    bool blurFailureLogged = false;
     bool upRotateClockwise = true;
 };
