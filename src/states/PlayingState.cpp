@@ -2,6 +2,7 @@
 
 #include "app/StateContext.h"
 #include "app/StateManager.h"
+#include "data/Settings.h"
 #include "game/CoopGame.h"
 #include "game/Game.h"
 #include "graphics/Font.h"
@@ -15,6 +16,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -54,7 +56,9 @@ bool PlayingState::countdownRunning() const
 
 bool PlayingState::upRotatesClockwise() const
 {
-    return upRotateClockwise;
+    Settings& settings = Settings::instance();
+    const std::lock_guard<std::mutex> lock(settings.mutex);
+    return settings.upRotateClockwise;
 }
 
 void PlayingState::onEnter()
@@ -162,10 +166,16 @@ void PlayingState::handleSingleBoardKey(SDL_Scancode key)
     case SDL_SCANCODE_UP:
         game->rotate(upRotatesClockwise() ? 1 : -1);
         break;
-    case SDL_SCANCODE_X:
-        upRotateClockwise = !upRotateClockwise;
+    case SDL_SCANCODE_X: {
+        Settings& settings = Settings::instance();
+        {
+            const std::lock_guard<std::mutex> lock(settings.mutex);
+            settings.upRotateClockwise = !settings.upRotateClockwise;
+        }
+        settings.save();
         playSound("menu_toggle", 0.6f);
         break;
+    }
     case SDL_SCANCODE_SPACE:
         playSound("hard_drop", 0.7f);
         game->hardDrop();

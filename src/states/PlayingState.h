@@ -38,5 +38,4 @@ private:
     int blurWidth = 0;
     int blurHeight = 0;
     bool blurFailureLogged = false;
-    bool upRotateClockwise = true;
 };

@@ -1,5 +1,6 @@
 #include "view/GameRenderer.h"
 
+#include "data/Settings.h"
 #include "game/Game.h"
 #include "game/Piece.h"
 #include "graphics/Renderer.h"
@@ -20,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 
 namespace GameRenderer {
 
@@ -718,6 +720,12 @@ void renderGame(SDL_Renderer* renderer, const Game* game, Font* font, LineClearE
     f.challengeClearDuration = challengeClearDuration;
     f.missionText = missionText;
     f.missionAlpha = missionAlpha;
+    {
+        Settings& settings = Settings::instance();
+        const std::lock_guard<std::mutex> lock(settings.mutex);
+        f.smoothScroll = settings.smoothScroll;
+        f.debugEnabled = settings.debugEnabled;
+    }
     renderer::SDLRendererImpl draw(renderer);
     renderGame(draw, renderer, f);
 }

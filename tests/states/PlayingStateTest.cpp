@@ -3,6 +3,7 @@
 #include "app/ExitDialogLayout.h"
 #include "app/StateContext.h"
 #include "app/StateManager.h"
+#include "data/Settings.h"
 #include "game/CoopGame.h"
 #include "game/Game.h"
 #include "graphics/Font.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -288,8 +291,10 @@ TEST_F(PlayingStateTest, HoldSwapIntoTheStackEndsTheGame)
     }
 }
 
-TEST_F(PlayingStateTest, XFlipsTheUpRotation)
+TEST_F(PlayingStateTest, XFlipsTheUpRotationAndSavesIt)
 {
+    Settings& settings = Settings::instance();
+    settings.upRotateClockwise = true;
     ASSERT_TRUE(screen->upRotatesClockwise());
     press(SDL_SCANCODE_UP);
     EXPECT_EQ(game.current.rotation, 1);
@@ -297,6 +302,11 @@ TEST_F(PlayingStateTest, XFlipsTheUpRotation)
     EXPECT_FALSE(screen->upRotatesClockwise());
     press(SDL_SCANCODE_UP);
     EXPECT_EQ(game.current.rotation, 0);
+
+    std::ifstream file("settings.ini");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("UpRotateClockwise=0\n"), std::string::npos) << text;
+    settings.upRotateClockwise = true;
 }
 
 TEST_F(PlayingStateTest, EnterResetsClassicAndResumesChallenge)
