@@ -71,24 +71,22 @@ void runFrames(benchmark::State& state, SDL_Renderer* renderer, int w, int h)
     }
 }
 
-// Brings SDL video up for one benchmark; without a display the dummy driver stands in.
-struct VideoGuard
+// Brings SDL video up once for the whole program (bringing it down and up again between
+// benchmarks loses the X11 window now and then); without a display the dummy driver stands in.
+void ensureVideo()
 {
-    VideoGuard()
-    {
+    static const bool started = [] {
         if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
             SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         }
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-    }
-    ~VideoGuard() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-    VideoGuard(const VideoGuard&) = delete;
-    VideoGuard& operator=(const VideoGuard&) = delete;
-};
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }();
+    (void)started;
+}
 
 void BM_SingleBoardFrameSoftware(benchmark::State& state)
 {
-    const VideoGuard video;
+    ensureVideo();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1200, 1000, 32, SDL_PIXELFORMAT_RGBA8888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (!renderer) {
@@ -103,7 +101,7 @@ BENCHMARK(BM_SingleBoardFrameSoftware)->Unit(benchmark::kMicrosecond);
 
 void BM_SingleBoardFrameDefault(benchmark::State& state)
 {
-    const VideoGuard video;
+    ensureVideo();
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::string(driver) == "dummy" || std::string(driver) == "offscreen") {
         state.SkipWithError("no display (run under Xvfb)");
