@@ -34,13 +34,35 @@ if [[ ! -s $(dirname "$bin")/assets/fonts/Orbitron.ttf ]]; then
     done
 fi
 
+# Every wait below is on something the game leaves behind (trace lines, files, its exit), with
+# generous bounds: a loaded machine draws few frames a second and its game clock runs behind.
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+
+# Polls the command every 0.1 s until it succeeds; fails after $1 seconds or when the game exits.
+wait_until() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$(($(now_ms) + seconds * 1000))
+    while ! "$@"; do
+        [[ -n $pid ]] && ! kill -0 "$pid" 2>/dev/null && fail "the game exited while waiting for $what"
+        (($(now_ms) < deadline)) || fail "no $what within $seconds s"
+        sleep 0.1
+    done
+}
+trace_count() { grep -c -x -F "$1" "$trace" 2>/dev/null; }
+has_trace() { local n; n=$(trace_count "$1"); ((${n:-0} >= ${2:-1})); }
+menu_frames() { local n; n=$(trace_count "MenuState::render entry"); echo "${n:-0}"; }
+# At least $1 more menu frames than $2 and at least $3 ms since $4: the menu's animations (a
+# panel slides for 360 ms of game time, each frame counts at most 100 ms) have run.
+menu_settled() { (($(menu_frames) >= $2 + $1 && $(now_ms) >= $4 + $3)); }
+
+pid=
 exec 3>xvfb.display
 Xvfb -displayfd 3 -screen 0 1200x1000x24 -nolisten tcp >xvfb.log 2>&1 &
 xvfb=$!
-for _ in $(seq 1 100); do [[ -s xvfb.display ]] && break; sleep 0.1; done
-[[ -s xvfb.display ]] || fail "Xvfb did not start"
+exec 3>&-
+wait_until 30 "Xvfb display" test -s xvfb.display
 export DISPLAY=":$(head -n1 xvfb.display)"
-pid=
 cleanup() {
     [[ -n $pid ]] && kill -KILL "$pid" 2>/dev/null
     kill "$xvfb" 2>/dev/null
@@ -48,34 +70,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Returns once the trace holds the line at least $2 times (default 1), within $3 tenths of a second.
-wait_trace() {
-    local line=$1 count=${2:-1} tenths=${3:-300}
-    for _ in $(seq 1 "$tenths"); do
-        local n
-        n=$(grep -c -x -F "$line" "$trace" 2>/dev/null)
-        ((${n:-0} >= count)) && return 0
-        kill -0 "$pid" 2>/dev/null || fail "the game exited while waiting for '$line'"
-        sleep 0.1
-    done
-    fail "no '$line' (x$count) in the trace"
-}
-
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bin" >stdout.log 2>stderr.log &
 pid=$!
-wait_trace "setState end Menu" 1 600
+wait_until 90 "'setState end Menu'" has_trace "setState end Menu"
 
 win=
-for _ in $(seq 1 100); do
-    win=$(xdotool search --pid "$pid" 2>/dev/null | head -n1)
-    [[ -n $win ]] && break
-    sleep 0.1
-done
-[[ -n $win ]] || fail "no window of the game"
+find_window() { win=$(xdotool search --pid "$pid" 2>/dev/null | head -n1); [[ -n $win ]]; }
+wait_until 30 "window of the game" find_window
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 echo "window ${WIDTH}x${HEIGHT}"
-sleep 1
+frames=$(menu_frames)
+since=$(now_ms)
+wait_until 30 "menu frames for the screenshot" menu_settled 30 "$frames" 1000 "$since"
 import -window root "$shots/menu.png" || fail "menu screenshot"
 
 # PLAY is the first large button: its centre in canvas units at scale min(w/1200, h/1000).
@@ -84,49 +91,45 @@ read -r px py < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
     ox = (w - 1200 * s) / 2 / s
     printf "%d %d\n", (309.48 + 178.53 / 2 + ox) * s, (879.19 + 29.21 / 2) * s + (h - 1000 * s) / 2 }')
 xdotool mousemove --window "$win" "$px" "$py"
-sleep 0.2
 xdotool click 1
-wait_trace "setState end Playing" 1 100
-# 450 ms fade in, then "3", "2", "1", "START".
-sleep 2.6
+wait_until 30 "'setState end Playing' after the click on PLAY" has_trace "setState end Playing"
 
-for _ in $(seq 1 80); do
-    grep -q -x "setState end GameOver" "$trace" && break
+# The game ignores SPACE during the fade-in and the countdown, then hard-drops until it is over.
+deadline=$(($(now_ms) + 90000))
+until has_trace "setState end GameOver"; do
+    kill -0 "$pid" 2>/dev/null || fail "the game exited while playing"
+    (($(now_ms) < deadline)) || fail "hard drops did not end the game within 90 s"
     xdotool key --window "$win" space
     sleep 0.25
 done
-wait_trace "setState end GameOver" 1 50
-sleep 0.3
+# A SPACE sent before the game had seen its end is typed into the name: erase those first. Keys
+# reach the game in the order they were sent.
+xdotool key --delay 30 --repeat 14 BackSpace
 # The typed M and K are text: they must not toggle music or sound.
 xdotool type --delay 60 "MikK"
-sleep 0.5
+sleep 0.5 # only for the picture: the name on the panel
 import -window root "$shots/game_over.png" || fail "game-over screenshot"
 xdotool key Return
 
 scores=
-for _ in $(seq 1 50); do
-    scores=$(grep -rl --include=highscores.txt "MikK" "$HOME" . 2>/dev/null | head -n1)
-    [[ -n $scores ]] && break
-    sleep 0.1
-done
-[[ -n $scores ]] || fail "no row for MikK in any highscores.txt"
+find_scores() { scores=$(grep -rl --include=highscores.txt -x '.* MikK classic' "$HOME" . 2>/dev/null | head -n1); [[ -n $scores ]]; }
+wait_until 30 "row for MikK in a highscores.txt" find_scores
 grep "MikK" "$scores" | sed 's/^/  row: /'
 
 xdotool key Escape
-wait_trace "setState end Menu" 2 100
-sleep 0.3
+wait_until 30 "second 'setState end Menu' after Escape" has_trace "setState end Menu" 2
+# M and K in the menu; then ESC opens the EXIT panel with NO selected. The panel takes keys
+# once it has slid in: LEFT selects YES, ENTER quits.
 xdotool key m
-sleep 0.1
 xdotool key k
-sleep 0.2
-# ESC opens the EXIT panel with NO selected; LEFT selects YES, ENTER quits.
+frames=$(menu_frames)
+since=$(now_ms)
 xdotool key Escape
-sleep 0.6
+wait_until 30 "menu frames while the EXIT panel slides in" menu_settled 30 "$frames" 1000 "$since"
 xdotool key Left
-sleep 0.1
 xdotool key Return
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the game did not quit through EXIT"
+exited() { ! kill -0 "$pid" 2>/dev/null; }
+wait_until 30 "exit through EXIT" exited
 wait "$pid"
 rc=$?
 pid=
