@@ -273,7 +273,7 @@ private:
     bool playingCoop() const;
     FinishedGame finishedGame() const;
     GameOverHost gameOverHost();
-    void onGameOverEntered();
+    void enterGameOver();
     void drawGameOver();
     void fillContext();
     void createScreens();
@@ -596,7 +596,6 @@ void Impl::registerScreens()
     registerScreen(AppState::Profile, profileState.get());
     registerScreen(AppState::LevelSelector, levelSelectorState.get());
     registerScreen(AppState::Playing, playingState.get());
-    sm.registerEnterHook(AppState::GameOver, [this] { onGameOverEntered(); });
 }
 
 State* Impl::currentScreen()
@@ -709,8 +708,7 @@ void Impl::stepModels(double dt)
         stepLocalCoop(*coopGame, coopMoves, coopVsComputer ? &cpuPartner : nullptr, game->isPaused(),
             readLocalCoopKeys(keyboardState()), dt);
         if (coopGame->isGameOver()) {
-            stateManager->setState(AppState::GameOver);
-            currentState = stateManager->getState();
+            enterGameOver();
         }
         return;
     }
@@ -722,8 +720,7 @@ void Impl::stepModels(double dt)
         game->applyLineClear();
     }
     if (game->isGameOver()) {
-        stateManager->setState(AppState::GameOver);
-        currentState = stateManager->getState();
+        enterGameOver();
     }
 }
 
@@ -1000,9 +997,14 @@ GameOverHost Impl::gameOverHost()
     return host;
 }
 
-void Impl::onGameOverEntered()
+// The result of a game without points, or the name entry, is set up before the switch; GameOver
+// has no hooks of its own.
+void Impl::enterGameOver()
 {
     beginGameOver(nameEntry, finishedGame(), gameOverHost());
+    currentState = AppState::GameOver;
+    stateManager->setState(AppState::GameOver);
+    currentState = stateManager->getState();
     if (playingCoop()) {
         context.netSession.reset();
         context.netCoopActive = 0;

@@ -138,4 +138,22 @@ pid=
 [[ -f settings.ini ]] || fail "no settings.ini"
 grep -q -x "Music=0" settings.ini || { cat settings.ini; fail "Music=0 not saved"; }
 grep -q -x "Sound=0" settings.ini || { cat settings.ini; fail "Sound=0 not saved"; }
+
+# The state machine's lines of the whole road: GameOver has no hooks of its own.
+expected="setState start Loading -> Menu
+executeExitHook 0 Loading
+executeEnterHook 0 Menu
+setState end Menu
+setState start Menu -> Playing
+executeExitHook 0 Menu
+executeEnterHook 0 Playing
+setState end Playing
+setState start Playing -> GameOver
+executeExitHook 0 Playing
+setState end GameOver
+setState start GameOver -> Menu
+executeEnterHook 0 Menu
+setState end Menu"
+actual=$(grep -v '^MenuState::render ' "$trace")
+[[ $actual == "$expected" ]] || { diff <(echo "$expected") <(echo "$actual"); fail "state trace differs"; }
 echo "PASS"
