@@ -20,7 +20,7 @@ GlobalKey globalKeyFor(const SDL_KeyboardEvent& key, AppState state, bool helpSh
         return GlobalKey::None;
     }
     const SDL_Keycode sym = key.keysym.sym;
-    if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0)) {
+    if (sym == SDLK_F11 || (sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0)) {
         return GlobalKey::ToggleFullscreen;
     }
     switch (key.keysym.scancode) {

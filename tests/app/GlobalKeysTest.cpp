@@ -47,6 +47,8 @@ TEST(GlobalKeys, RoutingTable)
         {"right Alt+ENTER", key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT), AppState::Menu, false, false,
          GlobalKey::ToggleFullscreen},
         {"ENTER alone", key(SDL_SCANCODE_RETURN, SDLK_RETURN), AppState::Menu, false, false, GlobalKey::None},
+        {"Alt+keypad ENTER", key(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_LALT), AppState::GameOver, false, true,
+         GlobalKey::None},
         {"F5", key(SDL_SCANCODE_F5, SDLK_F5), AppState::Menu, false, false, GlobalKey::WarpForward},
         {"F6", key(SDL_SCANCODE_F6, SDLK_F6), AppState::Menu, false, false, GlobalKey::WarpBankLeft},
         {"F7", key(SDL_SCANCODE_F7, SDLK_F7), AppState::Menu, false, false, GlobalKey::WarpBankRight},
