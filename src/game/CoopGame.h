@@ -27,9 +27,10 @@ public:
     static constexpr double softDropMinIntervalMs = 5.0;
     static constexpr double hardDropGlowMs = 320.0;
     static constexpr std::uint32_t secondPlayerSeedXor = 0x9e3779b9u;
-    // Ticks (at 60 per second) that the line-clear animation lasts: 1.43 s rounded up, so that
-    // rows removed by the model never leave before the animation shown over them has ended.
-    static constexpr int lineClearTicks = 86;
+    // Ticks (at 60 per second) that the line-clear animation lasts: its three phases end on the
+    // 11th, 55th and 21st update of 1/60 s, so the model removes rows no earlier than the animation
+    // shown over them ends.
+    static constexpr int lineClearTicks = 87;
 
     explicit CoopGame(int startLevel);
 

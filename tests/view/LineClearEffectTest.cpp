@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/CoopGame.h"
 #include "graphics/SdlHandles.h"
 #include "media/Audio.h"
 
@@ -174,6 +175,8 @@ TEST_F(LineClearEffectTest, PhaseTimingAtSixtyHertz)
     EXPECT_EQ(burstAt, 11);
     EXPECT_EQ(collapseAt - burstAt, 55);
     EXPECT_EQ(trueAt, 87);
+    // Network co-op removes the rows this many ticks after the lock: never before the effect ends.
+    EXPECT_EQ(trueAt, CoopGame::lineClearTicks);
     EXPECT_EQ(trueCount, 1);
     EXPECT_FALSE(effect.isActive());
     EXPECT_TRUE(effect.getRows().empty());
