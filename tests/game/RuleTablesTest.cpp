@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,6 +78,23 @@ TEST(RuleTablesTest, KickListsStartWithTurnInPlace)
     EXPECT_EQ(kickOffsets[6].dy, 1);
     EXPECT_EQ(iKickOffsets[9].dx, 1);
     EXPECT_EQ(iKickOffsets[9].dy, 2);
+}
+
+// Every candidate and its place in the order: a turn takes the first that fits, so a swapped pair
+// changes where pieces end up.
+TEST(RuleTablesTest, KickListsInOrder)
+{
+    const std::vector<std::pair<int, int>> kicks = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {-1, -1}, {1, -1}, {0, 1}};
+    const std::vector<std::pair<int, int>> iKicks = {{0, 0},   {-2, 0}, {2, 0},  {-1, 0}, {1, 0},  {0, -1}, {0, 1},
+                                                     {-2, -1}, {2, -1}, {1, 2},  {-1, 2}, {-2, 1}, {2, 1}};
+    ASSERT_EQ(kickOffsets.size(), kicks.size());
+    for (std::size_t i = 0; i < kicks.size(); ++i) {
+        EXPECT_EQ(std::make_pair(kickOffsets[i].dx, kickOffsets[i].dy), kicks[i]) << "kick " << i;
+    }
+    ASSERT_EQ(iKickOffsets.size(), iKicks.size());
+    for (std::size_t i = 0; i < iKicks.size(); ++i) {
+        EXPECT_EQ(std::make_pair(iKickOffsets[i].dx, iKickOffsets[i].dy), iKicks[i]) << "I kick " << i;
+    }
 }
 
 } // namespace
