@@ -119,6 +119,35 @@ TEST_F(ChallengeTest, LayoutFollowsTheSeededDrawOrder)
                                             {4, 19, 'h'}}));
 }
 
+// The types of each band's weights, on both sides of every band edge: the asteroids' types in board
+// order (rows top to bottom, columns left to right), from the same separate program, base 4242.
+TEST_F(ChallengeTest, TypesFollowTheWeightsOfEachLevelBand)
+{
+    struct TypesCase
+    {
+        int level;
+        const char* types;
+    };
+    const TypesCase cases[] = {
+        {19, "sssssssssssssssshss"},
+        {20, "sslhshshsslslhhlslhs"},
+        {39, "llsshhhhsslslssssssssslhslshsslslhsssss"},
+        {40, "slllhssllhsssllslhhssslslhhllhhlsslhsshs"},
+        {59, "hlshlssssshsssshhllshhlhlsslhhshssllllhslsshslslhlsshhllsll"},
+        {60, "hlhslllhslhvvlhvvlsvvlvvhlshhhvlsshvhsslhssshhlhhsllslhlhhlh"},
+        {100, "lhlvhhlhvvhlvsslsvhlslhvhlslhslsvshshvlsssllhshllhhlhllshlvlhhshllhvllvvssllshssllhllslvvlvhlllslslh"},
+    };
+    for (const TypesCase& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        game.startChallenge(c.level);
+        std::string types;
+        for (const auto& [x, y, type] : asteroidLayout(game)) {
+            types += type;
+        }
+        EXPECT_EQ(types, c.types);
+    }
+}
+
 TEST_F(ChallengeTest, SameObjectAndSameTicksGiveTheSameLayout)
 {
     game.startChallenge(24);
