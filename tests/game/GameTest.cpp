@@ -174,6 +174,7 @@ TEST_F(GameFixture, LockPartlyAboveWritesTheBlocksInsideTheWell)
     EXPECT_TRUE(game.gameOver);
     EXPECT_EQ(bottomRows(game, 20)[0], "...###....");
     EXPECT_EQ(game.board[Game::cellIndex(3, 0)], static_cast<int>(PieceKind::T) + 1);
+    EXPECT_EQ(game.hardDropEffectMs, 320.0) << "the glow starts also when the lock ended the game";
 }
 
 TEST_F(GameFixture, HardDropRecordsRestingCellsAndGlow)
@@ -264,6 +265,31 @@ TEST_F(GameFixture, ComboCountsConsecutiveClearingLocks)
     game.hardDrop();
     EXPECT_EQ(game.combo, 0);
     EXPECT_EQ(game.maxCombo, 3);
+    setBoard(game, {"#########."});
+    game.current = Piece{PieceKind::I, 1, 8, 0};
+    game.hardDrop();
+    EXPECT_EQ(game.combo, 1);
+    EXPECT_EQ(game.maxCombo, 3) << "a shorter run keeps the longest";
+}
+
+TEST_F(GameFixture, MultiAndFourLineClearsByRowCount)
+{
+    struct CountCase
+    {
+        int rows;
+        int multiLineClears;
+        int fourLineClears;
+    };
+    for (const CountCase c : {CountCase{1, 0, 0}, CountCase{2, 1, 0}, CountCase{3, 1, 0}, CountCase{4, 1, 1}}) {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows");
+        Game game(0);
+        setBoard(game, std::vector<std::string>(static_cast<std::size_t>(c.rows), "#########."));
+        game.current = Piece{PieceKind::I, 1, 8, 0};
+        game.hardDrop();
+        EXPECT_EQ(game.lines, c.rows);
+        EXPECT_EQ(game.multiLineClears, c.multiLineClears);
+        EXPECT_EQ(game.fourLineClears, c.fourLineClears);
+    }
 }
 
 TEST_F(GameFixture, FullRowsWaitThenCollapse)
@@ -430,6 +456,20 @@ TEST_F(GameFixture, NonPositiveIntervalCannotHang)
     EXPECT_FALSE(game.gameOver);
     game.update(1e12); // huge but finite: the stack fills and the game ends
     EXPECT_TRUE(game.gameOver);
+}
+
+TEST_F(GameFixture, GravityLockThatEndsTheGameReturnsWithTheTimeUnused)
+{
+    Game game(0);
+    setBoard(game, {"....##...."}, 1);
+    game.current = Piece{PieceKind::O, 0, 3, -2}; // rows -1 and 0, resting on row 1
+    const std::uint64_t spawned = game.piecesSpawned;
+    const double interval = game.gravityMs;
+    game.update(interval * 3.5);
+    EXPECT_TRUE(game.gameOver);
+    EXPECT_EQ(game.fallAccumulatorMs, interval * 3.5);
+    EXPECT_EQ(game.piecesSpawned, spawned);
+    EXPECT_EQ(game.board[Game::cellIndex(4, 0)], static_cast<int>(PieceKind::O) + 1);
 }
 
 TEST_F(GameFixture, ResetStartsCleanAfterAClearingLockEndedTheGame)
