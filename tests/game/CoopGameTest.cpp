@@ -367,6 +367,68 @@ INSTANTIATE_TEST_SUITE_P(Table, CoopLockDelay,
                                            LockDelayRow{"level29soft", 29, true, 100}),
                          [](const auto& testParam) { return std::string(testParam.param.name); });
 
+// Fed 60 Hz ticks rather than whole intervals: each resting step adds the interval, not the tick.
+TEST(CoopGameLockDelay, CountedInIntervalsAtSixtyHertzTicks)
+{
+    struct Row
+    {
+        int level;
+        int ticks;  // ticks after landing until the lock
+    };
+    // Level 0: the first step (798.68 ms) locks; level 10: 6 steps are 499.18 ms, the 7th locks;
+    // level 29: 31 steps of 16.64 ms.
+    for (const Row& row : {Row{0, 48}, Row{10, 35}, Row{29, 31}}) {
+        SCOPED_TRACE("level " + std::to_string(row.level));
+        CoopGame game(0);
+        game.reset(row.level, 3u);
+        game.players[1].toppedOut = true;
+        settle(game, 0);
+        const std::uint64_t sequence = game.players[0].sequence;
+        int ticks = 0;
+        while (game.players[0].sequence == sequence && ticks < 1000) {
+            game.update(tickMs);
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, row.ticks);
+    }
+}
+
+TEST_F(CoopGameTest, FallingAgainRestartsTheLockDelay)
+{
+    game.reset(29, 3u);
+    player(1).toppedOut = true;
+    fillCells(game, 18, 1, 2);
+    player(0).current = Piece{PieceKind::O, 0, 0, 15};  // resting on the two cells of row 18
+    const double interval = game.gravityMs;
+    for (int step = 0; step < 20; ++step) {
+        game.update(interval);
+    }
+    ASSERT_EQ(player(0).current.y, 15);
+    game.cells[1 + 18 * CoopGame::width] = CoopCell{};
+    game.cells[2 + 18 * CoopGame::width] = CoopCell{};
+    const std::uint64_t sequence = player(0).sequence;
+    int steps = 0;
+    while (player(0).sequence == sequence && steps < 1000) {
+        game.update(interval);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 2 + 31) << "two rows down to the floor, then a full delay";
+    EXPECT_TRUE(occupied(game, 1, 19));
+}
+
+TEST_F(CoopGameTest, SpawnStartsWithoutSoftDropOrTimers)
+{
+    game.setSoftDrop(0, true);
+    player(0).fallAccumulatorMs = 3.0;
+    player(0).groundedMs = 300.0;
+    player(0).canHold = false;
+    game.spawnNext(player(0));
+    EXPECT_FALSE(player(0).softDrop);
+    EXPECT_EQ(player(0).fallAccumulatorMs, 0.0);
+    EXPECT_EQ(player(0).groundedMs, 0.0);
+    EXPECT_TRUE(player(0).canHold);
+}
+
 TEST_F(CoopGameTest, GravityStepsAndSoftDropPoints)
 {
     game.reset(29, 3u);
@@ -437,6 +499,14 @@ TEST_F(CoopGameTest, RotationTriesInPlaceThenLeftThenRight)
          Piece{PieceKind::I, 1, 3, 5},
          Piece{PieceKind::I, 2, 4, 5}},
         {"above the well: pushed in", {}, Piece{PieceKind::I, 0, 3, -2}, Piece{PieceKind::I, 1, 3, 0}},
+        {"blocked on its row and the next: moved down two",
+         {{3, 6}, {6, 7}},
+         Piece{PieceKind::I, 1, 3, 5},
+         Piece{PieceKind::I, 2, 3, 7}},
+        {"both sides fit: left before right",
+         {{6, 6}, {6, 7}, {3, 8}},
+         Piece{PieceKind::I, 1, 3, 5},
+         Piece{PieceKind::I, 2, 2, 5}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -635,6 +705,11 @@ TEST_F(CoopGameTest, TetrisCountsAndLevelUpComesBeforeLinesCleared)
     EXPECT_EQ(game.fourLineClears, 1);
     EXPECT_EQ(game.multiLineClears, 1);
     EXPECT_EQ(player(0).fourLineClears, 1);
+    EXPECT_EQ(player(0).multiLineClears, 1);
+    EXPECT_EQ(player(0).combo, 1);
+    EXPECT_EQ(player(0).maxCombo, 1);
+    EXPECT_EQ(player(1).multiLineClears, 0);
+    EXPECT_EQ(player(1).maxCombo, 0);
     EXPECT_EQ(player(0).level, 1);
     EXPECT_EQ(player(1).level, 0) << "only the locking player's level is raised";
     EXPECT_EQ(player(1).lines, 4);
