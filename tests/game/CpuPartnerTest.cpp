@@ -96,6 +96,45 @@ TEST_F(CpuPartnerTest, PlannerPrefersNoHolesAndIgnoresTheRightHalf)
     EXPECT_EQ(best.score, 6000.0 - 4.0 * 13 - 10.0 * 2 - 1);
 }
 
+TEST_F(CpuPartnerTest, PlannerWeighsHolesAndStartsFromTheCurrentRow)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<std::pair<int, int>> cells;  // (x, y) filled in the left half
+        int y;                                   // the current piece's row
+        int x;
+        double score;
+    };
+    std::vector<std::pair<int, int>> comb;
+    for (int x = 0; x <= 8; x += 2) {
+        comb.emplace_back(x, 19);
+    }
+    std::vector<std::pair<int, int>> roof;
+    for (int x = 0; x <= 8; ++x) {
+        roof.emplace_back(x, 10);
+    }
+    const Row rows[] = {
+        // every O leaves a hole: 1 hole, aggregate height 10, bumpiness 9, |x - 3| = 4
+        {"O on a comb", comb, -1, -1, -180.0 - 40.0 - 90.0 - 4.0},
+        // dropped from its own row below the roof, it fills four of the 81 holes under it
+        {"O below a roof", roof, 15, 3, -180.0 * 77 - 4.0 * 90 - 10.0 * 10},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        game.reset(0, 11u);
+        for (auto [x, y] : row.cells) {
+            fillCells(game, y, x, x);
+        }
+        deal(PieceKind::O);
+        left().current.y = row.y;
+        const CpuPlacement best = partner.findBestPlacement(game);
+        EXPECT_EQ(best.rotation, 0);
+        EXPECT_EQ(best.x, row.x);
+        EXPECT_EQ(best.score, row.score);
+    }
+}
+
 TEST_F(CpuPartnerTest, NothingFitsGivesTheDefaultPlan)
 {
     for (int y = 0; y < CoopGame::height; ++y) {
