@@ -32,6 +32,7 @@
 #include "media/IAudioSystem.h"
 #include "net/NetSession.h"
 #include "media/SoundEffectManager.h"
+#include "states/HelpOverlay.h"
 #include "states/LevelSelectorState.h"
 #include "view/GameRenderer.h"
 #include "view/LevelBackground.h"
@@ -1425,6 +1426,10 @@ void Impl::drawOverlays()
     }
     if (stateFade.countdownActive && currentState == AppState::Playing) {
         drawCountdownOverlay(r, &pixelFont, viewport.w, viewport.h, countdown, missionText, missionAlpha);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    }
+    if (showHelpOverlay) {
+        drawHelpOverlayOnCanvas(r, &pixelFont, true, viewport.w, viewport.h);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     }
     if (fadeFromBlack.active && fadeFromBlack.alpha > 0.0f) {
