@@ -194,7 +194,8 @@ void drawGrid(renderer::Renderer& draw, const BoardLayout& l)
 // Per-cell values of the frame's animations, rebuilt every frame.
 struct CellEffects
 {
-    std::array<float, kRows> shift{};
+    std::array<float, kRows> shift{};     // collapse shift of each row (particles)
+    std::array<float, kCells> cellShift{}; // collapse shift of each cell, as the model will move it
     std::array<bool, kCells> glowMask{};
     std::array<float, kCells> glowStrength{};
     std::array<float, kCells> fade{};
@@ -203,15 +204,23 @@ struct CellEffects
     bool dissolving = false;
 };
 
-void workOutCellEffects(const Game& game, const LineClearEffect* lineClear, const SingleBoardFrame& f, CellEffects& e)
+void workOutCellEffects(const Game& game, const LineClearEffect* lineClear, const SingleBoardFrame& f,
+                        const BoardLayout& l, CellEffects& e)
 {
     if (lineClear && lineClear->getState() == LineClearEffect::Collapse) {
         const float p = lineClear->getCollapseProgress();
+        const float ease = p * p * p;
         for (int r = 0; r < kRows; ++r) {
             const float drop = lineClear->getRowDrop(r);
             if (drop > 0.0f) {
-                e.shift[r] = p * p * p * drop;
+                e.shift[r] = ease * drop;
             }
+        }
+        // Cells move as applyLineClear will move them: a surviving asteroid holds up its column.
+        const auto drops = game.pendingCollapseDrops();
+        const float cellPx = static_cast<float>(static_cast<int>(l.cell));
+        for (int idx = 0; idx < kCells; ++idx) {
+            e.cellShift[static_cast<std::size_t>(idx)] = ease * static_cast<float>(drops[static_cast<std::size_t>(idx)]) * cellPx;
         }
     }
 
@@ -265,7 +274,7 @@ void drawLockedCells(renderer::Renderer& draw, SDL_Renderer* sdl, const Game& ga
                 continue;
             }
             float px = l.boardX + x * l.cell;
-            float py = l.boardY + y * l.cell + e.shift[y];
+            float py = l.boardY + y * l.cell + e.cellShift[static_cast<std::size_t>(idx)];
 
             if (e.g > 0.0f && e.glowStrength[idx] > 0.0f && e.glowMask[idx]) {
                 const float strength = e.glowStrength[idx];
@@ -659,7 +668,7 @@ void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFr
 
     // 9, 10. Locked cells and asteroids with their animations, the hard-drop dust.
     CellEffects effects;
-    workOutCellEffects(game, f.lineClear, f, effects);
+    workOutCellEffects(game, f.lineClear, f, l, effects);
     particles.spawnHardDropDust(game, particleFrame, effects.shift, viewRandom());
     drawLockedCells(draw, sdl, game, f, l, effects, now);
 

@@ -777,6 +777,44 @@ TEST_F(RenderGameLineClearTest, RowsAboveSinkDuringTheCollapse)
     EXPECT_TRUE(found);
 }
 
+TEST_F(RenderGameLineClearTest, ASurvivingAsteroidHoldsUpItsColumnDuringTheCollapse)
+{
+    // Row 19 clears; the asteroid at (0, 19) survives its hit, so the J above it stays put while
+    // the J in the next column sinks one row, exactly as applyLineClear will move them.
+    game.mode = GameMode::Challenge;
+    fillRows({19});
+    const int survivor = Game::cellIndex(0, 19);
+    game.board[static_cast<std::size_t>(survivor)] = 102;
+    game.asteroids[static_cast<std::size_t>(survivor)] = AsteroidCell{2, 2, 0, 0, 1};
+    game.board[Game::cellIndex(0, 18)] = 6;
+    game.board[Game::cellIndex(1, 18)] = 6;
+    draw();
+    ASSERT_TRUE(effect.isActive());
+    while (effect.getState() != LineClearEffect::Collapse) {
+        ASSERT_FALSE(effect.update(1.0f / 60.0f));
+    }
+    effect.update(0.1f);
+    const float p = effect.getCollapseProgress();
+    ASSERT_GT(p, 0.0f);
+    const float restingY = 180 + 18 * 38;
+    int seen = 0;
+    for (const Op& op : filter(draw(), Kind::Fill)) {
+        if (!colorIs(op.color, 0, 0, 255) || op.rect.y < restingY - 1.0f) {
+            continue;
+        }
+        if (std::abs(op.rect.x - 410) < 1e-3f) {
+            EXPECT_NEAR(op.rect.y, restingY, 1e-3) << "above the surviving asteroid";
+            ++seen;
+        } else if (std::abs(op.rect.x - (410 + 38)) < 1e-3f) {
+            EXPECT_NEAR(op.rect.y, restingY + p * p * p * 38, 1e-3) << "above a cleared cell";
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 2);
+    game.mode = GameMode::Classic;
+    game.asteroids[static_cast<std::size_t>(survivor)] = AsteroidCell{};
+}
+
 TEST_F(RenderGameTest, BoardStarfieldFollowsTheWell)
 {
     draw();
