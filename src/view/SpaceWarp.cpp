@@ -161,10 +161,8 @@ void SpaceWarp::pickAutopilotTarget()
     }
 }
 
-void SpaceWarp::respawnStar(WarpStar& s)
+void SpaceWarp::placeOutsideHole(const Spread& spread, float& x, float& y)
 {
-    const Spread spread = spreadFor(kSpread);
-    float x = 0, y = 0;
     bool outsideHole = false;
     for (int attempt = 0; attempt < 10 && !outsideHole; ++attempt) {
         x = unit() * 2.0f * spread.x - spread.x;
@@ -178,6 +176,13 @@ void SpaceWarp::respawnStar(WarpStar& s)
         x = std::cos(angle) * spread.x * 0.06f;
         y = std::sin(angle) * spread.y * 0.06f;
     }
+}
+
+void SpaceWarp::respawnStar(WarpStar& s)
+{
+    const Spread spread = spreadFor(kSpread);
+    float x = 0, y = 0;
+    placeOutsideHole(spread, x, y);
     s.x = x;
     s.y = y;
     s.z = (kMinZ + 0.25f) + unit() * (kMaxZ - kMinZ - 0.25f);
@@ -204,19 +209,7 @@ void SpaceWarp::spawnComet()
     const Spread spread = spreadFor(kSpread * 1.2f);
     WarpComet c;
     float x = 0, y = 0;
-    bool outsideHole = false;
-    for (int attempt = 0; attempt < 10 && !outsideHole; ++attempt) {
-        x = unit() * 2.0f * spread.x - spread.x;
-        y = unit() * 2.0f * spread.y - spread.y;
-        const float rx = x / std::max(spread.x, 0.0001f);
-        const float ry = y / std::max(spread.y, 0.0001f);
-        outsideHole = rx * rx + ry * ry >= 0.0036f;
-    }
-    if (!outsideHole) {
-        const float angle = unit() * kTwoPi;
-        x = std::cos(angle) * spread.x * 0.06f;
-        y = std::sin(angle) * spread.y * 0.06f;
-    }
+    placeOutsideHole(spread, x, y);
     c.x = x;
     c.y = y;
     c.z = (kMinZ + 4.0f) + unit() * (kMaxZ - kMinZ - 4.0f);

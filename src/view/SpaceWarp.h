@@ -68,6 +68,8 @@ public:
     };
     // The tunnel's half-size in tunnel units for a cross-section factor s.
     Spread spreadFor(float s) const;
+    // A random point of the spread outside the small central hole (ten tries, then on its rim).
+    void placeOutsideHole(const Spread& spread, float& x, float& y);
 
     const std::vector<WarpStar>& getStars() const { return stars; }
     std::vector<WarpStar>& getStars() { return stars; }
