@@ -12,24 +12,11 @@ namespace {
 
 using graphics_test::rgba;
 
-class OverlayPixels : public ::testing::Test
+class OverlayPixels : public graphics_test::FontCanvasTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(TTF_Init(), 0);
-        font.init(graphics_test::kDejaVuSans, 22);
-        target = std::make_unique<graphics_test::SoftwareTarget>(1200, 1000);
-        target->clear(0, 0, 0);
-    }
-    void TearDown() override
-    {
-        target.reset();
-        font.close();
-        TTF_Quit();
-        SDL_Quit();
-    }
+    OverlayPixels() : FontCanvasTest(1200, 1000, 22) {}
+
     // Pixels of exactly this colour inside the rows y0..y1.
     int count(Uint32 colour, int y0 = 0, int y1 = 1000) const
     {
@@ -42,9 +29,6 @@ protected:
         }
         return n;
     }
-
-    Font font;
-    std::unique_ptr<graphics_test::SoftwareTarget> target;
 };
 
 TEST(GameOverPanel, CaretBlinksEveryHalfSecond)

@@ -3,6 +3,7 @@
 // Shared helpers for the graphics tests: a software renderer drawing into a surface (no window),
 // a private temporary working directory, test image files and captured SDL log lines.
 
+#include "graphics/Font.h"
 #include "graphics/SdlHandles.h"
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,38 @@ private:
     SDL_LogOutputFunction previous_ = nullptr;
     void* previousData_ = nullptr;
     std::vector<Line> lines_;
+};
+
+// Pixel tests of text drawing: SDL video and SDL_ttf started, DejaVu Sans at one point size, and
+// a black software target of the given size; everything closed again in reverse order.
+class FontCanvasTest : public ::testing::Test
+{
+protected:
+    FontCanvasTest(int width, int height, int pointSize) : width_(width), height_(height), pointSize_(pointSize) {}
+
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(TTF_Init(), 0);
+        font.init(kDejaVuSans, pointSize_);
+        target = std::make_unique<SoftwareTarget>(width_, height_);
+        target->clear(0, 0, 0);
+    }
+    void TearDown() override
+    {
+        target.reset();
+        font.close();
+        TTF_Quit();
+        SDL_Quit();
+    }
+
+    Font font;
+    std::unique_ptr<SoftwareTarget> target;
+
+private:
+    int width_;
+    int height_;
+    int pointSize_;
 };
 
 } // namespace graphics_test

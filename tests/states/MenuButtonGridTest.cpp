@@ -143,24 +143,11 @@ TEST(MenuButtonGrid, BuildsLabelsStylesAndTheStartLevelAsStored)
     EXPECT_EQ(buildMenuButtons(MenuLayoutInput{}, 19)[3].label, "LEVEL 19");
 }
 
-class MenuButtonDrawing : public ::testing::Test
+class MenuButtonDrawing : public graphics_test::FontCanvasTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(TTF_Init(), 0);
-        font.init(graphics_test::kDejaVuSans, 20);
-        target = std::make_unique<graphics_test::SoftwareTarget>(1200, 1000);
-        target->clear(0, 0, 0);
-    }
-    void TearDown() override
-    {
-        target.reset();
-        font.close();
-        TTF_Quit();
-        SDL_Quit();
-    }
+    MenuButtonDrawing() : FontCanvasTest(1200, 1000, 20) {}
+
     // Blue of PLAY's frame, left of its body (the selection halo below it has no blue).
     int playFrameBlue()
     {
@@ -169,8 +156,6 @@ protected:
         return static_cast<int>((p >> 8) & 0xFF);
     }
 
-    Font font;
-    std::unique_ptr<graphics_test::SoftwareTarget> target;
     std::array<MenuButton, kMenuButtonCount> buttons = buildMenuButtons(MenuLayoutInput{}, 0);
 };
 

@@ -65,24 +65,11 @@ TEST(UiDraw, HeaderImageIsAtMostSixtyPercentWideAndNeverEnlarged)
     EXPECT_FLOAT_EQ(small.y, 20 + 50);
 }
 
-class UiDrawPixels : public ::testing::Test
+class UiDrawPixels : public graphics_test::FontCanvasTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(TTF_Init(), 0);
-        font.init(graphics_test::kDejaVuSans, 20);
-        target = std::make_unique<graphics_test::SoftwareTarget>(400, 300);
-        target->clear(0, 0, 0);
-    }
-    void TearDown() override
-    {
-        target.reset();
-        font.close();
-        TTF_Quit();
-        SDL_Quit();
-    }
+    UiDrawPixels() : FontCanvasTest(400, 300, 20) {}
+
     bool allBlack() const
     {
         for (Uint32 p : target->pixels()) {
@@ -92,9 +79,6 @@ protected:
         }
         return true;
     }
-
-    Font font;
-    std::unique_ptr<graphics_test::SoftwareTarget> target;
 };
 
 TEST_F(UiDrawPixels, GlowPanelIsInvisibleAtZeroAndOpaqueAtOne)
