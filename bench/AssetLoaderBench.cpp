@@ -1,16 +1,16 @@
 // Loading-frame cost: one queued image per frame, and the path lookups around it.
-#include "graphics/AssetLoader.h"
-#include "graphics/AssetPaths.h"
-#include "graphics/SdlHandles.h"
-#include "graphics/TextureCache.h"
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include "graphics/AssetLoader.h"
+#include "graphics/AssetPaths.h"
+#include "graphics/SdlHandles.h"
+#include "graphics/TextureCache.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Costs of the audio system: one mixing callback, and decoding a music file.
-#include "media/AudioDecoder.h"
-#include "media/AudioMixer.h"
-
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "media/AudioDecoder.h"
+#include "media/AudioMixer.h"
 
 namespace {
 

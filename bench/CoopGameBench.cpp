@@ -1,10 +1,10 @@
 // Co-op model costs: the lockstep runs up to eight ticks in one frame and hashes the model once
 // a second, so both must stay far below a frame.
-#include "game/CoopGame.h"
+#include <random>
 
 #include <benchmark/benchmark.h>
 
-#include <random>
+#include "game/CoopGame.h"
 
 namespace {
 
@@ -17,13 +17,26 @@ void runTick(CoopGame& game, std::mt19937& rng)
         const std::uint32_t r = rng();
         game.setSoftDrop(p, (r & 0xF) < 3);
         switch ((r >> 4) % 24) {
-        case 0: game.move(p, -1); break;
-        case 1: game.move(p, 1); break;
-        case 2: game.rotate(p, 1); break;
-        case 3: game.rotate(p, -1); break;
-        case 4: game.hardDrop(p); break;
-        case 5: game.hold(p); break;
-        default: break;
+        case 0:
+            game.move(p, -1);
+            break;
+        case 1:
+            game.move(p, 1);
+            break;
+        case 2:
+            game.rotate(p, 1);
+            break;
+        case 3:
+            game.rotate(p, -1);
+            break;
+        case 4:
+            game.hardDrop(p);
+            break;
+        case 5:
+            game.hold(p);
+            break;
+        default:
+            break;
         }
     }
     game.update(tickMs);
@@ -44,7 +57,8 @@ void BM_CoopTick(benchmark::State& state)
         benchmark::DoNotOptimize(game.score);
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["ticks/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CoopTick);
 
@@ -54,7 +68,7 @@ void BM_CoopStateHash(benchmark::State& state)
     game.reset(5, 1234u);
     std::mt19937 rng(7u);
     for (int i = 0; i < 2000; ++i) {
-        runTick(game, rng);  // a board with blocks and partly drawn bags
+        runTick(game, rng); // a board with blocks and partly drawn bags
     }
     for (auto _ : state) {
         benchmark::DoNotOptimize(game.stateHash());

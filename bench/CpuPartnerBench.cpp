@@ -1,12 +1,11 @@
 // The computer partner plans once per piece: 4 rotations x 17 columns, each a drop and a scan
 // of a copy of the well.
-#include "game/CpuPartner.h"
-
-#include "game/CoopGame.h"
+#include <random>
 
 #include <benchmark/benchmark.h>
 
-#include <random>
+#include "game/CoopGame.h"
+#include "game/CpuPartner.h"
 
 namespace {
 

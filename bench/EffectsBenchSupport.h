@@ -2,13 +2,13 @@
 // Shared by the effect benchmarks (each includes it once): counts SDL draw calls and heap
 // allocations, and provides the two drawing targets (software surface, default window renderer).
 
-#include <SDL.h>
-#include <benchmark/benchmark.h>
-#include <dlfcn.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <new>
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include "graphics/SdlHandles.h"
 

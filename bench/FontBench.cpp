@@ -1,11 +1,11 @@
 // Text costs per frame: every drawText renders and uploads the string anew, and the views measure
 // many strings per frame.
-#include "graphics/Font.h"
-#include "graphics/SdlHandles.h"
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
+
+#include "graphics/Font.h"
+#include "graphics/SdlHandles.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ void BM_DrawCenteredWrappedText(benchmark::State& state)
     const std::string briefing = "MISSION 12: CLEAR THE ASTEROID FIELD BEFORE THE WELL FILLS. EACH ROCK TAKES "
                                  "UP TO THREE CLEARS TO DESTROY. GOOD LUCK, PILOT.";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(drawCenteredWrappedText(t.font, t.renderer.get(), briefing, 300.0f, 700.0f, 1.0f,
-                                                         1200, SDL_Color{0, 0, 0, 200}, kWhite));
+        benchmark::DoNotOptimize(drawCenteredWrappedText(t.font, t.renderer.get(), briefing, 300.0f, 700.0f, 1.0f, 1200,
+                                                         SDL_Color{0, 0, 0, 200}, kWhite));
     }
 }
 BENCHMARK(BM_DrawCenteredWrappedText);

@@ -1,11 +1,11 @@
 // Cost of the single-board model: a classic game stepped at 60 Hz with seeded random inputs, and
 // a four-row clear (lock, full-row search, collapse) in the classic and the challenge mode.
-#include "game/Game.h"
-#include "game/PieceBag.h"
+#include <random>
 
 #include <benchmark/benchmark.h>
 
-#include <random>
+#include "game/Game.h"
+#include "game/PieceBag.h"
 
 namespace {
 

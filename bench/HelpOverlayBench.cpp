@@ -1,11 +1,11 @@
 // One frame of the help overlay on the full canvas: frame, 15 key rows, titles and the hint.
-#include "graphics/Font.h"
-#include "graphics/SdlHandles.h"
-#include "states/HelpOverlay.h"
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
+
+#include "graphics/Font.h"
+#include "graphics/SdlHandles.h"
+#include "states/HelpOverlay.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Reading and writing the score table and the settings file: what start-up, game over and the
 // menu's fetch pay (file system time excluded, except in the save benchmarks).
-#include "data/HighscoreList.h"
-#include "data/Settings.h"
-
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "data/HighscoreList.h"
+#include "data/Settings.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 // The line-clear effect at its worst: a four-row clear of the 20-column co-op well (80 glows,
 // about 600 sparks and 480 debris), frame by frame through its burst, on the software renderer
 // and on the default renderer of a window (run under xvfb-run for the second).
-#include "view/LineClearEffect.h"
-
-#include "EffectsBenchSupport.h"
-
 #include <chrono>
 #include <cstdlib>
 #include <vector>
+
+#include "EffectsBenchSupport.h"
+#include "view/LineClearEffect.h"
 
 namespace {
 

@@ -1,6 +1,13 @@
 // Per-frame costs of the main menu and the game flow's overlays on a 1200 x 1000 software
 // renderer: the whole menu frame (title block, score table with 30 rows in the list, buttons),
 // the button layout alone, the game-over panel and the countdown overlay.
+#include <cstdio>
+#include <filesystem>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+
 #include "app/CountdownOverlay.h"
 #include "app/GameOverPanel.h"
 #include "app/StateContext.h"
@@ -10,13 +17,6 @@
 #include "graphics/SdlHandles.h"
 #include "states/MenuButtonGrid.h"
 #include "states/MenuState.h"
-
-#include <SDL.h>
-#include <SDL_ttf.h>
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <filesystem>
 
 namespace {
 

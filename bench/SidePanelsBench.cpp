@@ -1,6 +1,12 @@
 // Per-frame costs around the single-board well: the side panels (every text rendered afresh), the
 // motes and debris, the spark bursts, the spawn transition and the two pause-time overlays, on the
 // software renderer at the canvas size (ARGB8888, the format SDL blends fastest in software).
+#include <cstdlib>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+
 #include "game/Game.h"
 #include "graphics/Font.h"
 #include "graphics/SDLRendererImpl.h"
@@ -13,12 +19,6 @@
 #include "view/SpawnTransition.h"
 #include "view/TextPainter.h"
 #include "view/ViewRandom.h"
-
-#include <SDL.h>
-#include <SDL_ttf.h>
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace {
 

@@ -1,17 +1,17 @@
 // CPU time to build and draw one single-board frame: a nearly full well, a falling piece and its
 // ghost, through the block atlas. Software renderer on a surface, and the default renderer of a
 // hidden window (run under Xvfb for that one; it is skipped without a display).
-#include "game/Game.h"
-#include "graphics/Font.h"
-#include "graphics/Renderer.h"
-#include "view/GameRenderer.h"
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <string>
+#include "game/Game.h"
+#include "graphics/Font.h"
+#include "graphics/Renderer.h"
+#include "view/GameRenderer.h"
 
 namespace {
 

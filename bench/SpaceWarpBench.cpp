@@ -1,10 +1,9 @@
 // The menu background per frame: the warp's update and draw (420 stars with trails, comets), on
 // the software renderer and on a window's default renderer (run under xvfb-run for the second).
-#include "view/SpaceWarp.h"
+#include <chrono>
 
 #include "EffectsBenchSupport.h"
-
-#include <chrono>
+#include "view/SpaceWarp.h"
 
 namespace {
 

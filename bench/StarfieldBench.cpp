@@ -1,14 +1,13 @@
 // The other backgrounds per frame: the flat star field (1920 x 1080: 379 stars), the board star
 // field (180 stars, drawn twice in co-op) and the level background's drifting full-window picture.
-#include "view/LevelBackground.h"
-#include "view/Starfield.h"
-#include "view/Starfield3D.h"
-
-#include "EffectsBenchSupport.h"
+#include <filesystem>
 
 #include <SDL_image.h>
 
-#include <filesystem>
+#include "EffectsBenchSupport.h"
+#include "view/LevelBackground.h"
+#include "view/Starfield.h"
+#include "view/Starfield3D.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Feeds arbitrary text to the score file reader. Every record it accepts must be written as exactly
 // one line that reads back to the same entry.
-#include "data/HighscoreList.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
+
+#include "data/HighscoreList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,12 +1,12 @@
 // Feeds arbitrary text to the settings reader. Whatever it reads must be written back in the fixed
 // 28-line layout and read back to the same values.
-#include "data/Settings.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
+
+#include "data/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -4,7 +4,8 @@
 
 // The application states. Loading..Playing have screen objects; GameOver is drawn and
 // handled by the main loop itself; nothing ever enters LevelSelect.
-enum class AppState : std::int32_t {
+enum class AppState : std::int32_t
+{
     Loading = 0,
     Video = 1,
     Menu = 2,

@@ -1,12 +1,12 @@
 #include "app/CountdownOverlay.h"
 
-#include "app/StateFade.h"
-#include "graphics/Font.h"
+#include <algorithm>
+#include <cstdio>
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cstdio>
+#include "app/StateFade.h"
+#include "graphics/Font.h"
 
 namespace {
 

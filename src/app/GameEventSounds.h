@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/SoundSink.h"
-
 #include <array>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "app/SoundSink.h"
 
 // Turns the models' events (rows cleared, level reached, asteroid destroyed) into sound
 // effects and voice lines. The two flags belong to the shell, which also sets them elsewhere

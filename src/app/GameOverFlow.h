@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/NameEntry.h"
+#include <functional>
+#include <string>
 
 #include <SDL.h>
 
-#include <functional>
-#include <string>
+#include "app/NameEntry.h"
 
 // The result handed to the score table.
 struct GameOverResult

@@ -1,10 +1,10 @@
 #include "app/GameOverPanel.h"
 
-#include "graphics/Font.h"
+#include <cstdio>
 
 #include <SDL.h>
 
-#include <cstdio>
+#include "graphics/Font.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppState.h"
-
 #include <SDL.h>
+
+#include "app/AppState.h"
 
 // What a key does in every state, on top of the screen's own handling.
 enum class GlobalKey

@@ -4,11 +4,12 @@
 #include <string>
 
 // Counts behind the loading screen's progress bar.
-struct LoadingCounts {
+struct LoadingCounts
+{
     int tracksQueued = 0;
     int tracksLoaded = 0;
-    int loadingLoaded = 0; // fonts, sound effects and the sound system itself
-    int loadingTotal = 25; // countable items: 25 plus the queued tracks
+    int loadingLoaded = 0;      // fonts, sound effects and the sound system itself
+    int loadingTotal = 25;      // countable items: 25 plus the queued tracks
     std::size_t imageCount = 0; // queued images (9 once the first frame has run)
     double imageProgress = 1.0; // the image loader's own progress, 0..1
 };

@@ -1,13 +1,13 @@
 #include "app/LoadingScreen.h"
 
-#include "app/LoadingProgress.h"
-#include "graphics/Font.h"
-
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
+
+#include <SDL.h>
+
+#include "app/LoadingProgress.h"
+#include "graphics/Font.h"
 
 namespace {
 
@@ -96,8 +96,7 @@ SDL_Texture* buildPlaceholderBlockAtlas(SDL_Renderer* renderer)
         {0, 0, 255, 255},
         {255, 160, 0, 255},
     }};
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, 90 * 7, 90);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, 90 * 7, 90);
     if (!texture) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Placeholder block atlas failed: %s", SDL_GetError());
         return nullptr;

@@ -8,7 +8,8 @@ struct SDL_Renderer;
 struct SDL_Texture;
 
 // What the loading screen shows in one frame.
-struct LoadingScreenModel {
+struct LoadingScreenModel
+{
     SDL_Texture* logo = nullptr;
     double progress = 0.0;
     std::vector<std::string> errors; // oldest first

@@ -7,7 +7,8 @@
 struct SDL_Texture;
 
 // The application's shared texture slots, filled when the image queue has been worked off.
-struct TextureSlots {
+struct TextureSlots
+{
     SDL_Texture* logo = nullptr;
     SDL_Texture* sizedLogo = nullptr;
     int sizedLogoW = 0;
@@ -37,13 +38,14 @@ inline constexpr const char* kAsteroidsImage = "assets/images/asteroids_001.png"
 
 // The nine images queued on the first Loading frame, in order.
 inline constexpr std::array<const char*, 9> kLoadingImages = {
-    kLogoImage, kLogoImage, kMainScreenImage, kBlocksImage, kScorePanelImage,
-    kStatisticsPanelImage, kNextPanelImage, kHoldPanelImage, kAsteroidsImage,
+    kLogoImage,      kLogoImage,      kMainScreenImage, kBlocksImage, kScorePanelImage, kStatisticsPanelImage,
+    kNextPanelImage, kHoldPanelImage, kAsteroidsImage,
 };
 
 // What the image part of loading uses: the queue of images loaded one per frame, and the
 // shell's own texture loads. A test can stand in for all of it.
-struct LoadingImageServices {
+struct LoadingImageServices
+{
     std::function<void(const std::string&)> enqueue;
     std::function<bool()> loadNext; // true once the queue is empty
     std::function<SDL_Texture*(const std::string&)> getTexture;
@@ -58,7 +60,8 @@ struct LoadingImageServices {
 
 // The image half of the loading sequence: queues the images, loads one per frame and, once the
 // queue is empty, takes the textures into the slots. A missing image is tried once only.
-class LoadingImages {
+class LoadingImages
+{
 public:
     void queueAll(const LoadingImageServices& services);
     // One Loading frame; true once the slots have been taken.

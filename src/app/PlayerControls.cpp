@@ -1,10 +1,10 @@
 #include "app/PlayerControls.h"
 
+#include <SDL_scancode.h>
+
 #include "game/CoopGame.h"
 #include "game/CpuPartner.h"
 #include "game/Game.h"
-
-#include <SDL_scancode.h>
 
 SinglePlayerHeld stepSinglePlayerHeld(CoopMoveState& state, bool inPlaying, bool paused, const HeldKeys& keys,
                                       double dtMs)

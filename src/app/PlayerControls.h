@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/CoopMoveState.h"
-
 #include <array>
 #include <cstdint>
+
+#include "game/CoopMoveState.h"
 
 class CoopGame;
 class CpuPartner;

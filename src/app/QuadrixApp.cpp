@@ -1,5 +1,23 @@
 #include "app/QuadrixApp.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
 #include "app/CanvasLayout.h"
 #include "app/CountdownOverlay.h"
 #include "app/ExitDialogLayout.h"
@@ -30,17 +48,10 @@
 #include "graphics/TextureCache.h"
 #include "graphics/TextureLoader.h"
 #include "media/IAudioSystem.h"
-#include "net/NetSession.h"
 #include "media/SoundEffectManager.h"
+#include "net/NetSession.h"
 #include "states/HelpOverlay.h"
 #include "states/LevelSelectorState.h"
-#include "view/GameRenderer.h"
-#include "view/LevelBackground.h"
-#include "view/LineClearEffect.h"
-#include "view/SpaceWarp.h"
-#include "view/SpawnTransition.h"
-#include "view/Starfield.h"
-#include "view/Starfield3D.h"
 #include "states/LoadingState.h"
 #include "states/MenuButtonGrid.h"
 #include "states/MenuState.h"
@@ -48,24 +59,13 @@
 #include "states/PlayingState.h"
 #include "states/ProfileState.h"
 #include "states/VideoState.h"
-
-#include <SDL.h>
-#include <SDL_ttf.h>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <atomic>
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <random>
-#include <string>
-#include <thread>
-#include <vector>
+#include "view/GameRenderer.h"
+#include "view/LevelBackground.h"
+#include "view/LineClearEffect.h"
+#include "view/SpaceWarp.h"
+#include "view/SpawnTransition.h"
+#include "view/Starfield.h"
+#include "view/Starfield3D.h"
 
 namespace QuadrixApp {
 namespace {
@@ -99,8 +99,7 @@ bool isInputEvent(const SDL_Event& event)
 
 bool isQuitEvent(const SDL_Event& event)
 {
-    return event.type == SDL_QUIT ||
-           (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+    return event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
 }
 
 // Headless drivers accept the vertical-sync flag but never wait for a display.
@@ -114,7 +113,8 @@ bool presentsWithoutVsync(const char* videoDriver, const char* rendererName)
 } // namespace
 
 // The one application object: owns every long-lived resource of the process.
-struct Impl {
+struct Impl
+{
     Impl() = default;
     ~Impl();
     Impl(const Impl&) = delete;
@@ -451,9 +451,7 @@ void Impl::fillContext()
         SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         fullscreen = on;
     };
-    context.isFullscreen = [this] {
-        return window && (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-    };
+    context.isFullscreen = [this] { return window && (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0; };
     context.requestQuit = [this] { running = false; };
     context.startPlayTransition = [this] { beginPlayTransition(); };
     context.requestStateChange = [this](AppState state) {
@@ -476,9 +474,15 @@ void Impl::installModelServices()
     services.ticksMs = [] { return static_cast<std::uint32_t>(SDL_GetTicks()); };
     services.log = [](ModelServices::LogLevel level, const std::string& text) {
         switch (level) {
-        case ModelServices::LogLevel::Info: SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "%s", text.c_str()); break;
-        case ModelServices::LogLevel::Warn: SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", text.c_str()); break;
-        case ModelServices::LogLevel::Error: SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", text.c_str()); break;
+        case ModelServices::LogLevel::Info:
+            SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "%s", text.c_str());
+            break;
+        case ModelServices::LogLevel::Warn:
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", text.c_str());
+            break;
+        case ModelServices::LogLevel::Error:
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", text.c_str());
+            break;
         }
     };
 }
@@ -602,15 +606,23 @@ void Impl::registerScreens()
 State* Impl::currentScreen()
 {
     switch (currentState) {
-    case AppState::Loading: return loadingState.get();
-    case AppState::Video: return videoState.get();
-    case AppState::Menu: return menuState.get();
-    case AppState::Options: return optionsState.get();
-    case AppState::Profile: return profileState.get();
-    case AppState::LevelSelector: return levelSelectorState.get();
-    case AppState::Playing: return playingState.get();
+    case AppState::Loading:
+        return loadingState.get();
+    case AppState::Video:
+        return videoState.get();
+    case AppState::Menu:
+        return menuState.get();
+    case AppState::Options:
+        return optionsState.get();
+    case AppState::Profile:
+        return profileState.get();
+    case AppState::LevelSelector:
+        return levelSelectorState.get();
+    case AppState::Playing:
+        return playingState.get();
     case AppState::LevelSelect:
-    case AppState::GameOver: return nullptr;
+    case AppState::GameOver:
+        return nullptr;
     }
     return nullptr;
 }
@@ -669,7 +681,7 @@ bool Impl::frame()
     const bool boardStandsStill = currentState == AppState::Playing && GameRenderer::spawnTransitionActive();
     if (game && !boardStandsStill) {
         applySinglePlayerControls(*game, singleMove, currentState == AppState::Playing,
-            readSinglePlayerKeys(keyboardState()), dt);
+                                  readSinglePlayerKeys(keyboardState()), dt);
     }
 
     advanceMusicLoading();
@@ -707,7 +719,7 @@ void Impl::stepModels(double dt)
             return; // stepped in lockstep with the peer
         }
         stepLocalCoop(*coopGame, coopMoves, coopVsComputer ? &cpuPartner : nullptr, game->isPaused(),
-            readLocalCoopKeys(keyboardState()), dt);
+                      readLocalCoopKeys(keyboardState()), dt);
         if (coopGame->isGameOver()) {
             enterGameOver();
         }
@@ -790,8 +802,11 @@ void Impl::handleGlobalKey(const SDL_Event& event)
     IAudioSystem* audio = getAudio();
     SoundEffectManager& sounds = SoundEffectManager::instance();
     switch (globalKeyFor(event.key, currentState, showHelpOverlay, typing)) {
-    case GlobalKey::None: break;
-    case GlobalKey::ToggleMusic: setMusicEnabled(!musicEnabled); break;
+    case GlobalKey::None:
+        break;
+    case GlobalKey::ToggleMusic:
+        setMusicEnabled(!musicEnabled);
+        break;
     case GlobalKey::NextTrack:
         if (audio) {
             audio->skipToNextTrack();
@@ -805,7 +820,9 @@ void Impl::handleGlobalKey(const SDL_Event& event)
         sounds.setEnabled(!sounds.isEnabled());
         Settings::instance().setSoundEnabled(sounds.isEnabled());
         break;
-    case GlobalKey::ToggleHelp: toggleHelpOverlay(); break;
+    case GlobalKey::ToggleHelp:
+        toggleHelpOverlay();
+        break;
     case GlobalKey::HideHelp:
         showHelpOverlay = false;
         if (currentState == AppState::Playing && pausedByHelp && game) {
@@ -822,7 +839,9 @@ void Impl::handleGlobalKey(const SDL_Event& event)
     case GlobalKey::WarpBankLeft:
     case GlobalKey::WarpBankRight:
     case GlobalKey::WarpReverse:
-    case GlobalKey::WarpAutopilot: handleWarpKey(event); break;
+    case GlobalKey::WarpAutopilot:
+        handleWarpKey(event);
+        break;
     }
 }
 
@@ -861,7 +880,9 @@ void Impl::handleMenuMouse(const SDL_Event& event)
             }
             context.startPlayTransition();
             break;
-        case MenuAction::COOPERATE: menuState->setCoopPanelOpen(true, false); break;
+        case MenuAction::COOPERATE:
+            menuState->setCoopPanelOpen(true, false);
+            break;
         case MenuAction::CHALLENGE:
             if (game) {
                 game->setMode(GameMode::Challenge);
@@ -870,13 +891,25 @@ void Impl::handleMenuMouse(const SDL_Event& event)
             }
             context.startPlayTransition();
             break;
-        case MenuAction::LEVEL: context.requestStateChange(AppState::LevelSelector); break;
-        case MenuAction::OPTIONS: context.requestStateChange(AppState::Options); break;
-        case MenuAction::PROFILE: context.requestStateChange(AppState::Profile); break;
-        case MenuAction::HELP: menuState->openHelpPanel(true); break;
-        case MenuAction::ABOUT: menuState->openAboutPanel(true); break;
+        case MenuAction::LEVEL:
+            context.requestStateChange(AppState::LevelSelector);
+            break;
+        case MenuAction::OPTIONS:
+            context.requestStateChange(AppState::Options);
+            break;
+        case MenuAction::PROFILE:
+            context.requestStateChange(AppState::Profile);
+            break;
+        case MenuAction::HELP:
+            menuState->openHelpPanel(true);
+            break;
+        case MenuAction::ABOUT:
+            menuState->openAboutPanel(true);
+            break;
         // The keyboard's EXIT panel, so that the click shows something to confirm.
-        case MenuAction::EXIT: menuState->openExitPanel(); break;
+        case MenuAction::EXIT:
+            menuState->openExitPanel();
+            break;
         }
     }
     if (x >= 1140 && x <= 1190 && y >= 10 && y <= 40) {
@@ -898,7 +931,8 @@ void Impl::handleQuitDialogClick(const SDL_Event& event)
     const ExitDialogLayout layout =
         computeExitDialogLayout(static_cast<float>(viewport.w), static_cast<float>(viewport.h), scale);
     switch (exitDialogClickAt(layout, x, y)) {
-    case ExitDialogClick::Inside: break;
+    case ExitDialogClick::Inside:
+        break;
     case ExitDialogClick::Yes:
         showExitPopup = false;
         if (game) {
@@ -1066,11 +1100,18 @@ void Impl::drawBackground(int w, int h)
         levelBackground->setLevel(r, game ? std::clamp(game->level, 0, LevelBackground::kMaxLevel) : 0);
         levelBackground->render(r, w, h, static_cast<float>(elapsedTotal));
         break;
-    case AppState::Loading: starfield3D.draw(r, 0.0f, 0.0f, 1.0f, false); break;
-    case AppState::Menu: spaceWarp.draw(r, 1.0f); break;
+    case AppState::Loading:
+        starfield3D.draw(r, 0.0f, 0.0f, 1.0f, false);
+        break;
+    case AppState::Menu:
+        spaceWarp.draw(r, 1.0f);
+        break;
     case AppState::Options:
-    case AppState::LevelSelector: break;
-    default: starfield.draw(r); break;
+    case AppState::LevelSelector:
+        break;
+    default:
+        starfield.draw(r);
+        break;
     }
 }
 
@@ -1196,8 +1237,8 @@ void Impl::logTextureSlots() const
             empty += empty.empty() ? name : std::string(", ") + name;
         }
     }
-    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Texture slots filled: %d/9%s%s", filled, empty.empty() ? "" : "; empty: ",
-                empty.c_str());
+    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Texture slots filled: %d/9%s%s", filled,
+                empty.empty() ? "" : "; empty: ", empty.c_str());
 }
 
 bool Impl::debugEnabled() const
@@ -1339,8 +1380,8 @@ void Impl::draw()
             mainScreenRetried = true;
             slots.mainScreen = assetLoaderRef->getTexture(kMainScreenImage);
             if (!slots.mainScreen) {
-                slots.mainScreen = textureLoader->loadFromImage(r, kMainScreenImage, &slots.mainScreenW,
-                                                                &slots.mainScreenH);
+                slots.mainScreen =
+                    textureLoader->loadFromImage(r, kMainScreenImage, &slots.mainScreenW, &slots.mainScreenH);
                 assetLoaderRef->adoptTexture(kMainScreenImage, slots.mainScreen);
             }
         }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/AppState.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "app/AppState.h"
 
 class Game;
 class CoopGame;
@@ -22,7 +22,8 @@ struct SDL_Texture;
 // The one record through which the screens and the play view reach the application. Pointers
 // point into the application object and never change, except `highScores` (null until the
 // start-up loader has finished) and the texture fields, which the main loop refreshes every frame.
-struct StateContext {
+struct StateContext
+{
     StateContext();
     ~StateContext();
     StateContext(StateContext&&) noexcept;

@@ -1,15 +1,25 @@
 #pragma once
 
-#include "app/AppState.h"
-
 #include <array>
 #include <functional>
 
-enum class FadePhase : int { Idle = 0, FadingOut = 1, FadingIn = 2 };
-enum class CountdownKind : int { Plain = 0, ChallengeBriefing = 1 };
+#include "app/AppState.h"
+
+enum class FadePhase : int
+{
+    Idle = 0,
+    FadingOut = 1,
+    FadingIn = 2
+};
+enum class CountdownKind : int
+{
+    Plain = 0,
+    ChallengeBriefing = 1
+};
 
 // A state change dressed as a fade through black: out, switch, in.
-struct StateFade {
+struct StateFade
+{
     FadePhase phase = FadePhase::Idle;
     double timer = 0.0;
     float alpha = 0.0f;
@@ -21,7 +31,8 @@ struct StateFade {
 
 // The start countdown "3", "2", "1", "START", preceded in challenge mode by a briefing that
 // waits for SPACE.
-struct Countdown {
+struct Countdown
+{
     double step = 400.0;
     std::array<const char*, 4> labels{"3", "2", "1", "START"};
     int labelIndex = 0;
@@ -33,7 +44,8 @@ struct Countdown {
 };
 
 // The fade in from black after the intro video.
-struct FadeFromBlack {
+struct FadeFromBlack
+{
     bool active = false;
     float alpha = 0.0f;
     double remaining = 0.0;
@@ -41,7 +53,8 @@ struct FadeFromBlack {
 };
 
 // What the fades need of the application; every member must be set.
-struct FadeHost {
+struct FadeHost
+{
     std::function<AppState()> currentState;
     std::function<void(AppState)> switchState; // updates the shell's copy and runs setState
     std::function<bool()> isChallengeMode;
@@ -52,8 +65,7 @@ struct FadeHost {
 };
 
 // Starts a fade unless one runs or the target is current. Without countdown a paused game resumes.
-bool beginStateFade(StateFade& fade, Countdown& countdown, AppState target, bool withCountdown,
-                    const FadeHost& host);
+bool beginStateFade(StateFade& fade, Countdown& countdown, AppState target, bool withCountdown, const FadeHost& host);
 
 // Advances the fade and the countdown by dt milliseconds (the main loop's step after the screens).
 void advanceStateFade(StateFade& fade, Countdown& countdown, double dt, const FadeHost& host);

@@ -1,23 +1,32 @@
 #include "app/StateManager.h"
 
-#include "app/TraceLog.h"
+#include <exception>
 
 #include <SDL.h>
 
-#include <exception>
+#include "app/TraceLog.h"
 
 const char* getStateName(AppState state)
 {
     switch (state) {
-    case AppState::Loading: return "Loading";
-    case AppState::Video: return "Video";
-    case AppState::Menu: return "Menu";
-    case AppState::Options: return "Options";
-    case AppState::Profile: return "Profile";
-    case AppState::LevelSelector: return "LevelSelector";
-    case AppState::Playing: return "Playing";
-    case AppState::LevelSelect: return "LevelSelect";
-    case AppState::GameOver: return "GameOver";
+    case AppState::Loading:
+        return "Loading";
+    case AppState::Video:
+        return "Video";
+    case AppState::Menu:
+        return "Menu";
+    case AppState::Options:
+        return "Options";
+    case AppState::Profile:
+        return "Profile";
+    case AppState::LevelSelector:
+        return "LevelSelector";
+    case AppState::Playing:
+        return "Playing";
+    case AppState::LevelSelect:
+        return "LevelSelect";
+    case AppState::GameOver:
+        return "GameOver";
     }
     return "Unknown";
 }

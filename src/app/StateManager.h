@@ -1,16 +1,17 @@
 #pragma once
 
-#include "app/AppState.h"
-
 #include <functional>
 #include <unordered_map>
 #include <vector>
+
+#include "app/AppState.h"
 
 union SDL_Event;
 
 // The application's state machine: current and previous state, and per state ordered lists of
 // event handlers and enter / exit hooks. Every change writes trace lines to "nebulock_trace.log".
-class StateManager {
+class StateManager
+{
 public:
     using EventHandler = std::function<void(const SDL_Event&)>;
     using Hook = std::function<void()>;

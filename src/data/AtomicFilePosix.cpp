@@ -1,5 +1,3 @@
-#include "data/AtomicFile.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "data/AtomicFile.h"
+
 namespace {
 
 // A temporary file beside the target, removed again unless it was renamed into place.
-class TempFile {
+class TempFile
+{
 public:
     explicit TempFile(const std::string& target) : name_(target.begin(), target.end())
     {
@@ -63,8 +64,7 @@ bool fail(std::string* error, const char* what, const std::string& path)
 
 } // namespace
 
-bool writeFileAtomically(const std::string& path, std::string_view contents, unsigned permissions,
-                         std::string* error)
+bool writeFileAtomically(const std::string& path, std::string_view contents, unsigned permissions, std::string* error)
 {
     TempFile temp(path);
     if (temp.fd() < 0) {

@@ -3,7 +3,8 @@
 #include <string>
 
 // One result in the score table, as kept in "highscores.txt" and exchanged with the online table.
-struct HighscoreEntry {
+struct HighscoreEntry
+{
     int score = 0;
     int lines = 0;
     int level = 0;

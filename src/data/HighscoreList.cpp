@@ -1,10 +1,5 @@
 #include "data/HighscoreList.h"
 
-#include "data/AtomicFile.h"
-#include "data/TextSanitize.h"
-
-#include <SDL.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -20,11 +15,17 @@
 #include <thread>
 #include <utility>
 
+#include <SDL.h>
+
+#include "data/AtomicFile.h"
+#include "data/TextSanitize.h"
+
 namespace {
 
 constexpr unsigned kFilePermissions = 0644;
 
-struct SdlFreeDeleter {
+struct SdlFreeDeleter
+{
     void operator()(char* text) const { SDL_free(text); }
 };
 
@@ -78,7 +79,8 @@ std::vector<HighscoreEntry> storableRows(const std::vector<HighscoreEntry>& rows
 const std::vector<HighscoreEntry>& builtInRows()
 {
     static const std::vector<HighscoreEntry> rows = [] {
-        struct Row {
+        struct Row
+        {
             int score, lines, level;
             double timeSec;
         };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "data/HighscoreEntry.h"
-
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -12,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/HighscoreEntry.h"
+
 // The local table of best results: at most `maxEntries` entries, highest score first, kept in
 // "highscores.txt" in the user's preference folder. Every operation holds `mutex` for its whole
 // run; code that reads `entries` directly takes it too, or works on a copy made under it.
@@ -19,7 +19,8 @@
 // The online table is reached through two injected functions, so that the list works without a
 // backend: `fetch` returns the online rows (it may throw; empty means none), `upload` sends one
 // entry and runs on a detached thread of its own, once per `addScore`.
-class HighscoreList {
+class HighscoreList
+{
 public:
     using FetchFunction = std::function<std::vector<HighscoreEntry>()>;
     using UploadFunction = std::function<void(const HighscoreEntry&)>;

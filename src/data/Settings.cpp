@@ -1,10 +1,5 @@
 #include "data/Settings.h"
 
-#include "data/AtomicFile.h"
-#include "data/TextSanitize.h"
-
-#include <SDL.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -15,6 +10,11 @@
 #include <sstream>
 #include <string_view>
 #include <utility>
+
+#include <SDL.h>
+
+#include "data/AtomicFile.h"
+#include "data/TextSanitize.h"
 
 namespace {
 

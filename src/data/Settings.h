@@ -9,7 +9,8 @@
 // Every read or write of the fields, from any thread, holds `mutex`; the setters and getters take
 // it themselves, code that uses the fields directly takes it around the access (and not around
 // `save`, which takes it too). Stored strings never hold control characters (see TextSanitize.h).
-class Settings {
+class Settings
+{
 public:
     explicit Settings(std::string filePath = "settings.ini");
     Settings(const Settings&) = delete;

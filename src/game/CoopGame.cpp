@@ -19,8 +19,7 @@ std::uint16_t maskOf(const Piece& piece)
 }
 
 // Calls f(x, y) for the board cell of every block of the piece, in mask order.
-template <typename F>
-void forEachBlock(const Piece& piece, F&& f)
+template <typename F> void forEachBlock(const Piece& piece, F&& f)
 {
     const std::uint16_t mask = maskOf(piece);
     for (int bit = 0; bit < 16; ++bit) {
@@ -165,7 +164,7 @@ void CoopGame::applyGravity(CoopPlayer& p, double dtMs)
     }
     const double interval = p.softDrop ? std::max(gravityMs / 5.0, softDropMinIntervalMs) : gravityMs;
     if (!(interval > 0.0)) {
-        return;  // a zero interval would never leave the loop below
+        return; // a zero interval would never leave the loop below
     }
     p.fallAccumulatorMs += dtMs;
     while (p.fallAccumulatorMs >= interval) {
@@ -331,7 +330,8 @@ bool CoopGame::collides(const CoopPlayer& player, const Piece& piece) const
         }
         const int x = piece.x + (bit & 3);
         const int y = piece.y + (bit >> 2);
-        if (x < minX || x > maxX || y >= height || (y >= 0 && cells[static_cast<std::size_t>(x + y * width)].occupied)) {
+        if (x < minX || x > maxX || y >= height ||
+            (y >= 0 && cells[static_cast<std::size_t>(x + y * width)].occupied)) {
             return true;
         }
     }
@@ -461,7 +461,7 @@ void CoopGame::scoreLines(CoopPlayer& p, int rows)
 void CoopGame::applyLineClears()
 {
     if (lineClearDelayTicks > 0) {
-        return;  // update() removes them at their tick
+        return; // update() removes them at their tick
     }
     removeRows(rowMask(clearedRows));
 }

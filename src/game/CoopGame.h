@@ -53,10 +53,8 @@ public:
 
     std::uint64_t stateHash() const;
     // The byte stream behind stateHash, fed to any sink with put(std::uint8_t).
-    template <typename Sink>
-    void feedState(Sink& sink) const;
-    template <typename Sink>
-    void hashPlayer(Sink& sink, const CoopPlayer& player) const;
+    template <typename Sink> void feedState(Sink& sink) const;
+    template <typename Sink> void hashPlayer(Sink& sink, const CoopPlayer& player) const;
 
     bool isGameOver() const { return gameOver; }
     int getScore(int player) const;
@@ -64,8 +62,8 @@ public:
     int getLevel() const { return level; }
     int elapsedSeconds() const { return static_cast<int>(elapsedMs / 1000.0); }
 
-    std::array<CoopCell, cellCount> cells{};  // index x + y * 20, y 0 at the top
-    std::array<std::array<bool, 2>, height> rowHalfFull{};  // per row: left full, right full
+    std::array<CoopCell, cellCount> cells{};               // index x + y * 20, y 0 at the top
+    std::array<std::array<bool, 2>, height> rowHalfFull{}; // per row: left full, right full
     std::array<CoopPlayer, 2> players{};
     int score = 0;
     int lines = 0;
@@ -79,7 +77,7 @@ public:
     double speedMultiplier = 1.0;
     bool gameOver = false;
     double elapsedMs = 0.0;
-    std::vector<int> clearedRows;  // full rows of the last lock, top row first
+    std::vector<int> clearedRows; // full rows of the last lock, top row first
     double hardDropEffectMs = 0.0;
     std::vector<std::pair<int, int>> hardDropCells;
     std::uint64_t piecesSpawned = 0;
@@ -102,18 +100,14 @@ private:
     void removeRows(std::uint32_t rows);
     void scoreLines(CoopPlayer& player, int rows);
 
-    std::uint32_t tickedRows_ = 0;  // rows awaiting the model's own removal, bit per row
+    std::uint32_t tickedRows_ = 0; // rows awaiting the model's own removal, bit per row
 
-    template <typename Sink>
-    static void putI32(Sink& sink, std::int32_t v);
-    template <typename Sink>
-    static void putU64(Sink& sink, std::uint64_t v);
-    template <typename Sink>
-    static void putPiece(Sink& sink, const Piece& piece);
+    template <typename Sink> static void putI32(Sink& sink, std::int32_t v);
+    template <typename Sink> static void putU64(Sink& sink, std::uint64_t v);
+    template <typename Sink> static void putPiece(Sink& sink, const Piece& piece);
 };
 
-template <typename Sink>
-void CoopGame::putI32(Sink& sink, std::int32_t v)
+template <typename Sink> void CoopGame::putI32(Sink& sink, std::int32_t v)
 {
     const auto u = static_cast<std::uint32_t>(v);
     for (int shift = 0; shift < 32; shift += 8) {
@@ -121,16 +115,14 @@ void CoopGame::putI32(Sink& sink, std::int32_t v)
     }
 }
 
-template <typename Sink>
-void CoopGame::putU64(Sink& sink, std::uint64_t v)
+template <typename Sink> void CoopGame::putU64(Sink& sink, std::uint64_t v)
 {
     for (int shift = 0; shift < 64; shift += 8) {
         sink.put(static_cast<std::uint8_t>(v >> shift));
     }
 }
 
-template <typename Sink>
-void CoopGame::putPiece(Sink& sink, const Piece& piece)
+template <typename Sink> void CoopGame::putPiece(Sink& sink, const Piece& piece)
 {
     sink.put(static_cast<std::uint8_t>(static_cast<int>(piece.kind)));
     putI32(sink, piece.rotation);
@@ -138,8 +130,7 @@ void CoopGame::putPiece(Sink& sink, const Piece& piece)
     putI32(sink, piece.y);
 }
 
-template <typename Sink>
-void CoopGame::hashPlayer(Sink& sink, const CoopPlayer& player) const
+template <typename Sink> void CoopGame::hashPlayer(Sink& sink, const CoopPlayer& player) const
 {
     sink.put(player.index != 0 ? 1 : 0);
     putPiece(sink, player.current);
@@ -158,8 +149,7 @@ void CoopGame::hashPlayer(Sink& sink, const CoopPlayer& player) const
     }
 }
 
-template <typename Sink>
-void CoopGame::feedState(Sink& sink) const
+template <typename Sink> void CoopGame::feedState(Sink& sink) const
 {
     for (const CoopCell& cell : cells) {
         sink.put(cell.occupied ? 1 : 0);

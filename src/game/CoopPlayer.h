@@ -9,16 +9,16 @@
 // One player of the co-op game: its falling piece, hold slot, preview, bag and counters.
 struct CoopPlayer
 {
-    int index = 0;  // 0 left half, 1 right half
+    int index = 0; // 0 left half, 1 right half
     Piece current = parkedPiece(0);
-    Piece hold = parkedPiece(0);  // kind None when empty
-    Piece next = parkedPiece(0);  // kind None before the first spawn
+    Piece hold = parkedPiece(0); // kind None when empty
+    Piece next = parkedPiece(0); // kind None before the first spawn
     std::uint64_t sequence = 0;  // pieces brought in: spawns and hold swaps
     bool canHold = true;
     bool softDrop = false;
     bool toppedOut = false;
     double fallAccumulatorMs = 0.0;
-    double groundedMs = 0.0;  // lock-delay time gathered while the piece cannot fall
+    double groundedMs = 0.0; // lock-delay time gathered while the piece cannot fall
     int score = 0;
     int lines = 0;
     int level = 0;

@@ -124,7 +124,7 @@ CpuPlacement CpuPartner::findBestPlacement(const CoopGame& game) const
     for (int rotation = 0; rotation < 4; ++rotation) {
         const std::uint16_t mask = maskOf(current.kind, rotation);
         if (mask == 0) {
-            continue;  // no blocks (kind None): nothing to place, and it would drop forever
+            continue; // no blocks (kind None): nothing to place, and it would drop forever
         }
         for (int x = -3; x <= 13; ++x) {
             int y = current.y;

@@ -14,7 +14,7 @@ class CoopGame;
 class CpuPartner
 {
 public:
-    using Grid = std::array<std::array<bool, 20>, 20>;  // [row][column]
+    using Grid = std::array<std::array<bool, 20>, 20>; // [row][column]
 
     CpuPartner() = default;
 

@@ -1,11 +1,11 @@
 #include "game/Game.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/ModelServices.h"
 #include "game/PieceBag.h"
 #include "game/RuleTables.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "game/AsteroidCell.h"
-#include "game/AsteroidType.h"
-#include "game/GameMode.h"
-#include "game/Piece.h"
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <random>
 #include <utility>
 #include <vector>
+
+#include "game/AsteroidCell.h"
+#include "game/AsteroidType.h"
+#include "game/GameMode.h"
+#include "game/Piece.h"
 
 // The one-player rules engine: a 10 x 20 well with one falling piece, hold and next, the
 // seven-piece bag, gravity by level, kicked rotation, soft and hard drop, locking without delay,

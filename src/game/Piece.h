@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/PieceKind.h"
-
 #include <array>
 #include <cstdint>
+
+#include "game/PieceKind.h"
 
 // The active, held or previewed piece. A block at mask column c, mask row r occupies board cell
 // (x + c, y + r); rows grow downwards and y is often negative while a piece enters the well.

@@ -1,11 +1,11 @@
 #include "graphics/AssetLoader.h"
 
-#include "graphics/SdlHandles.h"
-#include "graphics/TextureLoader.h"
+#include <utility>
 
 #include <SDL.h>
 
-#include <utility>
+#include "graphics/SdlHandles.h"
+#include "graphics/TextureLoader.h"
 
 AssetLoader::AssetLoader(TextureDestroyFn destroy)
     : destroy_(destroy ? std::move(destroy) : TextureDestroyFn(SDL_DestroyTexture))

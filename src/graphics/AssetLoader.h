@@ -1,13 +1,13 @@
 #pragma once
 
-#include "graphics/TextureCache.h"
-
 #include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "graphics/TextureCache.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

@@ -1,12 +1,12 @@
 #include "graphics/AssetPaths.h"
 
-#include <SDL.h>
-
 #include <array>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 #include <utility>
+
+#include <SDL.h>
 
 namespace {
 

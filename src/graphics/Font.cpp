@@ -1,12 +1,12 @@
 #include "graphics/Font.h"
 
-#include "graphics/SdlHandles.h"
+#include <algorithm>
+#include <sstream>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <algorithm>
-#include <sstream>
+#include "graphics/SdlHandles.h"
 
 namespace {
 

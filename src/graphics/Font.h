@@ -1,10 +1,10 @@
 #pragma once
 
-#include <SDL_pixels.h>
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include <SDL_pixels.h>
 
 struct SDL_Renderer;
 typedef struct _TTF_Font TTF_Font;

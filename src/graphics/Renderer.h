@@ -1,8 +1,8 @@
 #pragma once
 
-#include <SDL_stdinc.h>
-
 #include <memory>
+
+#include <SDL_stdinc.h>
 
 struct SDL_Color;
 struct SDL_FRect;

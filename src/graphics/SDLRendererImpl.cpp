@@ -1,8 +1,8 @@
 #include "graphics/SDLRendererImpl.h"
 
-#include <SDL.h>
-
 #include <cmath>
+
+#include <SDL.h>
 
 namespace renderer {
 

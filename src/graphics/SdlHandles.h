@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include <SDL.h>
 #include <SDL_ttf.h>
-
-#include <memory>
 
 // Owning holders for the SDL and SDL_ttf handles of the graphics code.
 struct SurfaceDeleter

@@ -1,8 +1,8 @@
 #include "graphics/TextureCache.h"
 
-#include <SDL.h>
-
 #include <utility>
+
+#include <SDL.h>
 
 TextureCache::TextureCache(TextureDestroyFn destroy)
     : destroy_(destroy ? std::move(destroy) : TextureDestroyFn(SDL_DestroyTexture))

@@ -1,14 +1,14 @@
 #include "graphics/TextureLoader.h"
 
-#include "graphics/AssetPaths.h"
-#include "graphics/SdlHandles.h"
-#include "graphics/TextureCache.h"
+#include <filesystem>
+#include <system_error>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <filesystem>
-#include <system_error>
+#include "graphics/AssetPaths.h"
+#include "graphics/SdlHandles.h"
+#include "graphics/TextureCache.h"
 
 TextureLoader::TextureLoader(std::atomic<int>* loadedCount, std::string* currentItem, std::mutex* currentItemMutex,
                              std::vector<std::string>* errors, std::mutex* errorsMutex, TextureCache* cache)
@@ -78,8 +78,8 @@ SDL_Texture* TextureLoader::loadFromImage(SDL_Renderer* renderer, const std::str
         setCurrentItem({});
         std::error_code ec;
         const bool exists = std::filesystem::exists(file, ec);
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Failed to load image %s (resolved: %s) exists=%s: %s",
-                     name.c_str(), file.c_str(), exists ? "yes" : "no", error.c_str());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Failed to load image %s (resolved: %s) exists=%s: %s", name.c_str(),
+                     file.c_str(), exists ? "yes" : "no", error.c_str());
         return nullptr;
     }
 
@@ -96,8 +96,7 @@ SDL_Texture* TextureLoader::loadFromImage(SDL_Renderer* renderer, const std::str
         recordError("Texture create failed: " + file + ": " + error);
         countLoaded();
         setCurrentItem({});
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Failed to create texture from %s: %s", file.c_str(),
-                     error.c_str());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Failed to create texture from %s: %s", file.c_str(), error.c_str());
         return nullptr;
     }
 

@@ -1,13 +1,13 @@
 #include "media/Audio.h"
 
-#include "media/AudioDecoder.h"
-
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <utility>
+
+#include <SDL.h>
+
+#include "media/AudioDecoder.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "media/AudioMixer.h"
-#include "media/IAudioSystem.h"
-#include "media/MediaHandles.h"
-
-#include <SDL_audio.h>
-
 #include <atomic>
 #include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <SDL_audio.h>
+
+#include "media/AudioMixer.h"
+#include "media/IAudioSystem.h"
+#include "media/MediaHandles.h"
 
 // The audio system: one SDL playback device (signed 16-bit, stereo, 44,100 Hz) whose callback
 // mixes the music and every one-shot sound. The game uses the single instance(); tests may

@@ -1,5 +1,4 @@
 #include "media/AudioDecoder.h"
-
 #include "media/MediaHandles.h"
 
 extern "C" {
@@ -61,8 +60,8 @@ bool appendConverted(SwrContext* resampler, const uint8_t* const* in, int inFram
         const size_t start = pcm.size();
         pcm.resize(start + static_cast<size_t>(capacity) * kDecoderChannels);
         auto* out = reinterpret_cast<uint8_t*>(pcm.data() + start);
-        const int got = swr_convert(resampler, &out, static_cast<int>(capacity), const_cast<const uint8_t**>(in),
-                                    inFrames);
+        const int got =
+            swr_convert(resampler, &out, static_cast<int>(capacity), const_cast<const uint8_t**>(in), inFrames);
         pcm.resize(start + static_cast<size_t>(std::max(got, 0)) * kDecoderChannels);
         if (got < 0) {
             return false;
@@ -224,8 +223,7 @@ bool startAudioDecoder()
 
 void stopAudioDecoder() {}
 
-bool decodeAudioFile(const std::string& path, std::vector<int16_t>& pcm, const std::atomic<bool>* cancel,
-                     bool* opened)
+bool decodeAudioFile(const std::string& path, std::vector<int16_t>& pcm, const std::atomic<bool>* cancel, bool* opened)
 {
     pcm.clear();
     bool wasOpened = false;

@@ -37,8 +37,8 @@ void advanceToNextLoadedTrack(std::vector<MusicTrack>& tracks, int& currentTrack
     currentTrack = -1;
 }
 
-void mixMusic(int16_t* buffer, size_t count, std::vector<MusicTrack>& tracks, int& currentTrack,
-              MusicTrack& menuTrack, bool menuMode)
+void mixMusic(int16_t* buffer, size_t count, std::vector<MusicTrack>& tracks, int& currentTrack, MusicTrack& menuTrack,
+              bool menuMode)
 {
     size_t written = 0;
     // A source that yields nothing (an empty menu track) must not spin forever.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "media/ActiveSound.h"
-#include "media/MusicTrack.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "media/ActiveSound.h"
+#include "media/MusicTrack.h"
 
 // The mixing arithmetic of the audio system, free of SDL and of locks: the caller holds the
 // lock that guards what it passes in.
@@ -16,8 +16,8 @@ void advanceToNextLoadedTrack(std::vector<MusicTrack>& tracks, int& currentTrack
 
 // Adds count samples of music into buffer, each sum saturated: the menu track (looping) in menu
 // mode, else the playlist from currentTrack on, moving to the next loaded track without a gap.
-void mixMusic(int16_t* buffer, size_t count, std::vector<MusicTrack>& tracks, int& currentTrack,
-              MusicTrack& menuTrack, bool menuMode);
+void mixMusic(int16_t* buffer, size_t count, std::vector<MusicTrack>& tracks, int& currentTrack, MusicTrack& menuTrack,
+              bool menuMode);
 
 // Adds every one-shot sound into buffer from its start, saturating; a sound with nothing left
 // is removed (so a sound that ends in one call is dropped by the next).

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <SDL_audio.h>
-
 #include <memory>
+
+#include <SDL_audio.h>
 
 // Owners for the SDL audio and FFmpeg handles of the media subsystem.
 

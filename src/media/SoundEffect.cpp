@@ -1,12 +1,12 @@
 #include "media/SoundEffect.h"
 
-#include "media/AudioDecoder.h"
-#include "media/MediaHandles.h"
+#include <cctype>
+#include <cstring>
 
 #include <SDL.h>
 
-#include <cctype>
-#include <cstring>
+#include "media/AudioDecoder.h"
+#include "media/MediaHandles.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "media/SoundEffectManager.h"
 
-#include "media/IAudioSystem.h"
-
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <random>
+
+#include <SDL.h>
+
+#include "media/IAudioSystem.h"
 
 SoundEffectManager& SoundEffectManager::instance()
 {

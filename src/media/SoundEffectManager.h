@@ -1,12 +1,12 @@
 #pragma once
 
-#include "media/GameSoundFiles.h"
-#include "media/SoundEffect.h"
-
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "media/GameSoundFiles.h"
+#include "media/SoundEffect.h"
 
 class IAudioSystem;
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The two-peer network co-op session over ENet.
-class NetSession {
+class NetSession
+{
 public:
     NetSession();
     ~NetSession();

@@ -1,13 +1,13 @@
 #include "states/HelpOverlay.h"
 
-#include "app/CanvasLayout.h"
-#include "graphics/Font.h"
-#include "states/UiDraw.h"
+#include <span>
+#include <string>
 
 #include <SDL.h>
 
-#include <span>
-#include <string>
+#include "app/CanvasLayout.h"
+#include "graphics/Font.h"
+#include "states/UiDraw.h"
 
 namespace {
 
@@ -90,8 +90,7 @@ void drawHelpOverlay(SDL_Renderer* renderer, Font* font, float width, float heig
             th = 0;
         }
         font->drawText(renderer, bar.x + (bar.w - static_cast<float>(tw)) / 2.0f,
-                       bar.y + (kFooterHeight - static_cast<float>(th)) / 2.0f, hint, s,
-                       SDL_Color{215, 220, 240, 255});
+                       bar.y + (kFooterHeight - static_cast<float>(th)) / 2.0f, hint, s, SDL_Color{215, 220, 240, 255});
     }
 }
 
@@ -102,7 +101,7 @@ void drawHelpOverlayOnCanvas(SDL_Renderer* renderer, Font* font, bool shown, int
     }
     const CanvasLayout canvas = computeCanvasLayout(windowW, windowH);
     SDL_RenderSetScale(renderer, canvas.scale, canvas.scale);
-    drawHelpOverlay(renderer, font, static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight),
-                    canvas.originX, canvas.originY);
+    drawHelpOverlay(renderer, font, static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight), canvas.originX,
+                    canvas.originY);
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <SDL_rect.h>
-
 #include <array>
+
+#include <SDL_rect.h>
 
 class Font;
 struct SDL_Renderer;

@@ -3,7 +3,8 @@
 #include "states/State.h"
 
 // The starting-level selector.
-class LevelSelectorState : public State {
+class LevelSelectorState : public State
+{
 public:
     using State::State;
 };

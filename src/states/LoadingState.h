@@ -4,7 +4,8 @@
 
 // The Loading state's screen. The loading work and its drawing belong to the main loop, so
 // every operation does nothing.
-class LoadingState : public State {
+class LoadingState : public State
+{
 public:
     using State::State;
 };

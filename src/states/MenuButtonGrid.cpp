@@ -1,10 +1,10 @@
 #include "states/MenuButtonGrid.h"
 
-#include "states/UiDraw.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "states/UiDraw.h"
 
 namespace {
 

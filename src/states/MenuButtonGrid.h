@@ -1,10 +1,10 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <optional>
 #include <string>
+
+#include <SDL.h>
 
 class Font;
 

@@ -1,5 +1,10 @@
 #include "states/MenuState.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
 #include "app/StateContext.h"
 #include "app/StateManager.h"
 #include "app/TraceLog.h"
@@ -11,11 +16,6 @@
 #include "media/SoundEffectManager.h"
 #include "states/MenuButtonGrid.h"
 #include "states/UiDraw.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <mutex>
 
 namespace {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "states/State.h"
-
-#include <SDL.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
+
+#include "states/State.h"
 
 class Font;
 struct HighscoreEntry;

@@ -3,7 +3,8 @@
 #include "states/State.h"
 
 // The options screen.
-class OptionsState : public State {
+class OptionsState : public State
+{
 public:
     using State::State;
 };

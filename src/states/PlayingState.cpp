@@ -1,5 +1,12 @@
 #include "states/PlayingState.h"
 
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include <SDL.h>
+
 #include "app/StateContext.h"
 #include "app/StateManager.h"
 #include "data/Settings.h"
@@ -12,13 +19,6 @@
 #include "view/LineClearEffect.h"
 #include "view/PauseOverlay.h"
 #include "view/SpawnTransition.h"
-
-#include <SDL.h>
-
-#include <algorithm>
-#include <mutex>
-#include <string>
-#include <utility>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "graphics/SdlHandles.h"
 #include "states/State.h"
-
-#include <cstdint>
 
 // The Playing screen: turns key presses into the model's one-off actions, steps the single-board
 // game, finishes line clears and draws the scene, blurred behind the pause and quit overlays.

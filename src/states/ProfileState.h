@@ -3,7 +3,8 @@
 #include "states/State.h"
 
 // The profile screen (player name).
-class ProfileState : public State {
+class ProfileState : public State
+{
 public:
     using State::State;
 };

@@ -7,7 +7,8 @@ struct StateContext;
 // An application screen. It reaches the rest of the program only through the context it is
 // given at construction. `render` receives the renderer with the whole-window viewport and the
 // canvas scale already set; a screen that changes viewport, scale or target restores them.
-class State {
+class State
+{
 public:
     explicit State(StateContext* context) : ctx(context) {}
     virtual ~State() = default;

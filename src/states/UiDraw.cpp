@@ -1,8 +1,8 @@
 #include "states/UiDraw.h"
 
-#include "graphics/Font.h"
-
 #include <algorithm>
+
+#include "graphics/Font.h"
 
 namespace {
 

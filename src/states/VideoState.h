@@ -1,11 +1,12 @@
 #pragma once
 
-#include "states/State.h"
-
 #include <string>
 
+#include "states/State.h"
+
 // The intro video screen.
-class VideoState : public State {
+class VideoState : public State
+{
 public:
     using State::State;
 

@@ -1,14 +1,14 @@
 #include "view/BoardParticles.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+
 #include "game/Game.h"
 #include "graphics/Renderer.h"
 #include "view/GameRenderer.h"
 #include "view/ViewRandom.h"
-
-#include <SDL.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "view/DriftParticle.h"
-
 #include <array>
 #include <random>
 #include <vector>
+
+#include "view/DriftParticle.h"
 
 class Game;
 struct SDL_Renderer;

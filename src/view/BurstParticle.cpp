@@ -1,13 +1,13 @@
 #include "view/BurstParticle.h"
 
-#include "graphics/Renderer.h"
-#include "view/Rand15.h"
-
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+
+#include <SDL.h>
+
+#include "graphics/Renderer.h"
+#include "view/Rand15.h"
 
 namespace {
 

@@ -1,5 +1,13 @@
 #include "view/GameRenderer.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+
+#include <SDL.h>
+
 #include "data/Settings.h"
 #include "game/Game.h"
 #include "game/Piece.h"
@@ -14,14 +22,6 @@
 #include "view/Starfield3D.h"
 #include "view/TextPainter.h"
 #include "view/ViewRandom.h"
-
-#include <SDL.h>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdint>
-#include <mutex>
 
 namespace GameRenderer {
 
@@ -194,7 +194,7 @@ void drawGrid(renderer::Renderer& draw, const BoardLayout& l)
 // Per-cell values of the frame's animations, rebuilt every frame.
 struct CellEffects
 {
-    std::array<float, kRows> shift{};     // collapse shift of each row (particles)
+    std::array<float, kRows> shift{};      // collapse shift of each row (particles)
     std::array<float, kCells> cellShift{}; // collapse shift of each cell, as the model will move it
     std::array<bool, kCells> glowMask{};
     std::array<float, kCells> glowStrength{};
@@ -220,7 +220,8 @@ void workOutCellEffects(const Game& game, const LineClearEffect* lineClear, cons
         const auto drops = game.pendingCollapseDrops();
         const float cellPx = static_cast<float>(static_cast<int>(l.cell));
         for (int idx = 0; idx < kCells; ++idx) {
-            e.cellShift[static_cast<std::size_t>(idx)] = ease * static_cast<float>(drops[static_cast<std::size_t>(idx)]) * cellPx;
+            e.cellShift[static_cast<std::size_t>(idx)] =
+                ease * static_cast<float>(drops[static_cast<std::size_t>(idx)]) * cellPx;
         }
     }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <SDL_pixels.h>
-
 #include <string>
 #include <vector>
+
+#include <SDL_pixels.h>
 
 class Font;
 class Game;

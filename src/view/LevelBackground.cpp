@@ -1,10 +1,10 @@
 #include "view/LevelBackground.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
+
+#include <SDL_image.h>
 
 #include "graphics/AssetPaths.h"
 

@@ -1,10 +1,10 @@
 #include "view/LineClearEffect.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include <SDL.h>
 
 #include "media/IAudioSystem.h"
 #include "view/Rand15.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <SDL_pixels.h>
-#include <SDL_rect.h>
-#include <SDL_render.h>
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include <SDL_pixels.h>
+#include <SDL_rect.h>
+#include <SDL_render.h>
 
 struct SDL_Renderer;
 struct SDL_Texture;

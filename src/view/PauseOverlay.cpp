@@ -1,13 +1,13 @@
 #include "view/PauseOverlay.h"
 
+#include <algorithm>
+
+#include <SDL.h>
+
 #include "app/ExitDialogLayout.h"
 #include "graphics/Renderer.h"
 #include "graphics/SDLRendererImpl.h"
 #include "view/TextPainter.h"
-
-#include <SDL.h>
-
-#include <algorithm>
 
 namespace {
 

@@ -1,5 +1,11 @@
 #include "view/SidePanels.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <SDL.h>
+
 #include "game/Game.h"
 #include "game/Piece.h"
 #include "graphics/Renderer.h"
@@ -8,12 +14,6 @@
 #include "view/GameRenderer.h"
 #include "view/SpawnTransition.h"
 #include "view/TextPainter.h"
-
-#include <SDL.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 namespace {
 

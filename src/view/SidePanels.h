@@ -1,11 +1,11 @@
 #pragma once
 
-#include <SDL_pixels.h>
-#include <SDL_rect.h>
-
 #include <array>
 #include <string>
 #include <vector>
+
+#include <SDL_pixels.h>
+#include <SDL_rect.h>
 
 class Font;
 class Game;

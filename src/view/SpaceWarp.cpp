@@ -1,11 +1,11 @@
 #include "view/SpaceWarp.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+
+#include <SDL.h>
 
 namespace {
 

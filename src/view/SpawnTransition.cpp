@@ -1,16 +1,16 @@
 #include "view/SpawnTransition.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+
 #include "game/Game.h"
 #include "graphics/Renderer.h"
 #include "graphics/SDLRendererImpl.h"
 #include "view/BoardLayout.h"
 #include "view/GameRenderer.h"
 #include "view/SidePanels.h"
-
-#include <SDL.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 

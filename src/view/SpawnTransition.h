@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/Piece.h"
-
 #include <SDL_stdinc.h>
+
+#include "game/Piece.h"
 
 class Game;
 struct BoardLayout;

@@ -1,9 +1,9 @@
 #include "view/Starfield.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <random>
+
+#include <SDL.h>
 
 #include "view/Rand15.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <SDL_rect.h>
-
 #include <vector>
+
+#include <SDL_rect.h>
 
 struct SDL_Renderer;
 

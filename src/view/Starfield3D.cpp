@@ -1,10 +1,10 @@
 #include "view/Starfield3D.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include <SDL.h>
 
 Starfield3D boardStarfield;
 bool boardStarfieldInitialized = false;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <SDL_pixels.h>
-
 #include <random>
 #include <vector>
+
+#include <SDL_pixels.h>
 
 struct SDL_Renderer;
 

@@ -1,8 +1,8 @@
 #include "view/TextPainter.h"
 
-#include "graphics/Font.h"
-
 #include <string>
+
+#include "graphics/Font.h"
 
 void FontTextPainter::measure(const char* text, float scale, int* width, int* height)
 {

@@ -1,12 +1,13 @@
 #include "app/CanvasLayout.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
-struct LayoutCase {
+struct LayoutCase
+{
     const char* name;
     int w;
     int h;

@@ -1,13 +1,13 @@
 #include "app/GameEventSounds.h"
 
-#include "game/Game.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/Game.h"
 
 namespace {
 
@@ -63,11 +63,21 @@ protected:
     {
         for (const Step& step : steps) {
             switch (step.event) {
-            case Event::Rows: sounds.onLinesCleared(step.value); break;
-            case Event::LevelUp: sounds.onLevelUp(step.value); break;
-            case Event::Asteroid: sounds.onAsteroidDestroyed(); break;
-            case Event::SkipLevelUp: skipLevelUpSound = true; break;
-            case Event::SoundsOff: sink.enabled = false; break;
+            case Event::Rows:
+                sounds.onLinesCleared(step.value);
+                break;
+            case Event::LevelUp:
+                sounds.onLevelUp(step.value);
+                break;
+            case Event::Asteroid:
+                sounds.onAsteroidDestroyed();
+                break;
+            case Event::SkipLevelUp:
+                skipLevelUpSound = true;
+                break;
+            case Event::SoundsOff:
+                sink.enabled = false;
+                break;
             }
         }
     }
@@ -100,7 +110,9 @@ TEST_F(GameEventSoundsTest, EventSequences)
         {"announced once at a challenge start",
          {{Event::SkipLevelUp}, {Event::LevelUp, 1}, {Event::Rows, 1}, {Event::LevelUp, 2}},
          {"clear_line", "new_level", "lets_go"}},
-        {"zero rows keep the skip", {{Event::LevelUp, 1}, {Event::Rows, 0}, {Event::Rows, 4}}, {"new_level", "lets_go", "clear_line"}},
+        {"zero rows keep the skip",
+         {{Event::LevelUp, 1}, {Event::Rows, 0}, {Event::Rows, 4}},
+         {"new_level", "lets_go", "clear_line"}},
         {"asteroid", {{Event::Asteroid}}, {"asteroid_destroy"}},
         {"sounds switched off", {{Event::SoundsOff}, {Event::Rows, 4}, {Event::LevelUp, 1}, {Event::Asteroid}}, {}},
     };

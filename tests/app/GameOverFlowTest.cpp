@@ -1,12 +1,12 @@
 #include "app/GameOverFlow.h"
 
-#include "data/HighscoreList.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/HighscoreList.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "app/GameOverPanel.h"
 
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
 #include "app/CountdownOverlay.h"
 #include "app/StateFade.h"
 #include "graphics/Font.h"
 #include "graphics/GraphicsTestSupport.h"
-
-#include <SDL_ttf.h>
-#include <gtest/gtest.h>
 
 namespace {
 

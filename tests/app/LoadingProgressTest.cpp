@@ -1,13 +1,14 @@
 #include "app/LoadingProgress.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace {
 
-struct ProgressCase {
+struct ProgressCase
+{
     const char* name;
     LoadingCounts counts;
     double expected;

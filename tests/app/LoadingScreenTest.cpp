@@ -1,17 +1,18 @@
 #include "app/LoadingScreen.h"
 
-#include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <gtest/gtest.h>
+
 namespace {
 
 // A software renderer on an RGBA surface: real drawing without a window.
-class SoftwareCanvas : public ::testing::Test {
+class SoftwareCanvas : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -98,7 +99,8 @@ TEST(MissingAssetsTitle, LastErrorShortenedAfter48Characters)
 {
     EXPECT_EQ(missingAssetsTitle({}), "Nebulock - Missing assets");
     EXPECT_EQ(missingAssetsTitle({"old", ""}), "Nebulock - Missing assets");
-    EXPECT_EQ(missingAssetsTitle({"x", "Image load failed: a.png"}), "Nebulock - Missing assets: Image load failed: a.png");
+    EXPECT_EQ(missingAssetsTitle({"x", "Image load failed: a.png"}),
+              "Nebulock - Missing assets: Image load failed: a.png");
     const std::string long49(49, 'e');
     EXPECT_EQ(missingAssetsTitle({long49}), "Nebulock - Missing assets: " + std::string(45, 'e') + "...");
 }

@@ -1,11 +1,11 @@
 #include "app/LoadingSequence.h"
 
-#include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -18,7 +18,8 @@ SDL_Texture* fakeTexture(int n)
 
 // A queue that "loads" every present file, one per call, and a shell loader that fails for
 // missing files, recording each attempt.
-class LoadingImagesTest : public ::testing::Test {
+class LoadingImagesTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -70,9 +71,9 @@ TEST_F(LoadingImagesTest, QueuesTheNineImagesInOrder)
     images.queueAll(services);
     EXPECT_EQ(images.imageCount(), 9u);
     const std::vector<std::string> expected = {
-        "assets/images/nebulock.png",       "assets/images/nebulock.png",        "assets/images/main_screen.png",
-        "assets/images/blocks90px_003.png", "assets/images/panel_score.png",     "assets/images/statistics_panel.png",
-        "assets/images/next_panel.png",     "assets/images/hold_panel.png",      "assets/images/asteroids_001.png",
+        "assets/images/nebulock.png",       "assets/images/nebulock.png",    "assets/images/main_screen.png",
+        "assets/images/blocks90px_003.png", "assets/images/panel_score.png", "assets/images/statistics_panel.png",
+        "assets/images/next_panel.png",     "assets/images/hold_panel.png",  "assets/images/asteroids_001.png",
     };
     EXPECT_EQ(queue, expected);
 }
@@ -112,8 +113,8 @@ TEST_F(LoadingImagesTest, MissingImagesAreTriedOnceAndTheAtlasGetsItsPlaceholder
     EXPECT_EQ(slots.blocks, fakeTexture(40));
     EXPECT_EQ(adopted["assets/images/blocks90px_003.png"], fakeTexture(40));
     EXPECT_EQ(placeholders, 1);
-    const std::vector<std::string> expectedLoads = {
-        "assets/images/nebulock.png", "assets/images/blocks90px_003.png", "assets/images/next_panel.png"};
+    const std::vector<std::string> expectedLoads = {"assets/images/nebulock.png", "assets/images/blocks90px_003.png",
+                                                    "assets/images/next_panel.png"};
     EXPECT_EQ(slotLoads, expectedLoads);
 
     for (int frame = 0; frame < 5; ++frame) {

@@ -1,13 +1,14 @@
 #include "app/NameEntry.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace {
 
-struct EntryCase {
+struct EntryCase
+{
     const char* name;
     NameEntryMode mode;
     std::vector<std::string> keys; // text to type, "<BS>" for BACKSPACE, "<ENTER>"
@@ -21,15 +22,27 @@ TEST(NameEntry, TypingAndSubmittingTable)
         {"single with a name", NameEntryMode::SingleBoard, {"A", "c", "e", "<ENTER>"}, "Ace", "Ace"},
         {"single left empty", NameEntryMode::SingleBoard, {"<ENTER>"}, "PLAYER", "PLAYER"},
         {"single backspace on empty does nothing", NameEntryMode::SingleBoard, {"<BS>", "Z", "<ENTER>"}, "Z", "Z"},
-        {"single keeps the first 12", NameEntryMode::SingleBoard,
-         {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "<ENTER>"}, "abcdefghijkl",
+        {"single keeps the first 12",
+         NameEntryMode::SingleBoard,
+         {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "<ENTER>"},
+         "abcdefghijkl",
          "abcdefghijkl"},
-        {"backspace removes a whole code point", NameEntryMode::SingleBoard, {"Zo\xc3\xab", "<BS>", "<ENTER>"}, "Zo", "Zo"},
-        {"backspace after a four-byte character", NameEntryMode::SingleBoard,
-         {"A", "\xf0\x9f\x9a\x80", "<BS>", "<BS>", "B", "<ENTER>"}, "B", "B"},
+        {"backspace removes a whole code point",
+         NameEntryMode::SingleBoard,
+         {"Zo\xc3\xab", "<BS>", "<ENTER>"},
+         "Zo",
+         "Zo"},
+        {"backspace after a four-byte character",
+         NameEntryMode::SingleBoard,
+         {"A", "\xf0\x9f\x9a\x80", "<BS>", "<BS>", "B", "<ENTER>"},
+         "B",
+         "B"},
         {"two players both empty", NameEntryMode::CoopTwoPlayers, {"<ENTER>", "<ENTER>"}, "P1 & P2", "P1"},
-        {"two players named", NameEntryMode::CoopTwoPlayers, {"Ann", "<ENTER>", "Bo", "<BS>", "b", "<ENTER>"},
-         "Ann & Bb", "Ann"},
+        {"two players named",
+         NameEntryMode::CoopTwoPlayers,
+         {"Ann", "<ENTER>", "Bo", "<BS>", "b", "<ENTER>"},
+         "Ann & Bb",
+         "Ann"},
         {"two players: first ENTER submits nothing", NameEntryMode::CoopTwoPlayers, {"Ann", "<ENTER>"}, "", ""},
         {"computer partner, empty", NameEntryMode::CoopWithComputer, {"<ENTER>"}, "CPU & P2", "P2"},
         {"computer partner, named", NameEntryMode::CoopWithComputer, {"Kim", "<ENTER>"}, "CPU & Kim", "Kim"},

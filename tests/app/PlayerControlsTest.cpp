@@ -1,14 +1,14 @@
 #include "app/PlayerControls.h"
 
-#include "game/CoopGame.h"
-#include "game/CpuPartner.h"
-#include "game/Game.h"
+#include <array>
+#include <vector>
 
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <vector>
+#include "game/CoopGame.h"
+#include "game/CpuPartner.h"
+#include "game/Game.h"
 
 namespace {
 

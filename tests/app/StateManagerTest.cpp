@@ -1,15 +1,15 @@
 #include "app/StateManager.h"
 
-#include "app/TraceLog.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/TraceLog.h"
 
 namespace {
 
@@ -24,15 +24,18 @@ std::vector<std::string> readTrace()
 }
 
 // A state manager with one enter and one exit hook per screen state that record their calls.
-class StateManagerTest : public ::testing::Test {
+class StateManagerTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         std::remove(kNebulockTraceFile);
         for (int s = 0; s <= 6; ++s) {
             const auto state = static_cast<AppState>(s);
-            manager.registerEnterHook(state, [this, state] { calls.push_back(std::string("enter ") + getStateName(state)); });
-            manager.registerExitHook(state, [this, state] { calls.push_back(std::string("exit ") + getStateName(state)); });
+            manager.registerEnterHook(state,
+                                      [this, state] { calls.push_back(std::string("enter ") + getStateName(state)); });
+            manager.registerExitHook(state,
+                                     [this, state] { calls.push_back(std::string("exit ") + getStateName(state)); });
         }
     }
 
@@ -40,7 +43,8 @@ protected:
     std::vector<std::string> calls;
 };
 
-struct SetStateCase {
+struct SetStateCase
+{
     const char* name;
     AppState from;
     AppState to;
@@ -53,14 +57,22 @@ struct SetStateCase {
 TEST_F(StateManagerTest, SetStateTable)
 {
     const std::vector<SetStateCase> cases = {
-        {"normal change", AppState::Menu, AppState::Options, true, AppState::Options,
+        {"normal change",
+         AppState::Menu,
+         AppState::Options,
+         true,
+         AppState::Options,
          {"exit Menu", "enter Options"},
          {"setState start Menu -> Options", "executeExitHook 0 Menu", "executeEnterHook 0 Options",
           "setState end Options"}},
         {"same state", AppState::Menu, AppState::Menu, true, AppState::Menu, {}, {}},
         {"invalid above", AppState::Menu, static_cast<AppState>(9), false, AppState::Menu, {}, {}},
         {"invalid below", AppState::Menu, static_cast<AppState>(-1), false, AppState::Menu, {}, {}},
-        {"into a state without hooks", AppState::Playing, AppState::GameOver, true, AppState::GameOver,
+        {"into a state without hooks",
+         AppState::Playing,
+         AppState::GameOver,
+         true,
+         AppState::GameOver,
          {"exit Playing"},
          {"setState start Playing -> GameOver", "executeExitHook 0 Playing", "setState end GameOver"}},
     };
@@ -97,9 +109,14 @@ TEST(StateManagerNested, ChangeFromEnterHookRunsToCompletionInside)
     EXPECT_EQ(manager.getState(), AppState::Menu);
     EXPECT_EQ(manager.getPreviousState(), AppState::Video);
     const std::vector<std::string> expected = {
-        "setState start Loading -> Video", "executeExitHook 0 Loading", "executeEnterHook 0 Video",
-        "setState start Video -> Menu",    "executeExitHook 0 Video",   "executeEnterHook 0 Menu",
-        "setState end Menu",               "setState end Menu",
+        "setState start Loading -> Video",
+        "executeExitHook 0 Loading",
+        "executeEnterHook 0 Video",
+        "setState start Video -> Menu",
+        "executeExitHook 0 Video",
+        "executeEnterHook 0 Menu",
+        "setState end Menu",
+        "setState end Menu",
     };
     EXPECT_EQ(readTrace(), expected);
 }
@@ -143,8 +160,8 @@ TEST(StateManagerEvents, HandlersOfTheCurrentStateRunInOrderDespiteExceptions)
 TEST(StateNames, EveryStateAndUnknown)
 {
     const std::vector<std::pair<int, std::string>> names = {
-        {0, "Loading"}, {1, "Video"},   {2, "Menu"},        {3, "Options"}, {4, "Profile"},
-        {5, "LevelSelector"}, {6, "Playing"}, {7, "LevelSelect"}, {8, "GameOver"}, {9, "Unknown"}, {-1, "Unknown"},
+        {0, "Loading"}, {1, "Video"},       {2, "Menu"},     {3, "Options"}, {4, "Profile"},  {5, "LevelSelector"},
+        {6, "Playing"}, {7, "LevelSelect"}, {8, "GameOver"}, {9, "Unknown"}, {-1, "Unknown"},
     };
     for (const auto& [value, name] : names) {
         EXPECT_EQ(getStateName(static_cast<AppState>(value)), name) << value;

@@ -1,12 +1,6 @@
 // Checks the generated assets tree beside the executable: every file the game loads is there,
 // decodes and has the size and layout the game draws it with; and the generator is deterministic.
 
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
 #include "media/AudioDecoder.h"
 
 namespace fs = std::filesystem;
@@ -26,81 +25,92 @@ namespace {
 
 const fs::path kTree = NEBULOCK_ASSETS_DIR;
 
-struct SurfaceFree {
+struct SurfaceFree
+{
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-SurfacePtr loadRgba(const fs::path& path) {
+SurfacePtr loadRgba(const fs::path& path)
+{
     SurfacePtr raw(IMG_Load(path.c_str()));
-    if (!raw) return nullptr;
+    if (!raw)
+        return nullptr;
     return SurfacePtr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
 }
 
-std::array<uint8_t, 4> pixel(const SDL_Surface* s, int x, int y) {
+std::array<uint8_t, 4> pixel(const SDL_Surface* s, int x, int y)
+{
     const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch + x * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
-std::string readFile(const fs::path& p) {
+std::string readFile(const fs::path& p)
+{
     std::ifstream f(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
 // ffprobe's answer for one field of one stream kind, e.g. ("a", "codec_name").
-std::string probe(const fs::path& file, const std::string& stream, const std::string& field) {
+std::string probe(const fs::path& file, const std::string& stream, const std::string& field)
+{
     std::string cmd = "ffprobe -v error -select_streams " + stream + ":0 -show_entries stream=" + field +
                       " -of default=noprint_wrappers=1:nokey=1 '" + file.string() + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    if (!pipe) return {};
+    if (!pipe)
+        return {};
     std::string out;
     char buf[256];
-    while (std::fgets(buf, sizeof buf, pipe.get())) out += buf;
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    while (std::fgets(buf, sizeof buf, pipe.get()))
+        out += buf;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
     return out;
 }
 
-double probeDuration(const fs::path& file) {
-    std::string cmd = "ffprobe -v error -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 '" +
-                      file.string() + "'";
+double probeDuration(const fs::path& file)
+{
+    std::string cmd =
+        "ffprobe -v error -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 '" + file.string() + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     char buf[64] = {0};
-    if (!pipe || !std::fgets(buf, sizeof buf, pipe.get())) return -1;
+    if (!pipe || !std::fgets(buf, sizeof buf, pipe.get()))
+        return -1;
     return std::atof(buf);
 }
 
-class AssetTreeTest : public ::testing::Test {
+class AssetTreeTest : public ::testing::Test
+{
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         SDL_Init(0);
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
         TTF_Init();
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         TTF_Quit();
         IMG_Quit();
         SDL_Quit();
     }
 };
 
-struct ImageRow {
+struct ImageRow
+{
     const char* path;
-    int width, height;   // 0: checked separately
-    bool transparent;    // has pixels with alpha below 255
+    int width, height; // 0: checked separately
+    bool transparent;  // has pixels with alpha below 255
 };
 
-TEST_F(AssetTreeTest, ImagesDecodeWithTheirSizes) {
+TEST_F(AssetTreeTest, ImagesDecodeWithTheirSizes)
+{
     const ImageRow rows[] = {
-        {"images/nebulock.png", 1200, 376, true},
-        {"images/main_screen.png", 1200, 1000, true},
-        {"images/blocks90px_003.png", 630, 90, true},
-        {"images/asteroids_001.png", 360, 270, true},
-        {"images/panel_score.png", 0, 0, true},
-        {"images/statistics_panel.png", 0, 0, true},
-        {"images/next_panel.png", 0, 0, true},
-        {"images/hold_panel.png", 0, 0, true},
-        {"images/cooperate_info.png", 0, 0, true},
-        {"images/halvix_logo.png", 0, 0, true},
+        {"images/nebulock.png", 1200, 376, true},     {"images/main_screen.png", 1200, 1000, true},
+        {"images/blocks90px_003.png", 630, 90, true}, {"images/asteroids_001.png", 360, 270, true},
+        {"images/panel_score.png", 0, 0, true},       {"images/statistics_panel.png", 0, 0, true},
+        {"images/next_panel.png", 0, 0, true},        {"images/hold_panel.png", 0, 0, true},
+        {"images/cooperate_info.png", 0, 0, true},    {"images/halvix_logo.png", 0, 0, true},
     };
     for (const ImageRow& row : rows) {
         SCOPED_TRACE(row.path);
@@ -112,12 +122,14 @@ TEST_F(AssetTreeTest, ImagesDecodeWithTheirSizes) {
         }
         bool seeThrough = false;
         for (int y = 0; y < s->h && !seeThrough; y += 3)
-            for (int x = 0; x < s->w && !seeThrough; x += 3) seeThrough = pixel(s.get(), x, y)[3] < 255;
+            for (int x = 0; x < s->w && !seeThrough; x += 3)
+                seeThrough = pixel(s.get(), x, y)[3] < 255;
         EXPECT_EQ(seeThrough, row.transparent);
     }
 }
 
-TEST_F(AssetTreeTest, LogoAndMenuPicturesFitWhereTheyAreDrawn) {
+TEST_F(AssetTreeTest, LogoAndMenuPicturesFitWhereTheyAreDrawn)
+{
     SurfacePtr logo = loadRgba(kTree / "images/nebulock.png");
     ASSERT_TRUE(logo);
     // Drawn stretched into 600 x 187.844.
@@ -128,7 +140,8 @@ TEST_F(AssetTreeTest, LogoAndMenuPicturesFitWhereTheyAreDrawn) {
     ASSERT_TRUE(menu);
     // The menu shows through the middle of the overlay.
     for (int y = menu->h / 4; y < menu->h * 3 / 4; y += 10)
-        for (int x = menu->w / 4; x < menu->w * 3 / 4; x += 10) ASSERT_EQ(pixel(menu.get(), x, y)[3], 0) << x << "," << y;
+        for (int x = menu->w / 4; x < menu->w * 3 / 4; x += 10)
+            ASSERT_EQ(pixel(menu.get(), x, y)[3], 0) << x << "," << y;
 
     SurfacePtr coop = loadRgba(kTree / "images/cooperate_info.png");
     SurfacePtr about = loadRgba(kTree / "images/halvix_logo.png");
@@ -139,10 +152,12 @@ TEST_F(AssetTreeTest, LogoAndMenuPicturesFitWhereTheyAreDrawn) {
     EXPECT_GT(about->h, 60);
 }
 
-TEST_F(AssetTreeTest, PanelsAreTranslucent) {
-    struct Row {
+TEST_F(AssetTreeTest, PanelsAreTranslucent)
+{
+    struct Row
+    {
         const char* path;
-        double aspect;  // of the box the panel fills on the canvas
+        double aspect; // of the box the panel fills on the canvas
     };
     const Row rows[] = {{"images/panel_score.png", 200.0 / 382.0},
                         {"images/statistics_panel.png", 224.0 / 812.0},
@@ -159,10 +174,12 @@ TEST_F(AssetTreeTest, PanelsAreTranslucent) {
     }
 }
 
-TEST_F(AssetTreeTest, BlockTilesCarryThePieceColoursInsideTheirInset) {
+TEST_F(AssetTreeTest, BlockTilesCarryThePieceColoursInsideTheirInset)
+{
     SurfacePtr s = loadRgba(kTree / "images/blocks90px_003.png");
     ASSERT_TRUE(s);
-    struct Row {
+    struct Row
+    {
         const char* kind;
         int r, g, b;
     };
@@ -185,7 +202,8 @@ TEST_F(AssetTreeTest, BlockTilesCarryThePieceColoursInsideTheirInset) {
     }
 }
 
-TEST_F(AssetTreeTest, AsteroidCellsAreFilledAndDamageChangesThem) {
+TEST_F(AssetTreeTest, AsteroidCellsAreFilledAndDamageChangesThem)
+{
     SurfacePtr s = loadRgba(kTree / "images/asteroids_001.png");
     ASSERT_TRUE(s);
     for (int type = 0; type < 4; ++type) {
@@ -204,7 +222,8 @@ TEST_F(AssetTreeTest, AsteroidCellsAreFilledAndDamageChangesThem) {
     }
 }
 
-TEST_F(AssetTreeTest, ThirtyThreeDistinctLevelBackgrounds) {
+TEST_F(AssetTreeTest, ThirtyThreeDistinctLevelBackgrounds)
+{
     std::set<std::string> seen;
     for (int level = 0; level <= 32; ++level) {
         fs::path p = kTree / ("images/levels/level" + std::to_string(level) + ".jpg");
@@ -216,17 +235,19 @@ TEST_F(AssetTreeTest, ThirtyThreeDistinctLevelBackgrounds) {
         // A coarse fingerprint: the pictures differ in content, not just in noise.
         std::string print;
         for (int y = 60; y < 1080; y += 120)
-            for (int x = 60; x < 1920; x += 120) print += static_cast<char>(pixel(s.get(), x, y)[0] / 8);
+            for (int x = 60; x < 1920; x += 120)
+                print += static_cast<char>(pixel(s.get(), x, y)[0] / 8);
         EXPECT_TRUE(seen.insert(print).second);
     }
     EXPECT_FALSE(fs::exists(kTree / "images/levels/level33.jpg"));
 }
 
-TEST_F(AssetTreeTest, SoundEffectsAreCleanWavs) {
-    const char* names[] = {"clear_line",      "nice_combo", "you_fire",          "well_played",  "keep_that_ryhtm",
-                           "great_move",      "smooth_clear", "impressive",      "triple_strike", "amazing",
-                           "you_re_unstoppable", "boom_quadrix", "wonderful",    "lets_go",      "hard_drop_001",
-                           "new_level",       "asteroid-destroy", "GONG0"};
+TEST_F(AssetTreeTest, SoundEffectsAreCleanWavs)
+{
+    const char* names[] = {"clear_line",         "nice_combo",       "you_fire",   "well_played",   "keep_that_ryhtm",
+                           "great_move",         "smooth_clear",     "impressive", "triple_strike", "amazing",
+                           "you_re_unstoppable", "boom_quadrix",     "wonderful",  "lets_go",       "hard_drop_001",
+                           "new_level",          "asteroid-destroy", "GONG0"};
     for (const char* name : names) {
         fs::path p = kTree / "music" / (std::string(name) + ".wav");
         SCOPED_TRACE(p.string());
@@ -245,20 +266,22 @@ TEST_F(AssetTreeTest, SoundEffectsAreCleanWavs) {
         EXPECT_LT(seconds, 5.0);
         // No clicks: both ends start and finish at (near) silence; and it is not silent.
         int peak = 0;
-        for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        for (size_t i = 0; i < n; ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
         EXPECT_GT(peak, 16000);
         EXPECT_LT(std::abs(samples[0]), 200);
         EXPECT_LT(std::abs(samples[n - 1]), 200);
     }
 }
 
-TEST_F(AssetTreeTest, MusicTracksAreNumberedWithoutGaps) {
+TEST_F(AssetTreeTest, MusicTracksAreNumberedWithoutGaps)
+{
     int tracks = 0;
     while (fs::exists(kTree / "music" / [&] {
-               char name[32];
-               std::snprintf(name, sizeof name, "music%03d.mp3", tracks + 1);
-               return std::string(name);
-           }()))
+        char name[32];
+        std::snprintf(name, sizeof name, "music%03d.mp3", tracks + 1);
+        return std::string(name);
+    }()))
         ++tracks;
     EXPECT_GE(tracks, 4);
     std::vector<fs::path> files;
@@ -279,7 +302,8 @@ TEST_F(AssetTreeTest, MusicTracksAreNumberedWithoutGaps) {
         EXPECT_GE(seconds, 60.0);
         EXPECT_LE(seconds, 90.0);
         double energy = 0;
-        for (int16_t v : pcm) energy += static_cast<double>(v) * v;
+        for (int16_t v : pcm)
+            energy += static_cast<double>(v) * v;
         EXPECT_GT(std::sqrt(energy / static_cast<double>(pcm.size())), 1000.0);
         // The end runs on into the start: no jump at the loop point.
         ASSERT_GE(pcm.size(), 4u);
@@ -289,7 +313,8 @@ TEST_F(AssetTreeTest, MusicTracksAreNumberedWithoutGaps) {
     stopAudioDecoder();
 }
 
-TEST_F(AssetTreeTest, IntroVideoIsH264WithAacSound) {
+TEST_F(AssetTreeTest, IntroVideoIsH264WithAacSound)
+{
     fs::path p = kTree / "videos/nebulock_intro.mp4";
     EXPECT_EQ(probe(p, "v", "codec_name"), "h264");
     EXPECT_EQ(probe(p, "a", "codec_name"), "aac");
@@ -301,7 +326,8 @@ TEST_F(AssetTreeTest, IntroVideoIsH264WithAacSound) {
     EXPECT_GE(h, 360);
 }
 
-TEST_F(AssetTreeTest, FontsAndTheirLicenceAreCopiedIn) {
+TEST_F(AssetTreeTest, FontsAndTheirLicenceAreCopiedIn)
+{
     for (const char* f : {"fonts/Orbitron.ttf", "fonts/Exo2.ttf"}) {
         SCOPED_TRACE(f);
         std::unique_ptr<TTF_Font, void (*)(TTF_Font*)> font(TTF_OpenFont((kTree / f).c_str(), 22), TTF_CloseFont);
@@ -311,13 +337,15 @@ TEST_F(AssetTreeTest, FontsAndTheirLicenceAreCopiedIn) {
 }
 
 // Runs the generator into a fresh folder; true on success.
-bool generate(const fs::path& out, const std::string& extra) {
+bool generate(const fs::path& out, const std::string& extra)
+{
     std::string cmd = std::string("'") + NEBULOCK_ASSETGEN + "' --out '" + out.string() + "' --font-dir '" +
                       NEBULOCK_FONT_DIR + "' --no-encode " + extra + " >/dev/null";
     return std::system(cmd.c_str()) == 0;
 }
 
-TEST_F(AssetTreeTest, GeneratorIsDeterministic) {
+TEST_F(AssetTreeTest, GeneratorIsDeterministic)
+{
     fs::path base = fs::current_path() / "determinism";
     fs::remove_all(base);
     ASSERT_TRUE(generate(base / "a", ""));
@@ -325,10 +353,12 @@ TEST_F(AssetTreeTest, GeneratorIsDeterministic) {
     // Every image and sound effect of the build's tree comes out byte for byte again.
     int compared = 0;
     for (const auto& entry : fs::recursive_directory_iterator(kTree)) {
-        if (!entry.is_regular_file()) continue;
+        if (!entry.is_regular_file())
+            continue;
         fs::path rel = fs::relative(entry.path(), kTree);
         std::string ext = rel.extension().string();
-        if (ext != ".png" && ext != ".jpg" && ext != ".wav") continue;
+        if (ext != ".png" && ext != ".jpg" && ext != ".wav")
+            continue;
         SCOPED_TRACE(rel.string());
         ASSERT_TRUE(fs::exists(base / "a" / rel));
         EXPECT_TRUE(readFile(entry.path()) == readFile(base / "a" / rel));
@@ -346,4 +376,4 @@ TEST_F(AssetTreeTest, GeneratorIsDeterministic) {
     fs::remove_all(base);
 }
 
-}  // namespace
+} // namespace

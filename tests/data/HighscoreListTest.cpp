@@ -1,9 +1,5 @@
 #include "data/HighscoreList.h"
 
-#include "TempDir.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,6 +13,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ const std::string kBuiltInFile = "159840 189 14 972 TAMVEL classic\n"
                                  "86346 141 13 723 TAMVEL classic\n";
 
 // Records the uploads, which arrive on detached threads; shared so that a late one stays safe.
-struct UploadLog {
+struct UploadLog
+{
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<HighscoreEntry> uploads;
@@ -77,7 +78,8 @@ struct UploadLog {
     }
 };
 
-class HighscoreListTest : public ::testing::Test {
+class HighscoreListTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -104,7 +106,8 @@ protected:
     HighscoreList list{path};
 };
 
-struct LineCase {
+struct LineCase
+{
     const char* name;
     std::string line;
     std::optional<HighscoreEntry> expected;
@@ -129,12 +132,16 @@ TEST(HighscoreParse, LineTable)
         {"a name that is a type word", "5000 40 3 301.5 classic cooperate", row("classic", "cooperate")},
         {"type words are case sensitive", "5000 40 3 301.5 Ann Classic", row("Ann Classic", "classic")},
         {"unknown last word is part of the name", "5000 40 3 301.5 Ann arcade", row("Ann arcade", "classic")},
-        {"inner and outer spaces of a name stay", "5000 40 3 301.5   Ann  Lee   classic", row("  Ann  Lee  ", "classic")},
+        {"inner and outer spaces of a name stay", "5000 40 3 301.5   Ann  Lee   classic",
+         row("  Ann  Lee  ", "classic")},
         {"integer time", "5000 40 3 972 Ann classic", row("Ann", "classic", 972)},
         {"tabs and leading blanks before the numbers", " \t5000\t40  3 301.5 Ann classic", row("Ann", "classic")},
         {"CRLF", "5000 40 3 301.5 Blue Comet cooperate\r", row("Blue Comet", "cooperate")},
         {"CRLF after the numbers", "5000 40 3 301.5\r", row("PLAYER", "classic")},
-        {"control characters leave the name", "5000 40 3 301.5 A\x01" "B\tC classic", row("ABC", "classic")},
+        {"control characters leave the name",
+         "5000 40 3 301.5 A\x01"
+         "B\tC classic",
+         row("ABC", "classic")},
         {"name cut to 64 bytes on a character boundary", "5000 40 3 301.5 " + longName + "\xC3\xA9 classic",
          HighscoreEntry{5000, 40, 3, 301.5, longName, "classic"}},
         {"huge time is clamped", "5000 40 3 1e300 Ann classic", row("Ann", "classic", HighscoreList::kMaxTimeSec)},
@@ -210,7 +217,8 @@ TEST_F(HighscoreListTest, FileReadingTable)
     for (int i = 1; i <= 45; ++i) {
         fortyFive += std::to_string(i * 10) + " 1 1 60 L" + std::to_string(i) + " classic\n";
     }
-    struct FileCase {
+    struct FileCase
+    {
         const char* name;
         std::string text;
         std::vector<int> expectedScores;
@@ -224,7 +232,9 @@ TEST_F(HighscoreListTest, FileReadingTable)
                                       112643, 99190,  93648,  89041,  88600,  86346};
     const std::vector<FileCase> cases = {
         {"45 valid lines: the first 30 read, sorted", fortyFive, firstThirty, false},
-        {"malformed lines are skipped one by one", "100 1 1 60 A classic\ngarbage\n\n300 3 3 60 C\n7 7\n", {300, 100},
+        {"malformed lines are skipped one by one",
+         "100 1 1 60 A classic\ngarbage\n\n300 3 3 60 C\n7 7\n",
+         {300, 100},
          false},
         {"CRLF file", "100 1 1 60 A classic\r\n300 3 3 60 Blue Comet cooperate\r\n", {300, 100}, false},
         {"only invalid lines: built-in table, written", "x\ny z\n1 2\n", builtIn, true},
@@ -248,8 +258,11 @@ TEST_F(HighscoreListTest, FileReadingTable)
 TEST_F(HighscoreListTest, OnlineRowsAtStartUpReplaceTheFile)
 {
     writeFile(path, "100 1 1 60 Local classic\n");
-    list.setOnlineFunctions([] { return std::vector<HighscoreEntry>{makeEntry(10), makeEntry(30), makeEntry(20)}; },
-                            nullptr);
+    list.setOnlineFunctions(
+        [] {
+            return std::vector<HighscoreEntry>{makeEntry(10), makeEntry(30), makeEntry(20)};
+        },
+        nullptr);
     list.load();
     const auto entries = entriesOf(list);
     ASSERT_EQ(entries.size(), 3u);
@@ -261,13 +274,14 @@ TEST_F(HighscoreListTest, OnlineRowsAtStartUpReplaceTheFile)
 TEST_F(HighscoreListTest, FailingFetchFallsBackToTheFile)
 {
     writeFile(path, "100 1 1 60 Local classic\n");
-    struct FetchCase {
+    struct FetchCase
+    {
         const char* name;
         HighscoreList::FetchFunction fetch;
         const char* expectedStderr;
     };
     const std::vector<FetchCase> cases = {
-        {"fetch throws", [] () -> std::vector<HighscoreEntry> { throw std::runtime_error("offline"); },
+        {"fetch throws", []() -> std::vector<HighscoreEntry> { throw std::runtime_error("offline"); },
          "Failed to load from Supabase, falling back to local file.\n"},
         {"fetch returns nothing", [] { return std::vector<HighscoreEntry>{}; }, ""},
         {"fetch returns only rows that cannot be stored",

@@ -1,9 +1,5 @@
 #include "data/Settings.h"
 
-#include "TempDir.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -11,6 +7,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ const std::string kDefaultFile = "; Quadrix Game Settings\n"
                                  "Enabled=0\n";
 
 // A copyable snapshot of every field, so that a case states all of them at once.
-struct Values {
+struct Values
+{
     bool fullscreen = true;
     bool musicEnabled = true;
     bool soundEnabled = true;
@@ -85,7 +86,8 @@ int countLines(const std::string& text)
     return lines;
 }
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public ::testing::Test
+{
 protected:
     TempDir dir;
     std::string path = dir.file("settings.ini");
@@ -112,7 +114,8 @@ TEST_F(SettingsTest, DefaultPathIsTheWorkingDirectory)
     std::filesystem::remove("settings.ini");
 }
 
-struct ParseCase {
+struct ParseCase
+{
     const char* name;
     std::string text;
     std::function<void(Values&)> expect; // applied to the defaults
@@ -147,9 +150,15 @@ TEST(SettingsParse, Table)
          [](Values& v) { v.playerName = "a=b = c"; }},
         {"name loses the blanks at both ends", "[Player]\nName= \t Blue Comet \t \n",
          [](Values& v) { v.playerName = "Blue Comet"; }},
-        {"control characters are removed", std::string("[Player]\nName=A\x01" "B\rC\x7F" "D\n"),
+        {"control characters are removed",
+         std::string("[Player]\nName=A\x01"
+                     "B\rC\x7F"
+                     "D\n"),
          [](Values& v) { v.playerName = "ABCD"; }},
-        {"name is cut to 64 bytes on a character boundary", "[Player]\nName=" + longName + "\xC3\xA9" "xyz\n",
+        {"name is cut to 64 bytes on a character boundary",
+         "[Player]\nName=" + longName +
+             "\xC3\xA9"
+             "xyz\n",
          [&](Values& v) { v.playerName = longName; }},
         {"blanks freed by removed control characters go too", std::string("[Player]\nName=\x01 Bob \x0b\n"),
          [](Values& v) { v.playerName = "Bob"; }},
@@ -226,7 +235,8 @@ TEST_F(SettingsTest, NonDefaultValuesSurviveSaveAndLoad)
     EXPECT_EQ(dir.listing(), std::vector<std::string>{"settings.ini"});
 }
 
-struct InjectionCase {
+struct InjectionCase
+{
     const char* name;
     std::function<void(Settings&)> store;
     std::function<void(Values&)> expect;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -10,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 // A fresh folder per test inside the working directory, removed again afterwards.
-class TempDir {
+class TempDir
+{
 public:
     TempDir()
     {
@@ -69,7 +69,9 @@ inline void writeFile(const std::string& path, const std::string& text)
 
 inline unsigned fileMode(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0) {
         return 0;
     }

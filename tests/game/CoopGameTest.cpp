@@ -1,10 +1,10 @@
 #include "game/CoopGame.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "game/Fnv1a64.h"
 #include "game/PieceBag.h"
@@ -125,19 +125,34 @@ public:
             const std::uint32_t r = rng_();
             game.setSoftDrop(p, (r & 0xF) < 3);
             switch ((r >> 4) % 32) {
-            case 0: game.move(p, -1); break;
-            case 1: game.move(p, 1); break;
-            case 2: game.rotate(p, 1); break;
-            case 3: game.rotate(p, -1); break;
-            case 4: game.hardDrop(p); break;
-            case 5: game.hold(p); break;
+            case 0:
+                game.move(p, -1);
+                break;
+            case 1:
+                game.move(p, 1);
+                break;
+            case 2:
+                game.rotate(p, 1);
+                break;
+            case 3:
+                game.rotate(p, -1);
+                break;
+            case 4:
+                game.hardDrop(p);
+                break;
+            case 5:
+                game.hold(p);
+                break;
             case 6:
             case 7:
             case 8:
             case 9:
             case 10:
-            case 11: place(game, p); break;
-            default: break;
+            case 11:
+                place(game, p);
+                break;
+            default:
+                break;
             }
         }
         game.update(tickMs);
@@ -334,7 +349,7 @@ struct LockDelayRow
     const char* name;
     int level;
     bool softDrop;
-    int steps;  // gravity steps of a resting piece until it locks
+    int steps; // gravity steps of a resting piece until it locks
 };
 
 class CoopLockDelay : public ::testing::TestWithParam<LockDelayRow>
@@ -348,7 +363,7 @@ TEST_P(CoopLockDelay, CountsWholeGravityIntervals)
     game.reset(row.level, 3u);
     CoopPlayer& p = game.players[0];
     settle(game, 0);
-    game.players[1].toppedOut = true;  // keep the other half still
+    game.players[1].toppedOut = true; // keep the other half still
     game.setSoftDrop(0, row.softDrop);
     const double interval = row.softDrop ? std::max(game.gravityMs / 5.0, 5.0) : game.gravityMs;
     const std::uint64_t sequence = p.sequence;
@@ -373,7 +388,7 @@ TEST(CoopGameLockDelay, CountedInIntervalsAtSixtyHertzTicks)
     struct Row
     {
         int level;
-        int ticks;  // ticks after landing until the lock
+        int ticks; // ticks after landing until the lock
     };
     // Level 0: the first step (798.68 ms) locks; level 10: 6 steps are 499.18 ms, the 7th locks;
     // level 29: 31 steps of 16.64 ms.
@@ -398,7 +413,7 @@ TEST_F(CoopGameTest, FallingAgainRestartsTheLockDelay)
     game.reset(29, 3u);
     player(1).toppedOut = true;
     fillCells(game, 18, 1, 2);
-    player(0).current = Piece{PieceKind::O, 0, 0, 15};  // resting on the two cells of row 18
+    player(0).current = Piece{PieceKind::O, 0, 0, 15}; // resting on the two cells of row 18
     const double interval = game.gravityMs;
     for (int step = 0; step < 20; ++step) {
         game.update(interval);
@@ -435,7 +450,7 @@ TEST_F(CoopGameTest, GravityStepsAndSoftDropPoints)
     player(1).toppedOut = true;
     const int y = player(0).current.y;
     game.setSoftDrop(0, true);
-    game.update(4.99);  // the soft interval is 5 ms even where gravity / 5 is 3.33 ms
+    game.update(4.99); // the soft interval is 5 ms even where gravity / 5 is 3.33 ms
     EXPECT_EQ(player(0).current.y, y);
     game.update(0.01);
     EXPECT_EQ(player(0).current.y, y + 1);
@@ -480,7 +495,7 @@ TEST_F(CoopGameTest, RotationTriesInPlaceThenLeftThenRight)
     struct Row
     {
         const char* name;
-        std::vector<std::pair<int, int>> blocked;  // cells filled before the turn
+        std::vector<std::pair<int, int>> blocked; // cells filled before the turn
         Piece start;
         Piece expected;
     };
@@ -546,7 +561,7 @@ TEST_F(CoopGameTest, RotationDirectionWrapsAndBlockedTurnKeepsThePiece)
 
 TEST_F(CoopGameTest, HardDropScoresRowsRecordsCellsAndLocks)
 {
-    player(0).current = Piece{PieceKind::O, 0, 0, 5};  // blocks in rows 6..7, columns 1..2
+    player(0).current = Piece{PieceKind::O, 0, 0, 5}; // blocks in rows 6..7, columns 1..2
     game.hardDrop(0);
     const int rows = 18 - 6;
     EXPECT_EQ(game.score, rows);
@@ -583,7 +598,7 @@ TEST_F(CoopGameTest, HoldIntoEmptySlotSpawnsTheNextPiece)
     EXPECT_FALSE(player(0).canHold);
 
     const Piece now = player(0).current;
-    game.hold(0);  // only once per piece
+    game.hold(0); // only once per piece
     EXPECT_EQ(player(0).current, now);
 }
 
@@ -638,7 +653,7 @@ TEST_F(CoopGameTest, HalfFullRowsDoNotClear)
 {
     fillCells(game, 18, 0, 8);
     fillCells(game, 19, 0, 8);
-    player(0).current = Piece{PieceKind::I, 1, 8, 5};  // vertical in column 9
+    player(0).current = Piece{PieceKind::I, 1, 8, 5}; // vertical in column 9
     game.hardDrop(0);
     EXPECT_TRUE(game.clearedRows.empty());
     EXPECT_EQ(game.lines, 0);
@@ -654,9 +669,9 @@ TEST_F(CoopGameTest, SingleSplitsTheScore)
         const char* name;
         int sharedLevel;
         int lockerLevel;
-        int shared;  // shared score gained
-        int locker;  // player 1's gain
-        int other;   // player 0's gain
+        int shared; // shared score gained
+        int locker; // player 1's gain
+        int other;  // player 0's gain
     };
     const Row rows[] = {
         {"both at level 0", 0, 0, 40, 41, 1},
@@ -669,7 +684,7 @@ TEST_F(CoopGameTest, SingleSplitsTheScore)
         game.level = row.sharedLevel;
         player(1).level = row.lockerLevel;
         fillCells(game, 19, 0, 15);
-        player(1).current = Piece{PieceKind::I, 0, 16, 17};  // flat in row 19, columns 16..19
+        player(1).current = Piece{PieceKind::I, 0, 16, 17}; // flat in row 19, columns 16..19
         game.hardDrop(1);
         EXPECT_EQ(game.score, row.shared);
         EXPECT_EQ(player(1).score, row.locker);
@@ -695,7 +710,7 @@ TEST_F(CoopGameTest, TetrisCountsAndLevelUpComesBeforeLinesCleared)
         fillCells(game, y, 0, 8);
         fillCells(game, y, 10, 19, 1);
     }
-    player(0).current = Piece{PieceKind::I, 3, 7, 10};  // vertical in column 9
+    player(0).current = Piece{PieceKind::I, 3, 7, 10}; // vertical in column 9
     game.hardDrop(0);
     EXPECT_EQ(events, (std::vector<std::string>{"level 1", "rows 4"}));
     EXPECT_EQ(game.clearedRows, (std::vector<int>{16, 17, 18, 19}));
@@ -806,7 +821,7 @@ TEST_F(CoopGameTest, TickedRemovalIgnoresTheCallersEarlyRemoval)
     game.clearedRows.clear();
     EXPECT_TRUE(occupied(game, 0, 19));
 
-    player(0).current = Piece{PieceKind::O, 0, 6, 10};  // a lock while the row still waits
+    player(0).current = Piece{PieceKind::O, 0, 6, 10}; // a lock while the row still waits
     game.hardDrop(0);
     EXPECT_EQ(game.lines, 1) << "the waiting row is not scored again";
     EXPECT_EQ(game.score, scored + 6);
@@ -994,7 +1009,7 @@ TEST(CoopGameDeterminism, OneChangedCallMakesTheHashesDiffer)
     ASSERT_EQ(a.stateHash(), b.stateHash());
     ASSERT_FALSE(a.isGameOver());
     a.rotate(1, 1);
-    b.hardDrop(1);  // in place of the turn
+    b.hardDrop(1); // in place of the turn
     a.update(tickMs);
     b.update(tickMs);
     EXPECT_NE(a.stateHash(), b.stateHash());

@@ -1,9 +1,9 @@
 #include "game/CoopMoveState.h"
 
-#include <gtest/gtest.h>
-
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "game/CpuPartner.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "game/CoopGame.h"
 
@@ -53,7 +53,7 @@ TEST_F(CpuPartnerTest, PlannerCases)
     {
         const char* name;
         PieceKind kind;
-        bool bottomRowFixture;  // row 19 full on the right and in columns 0..5
+        bool bottomRowFixture; // row 19 full on the right and in columns 0..5
         int rotation;
         int x;
         double score;
@@ -87,12 +87,12 @@ TEST_F(CpuPartnerTest, PlannerPrefersNoHolesAndIgnoresTheRightHalf)
     fillCells(game, 19, 0, 3);
     fillCells(game, 19, 5, 9);
     for (int y = 5; y <= 18; ++y) {
-        fillCells(game, y, 10, 19, 1);  // a tall right half changes no height or hole count
+        fillCells(game, y, 10, 19, 1); // a tall right half changes no height or hole count
     }
     deal(PieceKind::T);
     const CpuPlacement best = partner.findBestPlacement(game);
-    EXPECT_EQ(best.rotation, 2);  // .### / ..#. : stem below the bar
-    EXPECT_EQ(best.x, 2);         // stem in column 4
+    EXPECT_EQ(best.rotation, 2); // .### / ..#. : stem below the bar
+    EXPECT_EQ(best.x, 2);        // stem in column 4
     EXPECT_EQ(best.score, 6000.0 - 4.0 * 13 - 10.0 * 2 - 1);
 }
 
@@ -101,8 +101,8 @@ TEST_F(CpuPartnerTest, PlannerWeighsHolesAndStartsFromTheCurrentRow)
     struct Row
     {
         const char* name;
-        std::vector<std::pair<int, int>> cells;  // (x, y) filled in the left half
-        int y;                                   // the current piece's row
+        std::vector<std::pair<int, int>> cells; // (x, y) filled in the left half
+        int y;                                  // the current piece's row
         int x;
         double score;
     };
@@ -171,7 +171,7 @@ TEST_F(CpuPartnerTest, TurnsTheShortWay)
     {
         const char* name;
         int target;
-        std::vector<std::pair<double, int>> turns;  // (time of the turn in ms, rotation after it)
+        std::vector<std::pair<double, int>> turns; // (time of the turn in ms, rotation after it)
     };
     const Row rows[] = {
         {"three quarters: once counter-clockwise", 3, {{0.0, 3}}},
@@ -183,7 +183,7 @@ TEST_F(CpuPartnerTest, TurnsTheShortWay)
         game.reset(0, 11u);
         partner.reset();
         deal(PieceKind::T);
-        left().current.y = 5;  // in the open, so every turn fits in place
+        left().current.y = 5; // in the open, so every turn fits in place
         plan(row.target, left().current.x);
         std::vector<std::pair<double, int>> seen;
         for (int frame = 0; frame < 50; ++frame) {
@@ -200,7 +200,7 @@ TEST_F(CpuPartnerTest, TurnsTheShortWay)
 
 TEST_F(CpuPartnerTest, SidewaysStepsFollowTheDelayedAutoShift)
 {
-    deal(PieceKind::O);  // planned against the left wall: four steps left of the spawn column
+    deal(PieceKind::O); // planned against the left wall: four steps left of the spawn column
     std::vector<double> steps;
     for (int frame = 0; frame < 60; ++frame) {
         const int before = left().current.x;
@@ -224,7 +224,7 @@ TEST_F(CpuPartnerTest, ReversingDirectionStepsAtOnce)
     plan(0, 6);
     partner.update(game, 0, frameMs);
     EXPECT_EQ(left().current.x, 4);
-    partner.targetX = 2;  // the piece was pushed; steer back
+    partner.targetX = 2; // the piece was pushed; steer back
     partner.update(game, 0, frameMs);
     EXPECT_EQ(left().current.x, 3);
     EXPECT_EQ(partner.lastDirection, -1);
@@ -240,7 +240,7 @@ TEST_F(CpuPartnerTest, NewSequenceReplansAndNegativeTimeCountsAsZero)
     partner.update(game, 0, -500.0);
     EXPECT_EQ(partner.moveTimerMs, 170.0);
 
-    deal(PieceKind::I);  // a new piece (or a hold swap) raises the sequence
+    deal(PieceKind::I); // a new piece (or a hold swap) raises the sequence
     partner.update(game, 0, frameMs);
     EXPECT_EQ(partner.lastSequence, left().sequence);
     EXPECT_EQ(partner.targetX, 0);
@@ -303,7 +303,7 @@ TEST(CpuPartnerGame, PartnerClearsRows)
     CoopGame game(0);
     game.lineClearDelayTicks = CoopGame::lineClearTicks;
     game.reset(5, 2024u);
-    game.players[1].toppedOut = true;  // the right player stands still
+    game.players[1].toppedOut = true; // the right player stands still
     CpuPartner partner;
     auto fillRight = [&game] {
         for (int y = 8; y < CoopGame::height; ++y) {

@@ -1,8 +1,8 @@
 #include "game/Fnv1a64.h"
 
-#include <gtest/gtest.h>
-
 #include <string_view>
+
+#include <gtest/gtest.h>
 
 namespace {
 

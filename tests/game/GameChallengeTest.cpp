@@ -1,14 +1,13 @@
-#include "game/Game.h"
-
-#include "GameFixture.h"
-#include "game/RuleTables.h"
-
-#include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "game/Game.h"
+#include "game/RuleTables.h"
 
 namespace {
 

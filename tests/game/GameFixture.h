@@ -1,13 +1,13 @@
 #pragma once
 
-#include "game/Game.h"
-#include "game/ModelServices.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/Game.h"
+#include "game/ModelServices.h"
 
 // Shared by the Game tests: ASCII boards, a controllable clock and a callback trace.
 //

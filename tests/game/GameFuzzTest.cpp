@@ -1,13 +1,12 @@
-#include "game/Game.h"
-
-#include "GameFixture.h"
-#include "game/PieceBag.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <random>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "game/Game.h"
+#include "game/PieceBag.h"
 
 namespace {
 

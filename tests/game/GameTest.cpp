@@ -1,15 +1,15 @@
 #include "game/Game.h"
 
-#include "GameFixture.h"
-#include "game/PieceBag.h"
-#include "game/RuleTables.h"
-
-#include <gtest/gtest.h>
-
 #include <cctype>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "game/PieceBag.h"
+#include "game/RuleTables.h"
 
 namespace {
 

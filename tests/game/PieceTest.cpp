@@ -1,9 +1,9 @@
 #include "game/Piece.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "game/RuleTables.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -85,8 +85,8 @@ TEST(RuleTablesTest, KickListsStartWithTurnInPlace)
 TEST(RuleTablesTest, KickListsInOrder)
 {
     const std::vector<std::pair<int, int>> kicks = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {-1, -1}, {1, -1}, {0, 1}};
-    const std::vector<std::pair<int, int>> iKicks = {{0, 0},   {-2, 0}, {2, 0},  {-1, 0}, {1, 0},  {0, -1}, {0, 1},
-                                                     {-2, -1}, {2, -1}, {1, 2},  {-1, 2}, {-2, 1}, {2, 1}};
+    const std::vector<std::pair<int, int>> iKicks = {{0, 0},   {-2, 0}, {2, 0}, {-1, 0}, {1, 0},  {0, -1}, {0, 1},
+                                                     {-2, -1}, {2, -1}, {1, 2}, {-1, 2}, {-2, 1}, {2, 1}};
     ASSERT_EQ(kickOffsets.size(), kicks.size());
     for (std::size_t i = 0; i < kicks.size(); ++i) {
         EXPECT_EQ(std::make_pair(kickOffsets[i].dx, kickOffsets[i].dy), kicks[i]) << "kick " << i;

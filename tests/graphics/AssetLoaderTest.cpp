@@ -1,17 +1,16 @@
 #include "graphics/AssetLoader.h"
 
-#include "graphics/AssetLoaderRef.h"
-#include "graphics/TextureCache.h"
-
-#include "GraphicsTestSupport.h"
-#include "TextureTestSupport.h"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "GraphicsTestSupport.h"
+#include "TextureTestSupport.h"
+#include "graphics/AssetLoaderRef.h"
+#include "graphics/TextureCache.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "graphics/AssetPaths.h"
 
-#include "GraphicsTestSupport.h"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GraphicsTestSupport.h"
 
 namespace {
 
@@ -111,11 +111,9 @@ TEST_F(AssetPathsTest, ResolveImagePathTriesOtherExtensions)
         {"png asked, jpg present", {"l/logo.jpg"}, {}, "l/logo.png", "l/logo.jpg"},
         {"webp before bmp", {"l/a.bmp", "l/a.webp"}, {}, "l/a.png", "l/a.webp"},
         {"fallback found under the base", {}, {"l/level3.png"}, "l/level3.jpg", "base:l/level3.png"},
-        {"asked file under the base beats another extension here", {"l/x.png"}, {"l/x.jpg"}, "l/x.jpg",
-         "base:l/x.jpg"},
+        {"asked file under the base beats another extension here", {"l/x.png"}, {"l/x.jpg"}, "l/x.jpg", "base:l/x.jpg"},
         {"no extension", {"l/logo.bmp"}, {}, "l/logo", "l/logo.bmp"},
-        {"stem ends at the last dot of the whole path", {"assets/img.png"}, {}, "assets/img.d/logo",
-         "assets/img.png"},
+        {"stem ends at the last dot of the whole path", {"assets/img.png"}, {}, "assets/img.d/logo", "assets/img.png"},
         {"nothing exists", {}, {}, "l/none.jpg", "l/none.jpg"},
         {"empty", {}, {}, "", ""},
     };

@@ -1,13 +1,13 @@
 #include "graphics/Font.h"
 
-#include "GraphicsTestSupport.h"
+#include <filesystem>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <vector>
+#include "GraphicsTestSupport.h"
 
 namespace {
 

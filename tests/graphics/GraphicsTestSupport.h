@@ -3,19 +3,19 @@
 // Shared helpers for the graphics tests: a software renderer drawing into a surface (no window),
 // a private temporary working directory, test image files and captured SDL log lines.
 
-#include "graphics/Font.h"
-#include "graphics/SdlHandles.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "graphics/Font.h"
+#include "graphics/SdlHandles.h"
 
 namespace graphics_test {
 

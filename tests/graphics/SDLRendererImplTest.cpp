@@ -1,11 +1,11 @@
 #include "graphics/SDLRendererImpl.h"
 
-#include "GraphicsTestSupport.h"
+#include <memory>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <memory>
+#include "GraphicsTestSupport.h"
 
 namespace {
 

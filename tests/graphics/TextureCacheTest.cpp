@@ -1,9 +1,9 @@
 #include "graphics/TextureCache.h"
 
+#include <gtest/gtest.h>
+
 #include "GraphicsTestSupport.h"
 #include "TextureTestSupport.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,17 +1,16 @@
 #include "graphics/TextureLoader.h"
 
-#include "graphics/TextureCache.h"
-
-#include "GraphicsTestSupport.h"
-#include "TextureTestSupport.h"
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GraphicsTestSupport.h"
+#include "TextureTestSupport.h"
+#include "graphics/TextureCache.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "graphics/TextureCache.h"
+#include <map>
 
 #include <SDL.h>
 
-#include <map>
+#include "graphics/TextureCache.h"
 
 namespace graphics_test {
 

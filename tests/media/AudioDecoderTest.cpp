@@ -1,9 +1,5 @@
 #include "media/AudioDecoder.h"
 
-#include "media/MediaTestFiles.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -11,6 +7,10 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "media/MediaTestFiles.h"
 
 namespace {
 

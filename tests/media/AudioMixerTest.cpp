@@ -1,9 +1,9 @@
 #include "media/AudioMixer.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,12 +26,9 @@ struct SaturationCase
 TEST(AudioMixer, SumsSaturateBothWays)
 {
     const SaturationCase cases[] = {
-        {"positive", 32767, 32767, 32767},
-        {"negative", -32768, -32768, -32768},
-        {"just over", 20000, 12768, 32767},
-        {"just under", -20000, -12769, -32768},
-        {"opposite", 32767, -32768, -1},
-        {"plain", 1000, -250, 750},
+        {"positive", 32767, 32767, 32767},  {"negative", -32768, -32768, -32768},
+        {"just over", 20000, 12768, 32767}, {"just under", -20000, -12769, -32768},
+        {"opposite", 32767, -32768, -1},    {"plain", 1000, -250, 750},
     };
     for (const SaturationCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,10 +1,5 @@
 #include "media/Audio.h"
 
-#include "media/MediaTestFiles.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -13,6 +8,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "media/MediaTestFiles.h"
 
 namespace {
 

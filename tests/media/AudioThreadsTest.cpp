@@ -1,16 +1,15 @@
-#include "media/Audio.h"
-
-#include "media/MediaTestFiles.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "media/Audio.h"
+#include "media/MediaTestFiles.h"
 
 namespace {
 
@@ -45,11 +44,21 @@ TEST(AudioThreads, PlaybackDecodingAndSoundBurstsThenShutdown)
                 audio.playSound(i % 2 == 0 ? mono : stereo, i % 2 == 0 ? 1 : 2, i % 2 == 0 ? 22050 : 44100, 0.7f);
             }
             switch (burst % 6) {
-            case 0: audio.skipToNextTrack(); break;
-            case 1: audio.toggleMute(); break;
-            case 2: audio.playMenuMusic(); break;
-            case 3: audio.playGameMusic(); break;
-            case 4: audio.toggleMute(); break;
+            case 0:
+                audio.skipToNextTrack();
+                break;
+            case 1:
+                audio.toggleMute();
+                break;
+            case 2:
+                audio.playMenuMusic();
+                break;
+            case 3:
+                audio.playGameMusic();
+                break;
+            case 4:
+                audio.toggleMute();
+                break;
             default:
                 if (audio.isLoadingComplete()) {
                     audio.shuffle();

@@ -1,14 +1,14 @@
 #include "media/SoundEffectManager.h"
 
-#include "media/IAudioSystem.h"
-#include "media/MediaTestFiles.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "media/IAudioSystem.h"
+#include "media/MediaTestFiles.h"
 
 namespace {
 

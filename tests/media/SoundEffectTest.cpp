@@ -1,13 +1,13 @@
 #include "media/SoundEffect.h"
 
-#include "media/MediaTestFiles.h"
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "media/MediaTestFiles.h"
 
 namespace {
 
@@ -81,8 +81,7 @@ TEST(SoundEffect, RejectionsNameTheExtension)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
         static std::string lastLine;
-        SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char* message) { lastLine = message; },
-                                 nullptr);
+        SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char* message) { lastLine = message; }, nullptr);
         SoundEffect sound;
         EXPECT_FALSE(sound.load(row.path));
         SDL_LogSetOutputFunction(nullptr, nullptr);

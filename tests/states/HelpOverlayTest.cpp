@@ -1,15 +1,15 @@
 #include "states/HelpOverlay.h"
 
-#include "graphics/Font.h"
-#include "graphics/GraphicsTestSupport.h"
-
-#include <SDL_ttf.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include "graphics/Font.h"
+#include "graphics/GraphicsTestSupport.h"
 
 namespace {
 
@@ -101,7 +101,8 @@ protected:
                 const int r = static_cast<int>(p >> 24);
                 const int g = static_cast<int>((p >> 16) & 0xFF);
                 const int b = static_cast<int>((p >> 8) & 0xFF);
-                if (std::abs(r - c.r) <= tolerance && std::abs(g - c.g) <= tolerance && std::abs(b - c.b) <= tolerance) {
+                if (std::abs(r - c.r) <= tolerance && std::abs(g - c.g) <= tolerance &&
+                    std::abs(b - c.b) <= tolerance) {
                     ink.minX = std::min(ink.minX, x);
                     ink.minY = std::min(ink.minY, y);
                     ink.maxX = std::max(ink.maxX, x);
@@ -137,16 +138,16 @@ TEST_F(HelpOverlayPixels, FrameAndFooterBarOverAnUntouchedScreen)
 {
     drawHelpOverlay(target->get(), &font, kW, kH, 0, 0);
     snapshot();
-    EXPECT_EQ(at(174, 219), rgba(70, 90, 150));  // outer frame
+    EXPECT_EQ(at(174, 219), rgba(70, 90, 150)); // outer frame
     EXPECT_EQ(at(1025, 780), rgba(70, 90, 150));
-    EXPECT_EQ(at(178, 223), rgba(10, 12, 20));   // dark rim
-    const Uint32 body = at(185, 660);            // 240 / 255 of the body over black
+    EXPECT_EQ(at(178, 223), rgba(10, 12, 20)); // dark rim
+    const Uint32 body = at(185, 660);          // 240 / 255 of the body over black
     EXPECT_NEAR(static_cast<int>(body >> 24), 17, 1);
     EXPECT_NEAR(static_cast<int>((body >> 16) & 0xFF), 21, 1);
     EXPECT_NEAR(static_cast<int>((body >> 8) & 0xFF), 33, 1);
     EXPECT_EQ(at(212, 720), rgba(90, 110, 170)); // footer outline
     EXPECT_EQ(at(987, 742), rgba(90, 110, 170));
-    EXPECT_EQ(at(220, 720), rgba(24, 30, 50));   // footer body
+    EXPECT_EQ(at(220, 720), rgba(24, 30, 50)); // footer body
     // Nothing dims or covers the screen around the panel.
     EXPECT_EQ(at(173, 219), rgba(0, 0, 0));
     EXPECT_EQ(at(10, 10), rgba(0, 0, 0));
@@ -196,9 +197,9 @@ TEST_F(HelpOverlayPixels, TextsStandWhereTheLayoutPutsThem)
     ASSERT_TRUE(menus.found());
     EXPECT_NEAR(menus.minY, general.minY + (menusY - l.columnsY), 1);
 
-    const Ink hint = inkOf(kHint, static_cast<int>(l.footer.x) + 1, static_cast<int>(l.footer.y) + 1,
-                           static_cast<int>(l.footer.x + l.footer.w) - 1,
-                           static_cast<int>(l.footer.y + l.footer.h) - 1);
+    const Ink hint =
+        inkOf(kHint, static_cast<int>(l.footer.x) + 1, static_cast<int>(l.footer.y) + 1,
+              static_cast<int>(l.footer.x + l.footer.w) - 1, static_cast<int>(l.footer.y + l.footer.h) - 1);
     ASSERT_TRUE(hint.found());
     EXPECT_NEAR(hint.centreX(), l.footer.x + l.footer.w / 2, 4);
 }

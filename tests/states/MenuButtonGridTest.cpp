@@ -1,12 +1,12 @@
 #include "states/MenuButtonGrid.h"
 
-#include "graphics/Font.h"
-#include "graphics/GraphicsTestSupport.h"
+#include <cmath>
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include "graphics/Font.h"
+#include "graphics/GraphicsTestSupport.h"
 
 namespace {
 

@@ -1,5 +1,12 @@
 #include "states/MenuState.h"
 
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
 #include "app/StateContext.h"
 #include "app/StateManager.h"
 #include "data/HighscoreEntry.h"
@@ -7,13 +14,6 @@
 #include "game/Game.h"
 #include "graphics/Font.h"
 #include "graphics/GraphicsTestSupport.h"
-
-#include <SDL_ttf.h>
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <functional>
-#include <sstream>
 
 namespace {
 

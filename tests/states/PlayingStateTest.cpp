@@ -1,5 +1,14 @@
 #include "states/PlayingState.h"
 
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include "app/ExitDialogLayout.h"
 #include "app/StateContext.h"
 #include "app/StateManager.h"
@@ -9,15 +18,6 @@
 #include "graphics/Font.h"
 #include "net/NetSession.h"
 #include "view/SpawnTransition.h"
-
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace {
 

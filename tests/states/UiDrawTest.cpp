@@ -1,10 +1,10 @@
 #include "states/UiDraw.h"
 
-#include "graphics/Font.h"
-#include "graphics/GraphicsTestSupport.h"
-
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
+
+#include "graphics/Font.h"
+#include "graphics/GraphicsTestSupport.h"
 
 namespace {
 

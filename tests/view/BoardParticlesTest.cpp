@@ -1,12 +1,12 @@
 #include "view/BoardParticles.h"
 
-#include "game/Game.h"
-#include "view/BurstParticle.h"
-#include "view/RecordingRenderer.h"
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include "game/Game.h"
+#include "view/BurstParticle.h"
+#include "view/RecordingRenderer.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "view/BurstParticle.h"
 
-#include "view/RecordingRenderer.h"
+#include <cmath>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
+#include "view/RecordingRenderer.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "view/TextPainter.h"
-
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "view/TextPainter.h"
 
 // Text of fixed metrics: each byte is 10 x scale units wide, a line 20 x scale tall (truncated
 // like pixel sizes). Records every text drawn; like the real font, draws nothing at scale <= 0.

@@ -1,5 +1,10 @@
 #include "view/GameRenderer.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include "game/Game.h"
 #include "graphics/Font.h"
 #include "view/BoardLayout.h"
@@ -10,11 +15,6 @@
 #include "view/RecordingRenderer.h"
 #include "view/SpawnTransition.h"
 #include "view/Starfield3D.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 

@@ -1,12 +1,11 @@
 #include "view/LevelBackground.h"
 
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "graphics/SdlHandles.h"
 

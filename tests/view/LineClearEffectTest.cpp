@@ -1,15 +1,14 @@
 #include "view/LineClearEffect.h"
 
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "game/CoopGame.h"
 #include "graphics/SdlHandles.h"

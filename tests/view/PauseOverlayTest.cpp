@@ -1,13 +1,13 @@
 #include "view/PauseOverlay.h"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
 #include "app/ExitDialogLayout.h"
 #include "graphics/Font.h"
 #include "view/FakeTextPainter.h"
 #include "view/RecordingRenderer.h"
-
-#include <SDL.h>
-#include <SDL_ttf.h>
-#include <gtest/gtest.h>
 
 namespace {
 

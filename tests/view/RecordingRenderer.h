@@ -1,11 +1,11 @@
 #pragma once
 
-#include "graphics/Renderer.h"
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 
-#include <string>
-#include <vector>
+#include "graphics/Renderer.h"
 
 // A drawing interface that draws nothing and logs every call, with the colour in force.
 class RecordingRenderer final : public renderer::Renderer

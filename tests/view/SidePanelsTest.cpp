@@ -1,18 +1,18 @@
 #include "view/SidePanels.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
 #include "game/Game.h"
 #include "view/BoardLayout.h"
 #include "view/FakeTextPainter.h"
 #include "view/RecordingRenderer.h"
 #include "view/SpawnTransition.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <array>
-#include <string>
-#include <vector>
 
 namespace {
 

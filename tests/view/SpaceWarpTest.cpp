@@ -1,11 +1,10 @@
 #include "view/SpaceWarp.h"
 
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-
 #include <cmath>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "graphics/SdlHandles.h"
 

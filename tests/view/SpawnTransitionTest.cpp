@@ -1,10 +1,10 @@
 #include "view/SpawnTransition.h"
 
+#include <gtest/gtest.h>
+
 #include "game/Game.h"
 #include "view/BoardLayout.h"
 #include "view/RecordingRenderer.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

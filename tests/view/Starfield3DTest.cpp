@@ -1,12 +1,11 @@
 #include "view/Starfield3D.h"
 
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "graphics/SdlHandles.h"
 

@@ -1,12 +1,11 @@
 #include "view/Starfield.h"
 
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "graphics/SdlHandles.h"
 

@@ -12,12 +12,19 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-Rgb white() { return {1, 1, 1}; }
-float luminance(Rgb c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+Rgb white()
+{
+    return {1, 1, 1};
+}
+float luminance(Rgb c)
+{
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
 
 // A glossy bevelled block of the given colour covering size x size pixels at (ox, oy).
-void drawBlock(Image& img, int ox, int oy, int size, Rgb base) {
-    const int ss = 4;  // supersampling per axis
+void drawBlock(Image& img, int ox, int oy, int size, Rgb base)
+{
+    const int ss = 4; // supersampling per axis
     const float half = size * 0.5f, radius = size * 0.11f, bevel = size * 0.12f;
     Rgb light = mix(base, white(), 0.6f), deep = base * 0.42f;
     // Dark colours need more lift to read as neon.
@@ -30,10 +37,11 @@ void drawBlock(Image& img, int ox, int oy, int size, Rgb base) {
                 for (int sx = 0; sx < ss; ++sx) {
                     float px = x + (sx + 0.5f) / ss - half, py = y + (sy + 0.5f) / ss - half;
                     float d = roundedBoxSdf(px, py, half - 0.5f, half - 0.5f, radius);
-                    float cov = coverage(d * ss) ;
-                    if (cov <= 0) continue;
-                    float e = -d;  // depth from the edge
-                    float u = (py + half) / size;  // 0 top .. 1 bottom
+                    float cov = coverage(d * ss);
+                    if (cov <= 0)
+                        continue;
+                    float e = -d;                 // depth from the edge
+                    float u = (py + half) / size; // 0 top .. 1 bottom
                     Rgb c;
                     if (e < bevel) {
                         // Outward normal from the distance gradient (finite differences).
@@ -42,7 +50,7 @@ void drawBlock(Image& img, int ox, int oy, int size, Rgb base) {
                         float gy = roundedBoxSdf(px, py + 0.5f, half - 0.5f, half - 0.5f, radius) -
                                    roundedBoxSdf(px, py - 0.5f, half - 0.5f, half - 0.5f, radius);
                         float gl = std::sqrt(gx * gx + gy * gy) + 1e-6f;
-                        float lit = (-(gx / gl) * 0.6f - (gy / gl) * 0.8f);  // light from the top left
+                        float lit = (-(gx / gl) * 0.6f - (gy / gl) * 0.8f); // light from the top left
                         float t = e / bevel;
                         Rgb bevelCol = lit > 0 ? mix(base, light, lit * 0.9f) : mix(base, deep, -lit * 0.9f);
                         // Thin dark rim at the very edge, bright seam where bevel meets face.
@@ -78,18 +86,20 @@ void drawBlock(Image& img, int ox, int oy, int size, Rgb base) {
     }
 }
 
-}  // namespace
+} // namespace
 
-Rgb blockColour(int kind) {
-    static const std::array<Rgb, 7> colours = {rgb8(0, 255, 255), rgb8(255, 255, 0), rgb8(128, 0, 128),
-                                               rgb8(0, 255, 0),   rgb8(255, 0, 0),   rgb8(0, 0, 255),
-                                               rgb8(255, 165, 0)};
+Rgb blockColour(int kind)
+{
+    static const std::array<Rgb, 7> colours = {rgb8(0, 255, 255), rgb8(255, 255, 0), rgb8(128, 0, 128), rgb8(0, 255, 0),
+                                               rgb8(255, 0, 0),   rgb8(0, 0, 255),   rgb8(255, 165, 0)};
     return kind >= 0 && kind < 7 ? colours[static_cast<size_t>(kind)] : rgb8(128, 128, 128);
 }
 
-Image makeBlockAtlas() {
+Image makeBlockAtlas()
+{
     Image atlas(630, 90);
-    for (int k = 0; k < 7; ++k) drawBlock(atlas, k * 90 + 2, 2, 86, blockColour(k));
+    for (int k = 0; k < 7; ++k)
+        drawBlock(atlas, k * 90 + 2, 2, 86, blockColour(k));
     return atlas;
 }
 
@@ -98,22 +108,25 @@ Image makeBlockAtlas() {
 
 namespace {
 
-struct Crack {
-    std::vector<std::array<float, 2>> points;  // unit-radius coordinates
+struct Crack
+{
+    std::vector<std::array<float, 2>> points; // unit-radius coordinates
 };
 
-struct RockStyle {
+struct RockStyle
+{
     Rgb base;
-    float radius;      // of the 90 cell
-    float bumpiness;   // outline noise
-    float craters;     // count
-    float metal;       // specular strength
-    Rgb glow;          // colour inside cracks
-    bool veins;        // glowing crystal veins
+    float radius;    // of the 90 cell
+    float bumpiness; // outline noise
+    float craters;   // count
+    float metal;     // specular strength
+    Rgb glow;        // colour inside cracks
+    bool veins;      // glowing crystal veins
     uint32_t seed;
 };
 
-std::vector<Crack> makeCracks(uint32_t seed, int count) {
+std::vector<Crack> makeCracks(uint32_t seed, int count)
+{
     Rng rng(seed);
     std::vector<Crack> cracks;
     for (int i = 0; i < count; ++i) {
@@ -135,7 +148,8 @@ std::vector<Crack> makeCracks(uint32_t seed, int count) {
 }
 
 // Distance from p to a polyline limited to its first `fraction` of points.
-float crackDistance(const Crack& c, float px, float py, float fraction) {
+float crackDistance(const Crack& c, float px, float py, float fraction)
+{
     size_t n = std::max<size_t>(2, static_cast<size_t>(std::ceil(c.points.size() * fraction)));
     n = std::min(n, c.points.size());
     float best = 1e9f;
@@ -149,12 +163,14 @@ float crackDistance(const Crack& c, float px, float py, float fraction) {
     return best;
 }
 
-void drawRock(Image& img, int ox, int oy, const RockStyle& st, int damage) {
+void drawRock(Image& img, int ox, int oy, const RockStyle& st, int damage)
+{
     const int size = 90;
     const float cx = 45, cy = 46;
     std::vector<Crack> cracks = makeCracks(st.seed * 31 + 7, 6);
     Rng rng(st.seed);
-    struct Crater {
+    struct Crater
+    {
         float x, y, r;
     };
     std::vector<Crater> craters;
@@ -176,7 +192,8 @@ void drawRock(Image& img, int ox, int oy, const RockStyle& st, int damage) {
                 }
             }
             float cov = coverage((dist - edge) * st.radius);
-            if (cov <= 0) continue;
+            if (cov <= 0)
+                continue;
             float nd = std::min(dist / edge, 0.999f);
             float z = std::sqrt(1.0f - nd * nd);
             // Surface relief from noise; craters as bowls with a lit rim.
@@ -184,7 +201,8 @@ void drawRock(Image& img, int ox, int oy, const RockStyle& st, int damage) {
                 float hgt = fbm(hx * 2.2f, hy * 2.2f, 5, st.seed + 11) * 0.5f;
                 for (const Crater& c : craters) {
                     float r = std::sqrt((hx - c.x) * (hx - c.x) + (hy - c.y) * (hy - c.y)) / c.r;
-                    if (r < 1.3f) hgt += (r < 1 ? (r * r - 1) * 0.35f : 0.0f) + 0.12f * std::exp(-(r - 1) * (r - 1) * 40);
+                    if (r < 1.3f)
+                        hgt += (r < 1 ? (r * r - 1) * 0.35f : 0.0f) + 0.12f * std::exp(-(r - 1) * (r - 1) * 40);
                 }
                 return hgt;
             };
@@ -223,11 +241,13 @@ void drawRock(Image& img, int ox, int oy, const RockStyle& st, int damage) {
                 float frac = damage == 1 ? 0.6f : 1.0f;
                 float width = damage == 1 ? 0.03f : 0.04f;
                 float best = 1e9f;
-                for (int i = 0; i < count; ++i) best = std::min(best, crackDistance(cracks[static_cast<size_t>(i)], dx, dy, frac));
+                for (int i = 0; i < count; ++i)
+                    best = std::min(best, crackDistance(cracks[static_cast<size_t>(i)], dx, dy, frac));
                 float core = smoothstep(width, width * 0.3f, best);
                 float halo = std::exp(-best * best / (width * width * 6.0f));
                 c = mix(c, st.glow * 0.2f, core * 0.85f);
-                c = c + st.glow * (halo * (damage == 1 ? 0.35f : 0.55f)) + mix(st.glow, white(), 0.5f) * (core * 0.5f * (damage - 0.5f));
+                c = c + st.glow * (halo * (damage == 1 ? 0.35f : 0.55f)) +
+                    mix(st.glow, white(), 0.5f) * (core * 0.5f * (damage - 0.5f));
             }
             c = toneMap(c);
             img.at(ox + x, oy + y) = premul(c, cov);
@@ -235,9 +255,10 @@ void drawRock(Image& img, int ox, int oy, const RockStyle& st, int damage) {
     }
 }
 
-}  // namespace
+} // namespace
 
-Image makeAsteroidAtlas() {
+Image makeAsteroidAtlas()
+{
     Image atlas(360, 270);
     const std::array<RockStyle, 4> styles = {{
         {rgb8(172, 138, 104), 28, 0.16f, 3, 0.0f, rgb8(255, 170, 60), false, 101},
@@ -246,22 +267,43 @@ Image makeAsteroidAtlas() {
         {rgb8(198, 78, 200), 38, 0.12f, 2, 0.25f, rgb8(255, 110, 255), true, 404},
     }};
     for (int t = 0; t < 4; ++t)
-        for (int d = 0; d < 3; ++d) drawRock(atlas, t * 90, d * 90, styles[static_cast<size_t>(t)], d);
+        for (int d = 0; d < 3; ++d)
+            drawRock(atlas, t * 90, d * 90, styles[static_cast<size_t>(t)], d);
     return atlas;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Panels
 
-Image makePanel(PanelStyle style) {
+Image makePanel(PanelStyle style)
+{
     int w = 400, h = 760;
     float header = 0;
     Rgb accent = rgb8(80, 200, 255);
     switch (style) {
-        case PanelStyle::Score: w = 400; h = 760; accent = rgb8(90, 200, 255); break;
-        case PanelStyle::Statistics: w = 448; h = 1624; header = 272; accent = rgb8(110, 170, 255); break;
-        case PanelStyle::Next: w = 608; h = 228; header = 44; accent = rgb8(90, 220, 255); break;
-        case PanelStyle::Hold: w = 400; h = 300; header = 76; accent = rgb8(200, 120, 255); break;
+    case PanelStyle::Score:
+        w = 400;
+        h = 760;
+        accent = rgb8(90, 200, 255);
+        break;
+    case PanelStyle::Statistics:
+        w = 448;
+        h = 1624;
+        header = 272;
+        accent = rgb8(110, 170, 255);
+        break;
+    case PanelStyle::Next:
+        w = 608;
+        h = 228;
+        header = 44;
+        accent = rgb8(90, 220, 255);
+        break;
+    case PanelStyle::Hold:
+        w = 400;
+        h = 300;
+        header = 76;
+        accent = rgb8(200, 120, 255);
+        break;
     }
     Image img(w, h);
     const float margin = 6, radius = 22, hx = w * 0.5f - margin, hy = h * 0.5f - margin;
@@ -314,9 +356,11 @@ Image makePanel(PanelStyle style) {
 namespace {
 
 // Text mask scaled to fit the box, centred; returns an image of the box's size.
-Image fittedText(const std::string& font, const std::string& text, int boxW, int boxH) {
+Image fittedText(const std::string& font, const std::string& text, int boxW, int boxH)
+{
     Image probe = renderText(font, 100, text);
-    if (probe.width() == 0) return Image(boxW, boxH);
+    if (probe.width() == 0)
+        return Image(boxW, boxH);
     float s = std::min(static_cast<float>(boxW) / probe.width(), static_cast<float>(boxH) / probe.height());
     int pt = std::max(8, static_cast<int>(100 * s));
     Image mask = renderText(font, pt, text);
@@ -325,7 +369,8 @@ Image fittedText(const std::string& font, const std::string& text, int boxW, int
     return out;
 }
 
-Image tinted(const Image& mask, Rgb colour, float intensity) {
+Image tinted(const Image& mask, Rgb colour, float intensity)
+{
     Image out(mask.width(), mask.height());
     for (int y = 0; y < mask.height(); ++y)
         for (int x = 0; x < mask.width(); ++x) {
@@ -335,9 +380,10 @@ Image tinted(const Image& mask, Rgb colour, float intensity) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
-Image makeLogo(const Fonts& fonts) {
+Image makeLogo(const Fonts& fonts)
+{
     const int W = 1200, H = 376;
     Image mask(W, H);
     mask.composite(fittedText(fonts.title, "NEBULOCK", 1060, 230), (W - 1060) / 2, (H - 230) / 2 - 6);
@@ -350,7 +396,8 @@ Image makeLogo(const Fonts& fonts) {
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
             }
-    if (bottom <= top) return img;
+    if (bottom <= top)
+        return img;
     auto hue = [&](float u) { return mix(rgb8(40, 220, 255), rgb8(220, 80, 255), smoothstep(0.1f, 0.9f, u)); };
     // Wide soft glow and a tighter halo.
     for (float radius : {40.0f, 12.0f}) {
@@ -374,7 +421,8 @@ Image makeLogo(const Fonts& fonts) {
         float v = static_cast<float>(y - top) / (bottom - top);
         for (int x = 0; x < W; ++x) {
             float a = mask.at(x, y).a;
-            if (a <= 0) continue;
+            if (a <= 0)
+                continue;
             Rgb h = hue(static_cast<float>(x) / W);
             Rgb c = v < 0.52f ? mix(mix(white(), h, 0.25f), mix(white(), h, 0.6f), v / 0.52f)
                               : mix(h * 0.75f, mix(h, white(), 0.35f), (v - 0.52f) / 0.48f);
@@ -389,7 +437,8 @@ Image makeLogo(const Fonts& fonts) {
     for (int x = 0; x < W; x++) {
         float d = std::fabs(x - gx) / 95.0f;
         float k = std::exp(-d * d) * 0.9f;
-        for (int dy = -2; dy <= 2; ++dy) img.add(x, static_cast<int>(gy) + dy, rgb8(160, 230, 255) * (k * std::exp(-dy * dy * 0.8f)), 1.0f);
+        for (int dy = -2; dy <= 2; ++dy)
+            img.add(x, static_cast<int>(gy) + dy, rgb8(160, 230, 255) * (k * std::exp(-dy * dy * 0.8f)), 1.0f);
     }
     glowDot(img, gx, gy, 10, white(), 1.4f);
     glowDot(img, gx, gy, 28, rgb8(120, 210, 255), 0.5f);
@@ -399,7 +448,8 @@ Image makeLogo(const Fonts& fonts) {
 // ---------------------------------------------------------------------------------------------
 // Main-menu overlay: a HUD frame around the edges, transparent where the menu is.
 
-Image makeMainScreen() {
+Image makeMainScreen()
+{
     const int W = 1200, H = 1000;
     Image img(W, H);
     // Vignette: the far edges darken, the middle stays clear.
@@ -440,7 +490,8 @@ Image makeMainScreen() {
     for (int x = 0; x < W; ++x) {
         float u = (x + 0.5f) / W * 2 - 1;
         float k = std::exp(-u * u * 3.0f);
-        softLine(light, static_cast<float>(x), H - 6.0f, x + 1.0f, H - 6.0f, 2.0f, premul(mix(cyan, violet, (u + 1) / 2), k));
+        softLine(light, static_cast<float>(x), H - 6.0f, x + 1.0f, H - 6.0f, 2.0f,
+                 premul(mix(cyan, violet, (u + 1) / 2), k));
     }
     Image glow = light;
     blur(glow, 14);
@@ -454,7 +505,8 @@ Image makeMainScreen() {
             float dx = x + 0.5f - pcx, dy = y + 0.5f - pcy;
             float d = std::sqrt(dx * dx + dy * dy);
             float cov = coverage(d - pr);
-            float atmo = std::exp(-std::pow((d - pr) / 14.0f, 2.0f)) * smoothstep(-0.2f, 0.6f, (dx / d) * 0.5f - dy / d * 0.9f);
+            float atmo =
+                std::exp(-std::pow((d - pr) / 14.0f, 2.0f)) * smoothstep(-0.2f, 0.6f, (dx / d) * 0.5f - dy / d * 0.9f);
             if (cov > 0) {
                 float nx = dx / pr, ny = dy / pr;
                 float lit = clamp01(nx * 0.55f - ny * 0.8f);
@@ -462,7 +514,8 @@ Image makeMainScreen() {
                 Rgb c = mix(rgb8(10, 16, 40), rgb8(60, 90, 160), bands) * (0.08f + lit * 0.6f);
                 img.over(x, y, premul(c, cov * side));
             }
-            if (atmo > 0.001f) img.add(x, y, rgb8(90, 170, 255) * (atmo * 0.55f * side), 1.0f);
+            if (atmo > 0.001f)
+                img.add(x, y, rgb8(90, 170, 255) * (atmo * 0.55f * side), 1.0f);
         }
     return img;
 }
@@ -470,7 +523,8 @@ Image makeMainScreen() {
 // ---------------------------------------------------------------------------------------------
 // Co-op explanation picture
 
-Image makeCoopInfo(const Fonts& fonts) {
+Image makeCoopInfo(const Fonts& fonts)
+{
     const int W = 590, H = 250;
     Image img(W, H);
     // Backing card.
@@ -493,14 +547,16 @@ Image makeCoopInfo(const Fonts& fonts) {
     };
     auto cellX = [&](int c) { return wellX + c * cell + (c >= 10 ? gap : 0); };
     for (int y = wellY - 4; y < wellY + rows * cell + 4; ++y)
-        for (int x = wellX - 4; x < wellX + wellW + 4; ++x) img.over(x, y, premul(rgb8(10, 14, 24), 0.85f));
+        for (int x = wellX - 4; x < wellX + wellW + 4; ++x)
+            img.over(x, y, premul(rgb8(10, 14, 24), 0.85f));
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             int x0 = cellX(c), y0 = wellY + r * cell;
             if (pattern[r][c] != '#') {
                 for (int y = y0; y < y0 + cell; ++y)
                     for (int x = x0; x < x0 + cell; ++x)
-                        if (x == x0 || y == y0) img.over(x, y, premul(rgb8(50, 60, 90), 0.5f));
+                        if (x == x0 || y == y0)
+                            img.over(x, y, premul(rgb8(50, 60, 90), 0.5f));
                 continue;
             }
             Rgb base = c < 10 ? p1 : p2;
@@ -524,7 +580,8 @@ Image makeCoopInfo(const Fonts& fonts) {
     // Captions.
     auto caption = [&](const std::string& font, int pt, const std::string& text, int cx, int y, Rgb colour) {
         Image m = renderText(font, pt, text);
-        if (m.width() == 0) return;
+        if (m.width() == 0)
+            return;
         Image g = tinted(m, colour, 1.0f);
         Image halo = g;
         blur(halo, 4);
@@ -542,8 +599,10 @@ Image makeCoopInfo(const Fonts& fonts) {
     float rowY = wellY + (rows - 0.5f) * cell;
     softLine(img, static_cast<float>(wellX + wellW + 8), rowY, static_cast<float>(textX + 40), rowY, 2.0f,
              premul(rgb8(255, 220, 90), 0.9f));
-    softLine(img, static_cast<float>(textX + 40), rowY, static_cast<float>(textX + 32), rowY - 5, 2.0f, premul(rgb8(255, 220, 90), 0.9f));
-    softLine(img, static_cast<float>(textX + 40), rowY, static_cast<float>(textX + 32), rowY + 5, 2.0f, premul(rgb8(255, 220, 90), 0.9f));
+    softLine(img, static_cast<float>(textX + 40), rowY, static_cast<float>(textX + 32), rowY - 5, 2.0f,
+             premul(rgb8(255, 220, 90), 0.9f));
+    softLine(img, static_cast<float>(textX + 40), rowY, static_cast<float>(textX + 32), rowY + 5, 2.0f,
+             premul(rgb8(255, 220, 90), 0.9f));
     caption(fonts.title, 14, "CLEAR!", textX + 90, static_cast<int>(rowY) - 10, rgb8(255, 220, 90));
     caption(fonts.text, 14, "Left half full, right half waiting: no clear yet.", W / 2, 176, rgb8(160, 190, 215));
     caption(fonts.title, 13, "CLEAR LINES TOGETHER  \xE2\x80\xA2  TEAM SCORE", W / 2, 206, rgb8(120, 220, 255));
@@ -553,7 +612,8 @@ Image makeCoopInfo(const Fonts& fonts) {
 // ---------------------------------------------------------------------------------------------
 // Studio logo for the about panel
 
-Image makeHalvixLogo(const Fonts& fonts) {
+Image makeHalvixLogo(const Fonts& fonts)
+{
     const int W = 416, H = 160;
     Image img(W, H);
     // Hexagon emblem split into two halves with a glowing seam.
@@ -567,7 +627,8 @@ Image makeHalvixLogo(const Fonts& fonts) {
             float ax = std::fabs(px), ay = std::fabs(py);
             float d = std::max(ax * 0.8660254f + ay * 0.5f, ay) - R;
             float c = coverage(d);
-            if (c <= 0) continue;
+            if (c <= 0)
+                continue;
             bool isLeft = px < 0;
             Rgb base = isLeft ? left : right;
             float v = (py + R) / (2 * R);
@@ -591,7 +652,8 @@ Image makeHalvixLogo(const Fonts& fonts) {
     for (int y = 0; y < word.height(); ++y)
         for (int x = 0; x < word.width(); ++x) {
             float a = word.at(x, y).a;
-            if (a <= 0) continue;
+            if (a <= 0)
+                continue;
             float v = static_cast<float>(y) / word.height();
             Rgb c = mix(white(), mix(left, right, static_cast<float>(x) / word.width()), smoothstep(0.3f, 0.9f, v));
             out.over(x + 160, y + 36, premul(c, a));
@@ -604,7 +666,8 @@ Image makeHalvixLogo(const Fonts& fonts) {
 // ---------------------------------------------------------------------------------------------
 // Contact sheet
 
-Image makeContactSheet(const std::vector<Named>& images, const Fonts& fonts) {
+Image makeContactSheet(const std::vector<Named>& images, const Fonts& fonts)
+{
     const int cellW = 300, cellH = 220, cols = 6;
     int rows = static_cast<int>((images.size() + cols - 1) / cols);
     Image sheet(cols * cellW, std::max(1, rows) * cellH);
@@ -622,9 +685,11 @@ Image makeContactSheet(const std::vector<Named>& images, const Fonts& fonts) {
         Image thumb = im.resized(tw, th);
         sheet.composite(thumb, cx + (cellW - tw) / 2, cy + 10 + (cellH - 44 - th) / 2);
         Image label = renderText(fonts.text, 13, images[i].name);
-        if (label.width() > 0) sheet.composite(tinted(label, rgb8(220, 220, 230), 1.0f), cx + (cellW - label.width()) / 2, cy + cellH - 28);
+        if (label.width() > 0)
+            sheet.composite(tinted(label, rgb8(220, 220, 230), 1.0f), cx + (cellW - label.width()) / 2,
+                            cy + cellH - 28);
     }
     return sheet;
 }
 
-}  // namespace assetgen
+} // namespace assetgen

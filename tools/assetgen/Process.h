@@ -13,7 +13,8 @@ int runProgram(const std::vector<std::string>& argv);
 bool programAvailable(const std::string& name);
 
 // A child process whose standard input is a pipe we write to.
-class PipedProcess {
+class PipedProcess
+{
 public:
     explicit PipedProcess(const std::vector<std::string>& argv);
     ~PipedProcess();
@@ -22,11 +23,11 @@ public:
 
     bool ok() const { return pid > 0 && fd >= 0; }
     bool write(const void* data, size_t size);
-    int finish();  // closes the pipe and waits; the exit status or -1
+    int finish(); // closes the pipe and waits; the exit status or -1
 
 private:
     int pid = -1;
     int fd = -1;
 };
 
-}  // namespace assetgen
+} // namespace assetgen

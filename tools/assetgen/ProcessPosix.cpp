@@ -1,5 +1,3 @@
-#include "Process.h"
-
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -11,31 +9,39 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Process.h"
+
 extern char** environ;
 
 namespace assetgen {
 
 namespace {
 
-std::vector<char*> argvPointers(const std::vector<std::string>& argv) {
+std::vector<char*> argvPointers(const std::vector<std::string>& argv)
+{
     std::vector<char*> out;
-    for (const std::string& a : argv) out.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        out.push_back(const_cast<char*>(a.c_str()));
     out.push_back(nullptr);
     return out;
 }
 
-int waitFor(pid_t pid) {
+int waitFor(pid_t pid)
+{
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+        if (errno != EINTR)
+            return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
+} // namespace
 
-int runProgram(const std::vector<std::string>& argv) {
-    if (argv.empty()) return -1;
+int runProgram(const std::vector<std::string>& argv)
+{
+    if (argv.empty())
+        return -1;
     std::vector<char*> args = argvPointers(argv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -43,25 +49,31 @@ int runProgram(const std::vector<std::string>& argv) {
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    if (rc != 0)
+        return -1;
     return waitFor(pid);
 }
 
-bool programAvailable(const std::string& name) {
+bool programAvailable(const std::string& name)
+{
     const char* path = std::getenv("PATH");
-    if (!path) return false;
+    if (!path)
+        return false;
     std::stringstream dirs(path);
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
         std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return true;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return true;
     }
     return false;
 }
 
-PipedProcess::PipedProcess(const std::vector<std::string>& argv) {
+PipedProcess::PipedProcess(const std::vector<std::string>& argv)
+{
     int fds[2];
-    if (argv.empty() || pipe2(fds, O_CLOEXEC) != 0) return;
+    if (argv.empty() || pipe2(fds, O_CLOEXEC) != 0)
+        return;
     std::vector<char*> args = argvPointers(argv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -80,14 +92,19 @@ PipedProcess::PipedProcess(const std::vector<std::string>& argv) {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-PipedProcess::~PipedProcess() { finish(); }
+PipedProcess::~PipedProcess()
+{
+    finish();
+}
 
-bool PipedProcess::write(const void* data, size_t size) {
+bool PipedProcess::write(const void* data, size_t size)
+{
     const char* p = static_cast<const char*>(data);
     while (size > 0 && fd >= 0) {
         ssize_t n = ::write(fd, p, size);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         p += n;
@@ -96,15 +113,17 @@ bool PipedProcess::write(const void* data, size_t size) {
     return size == 0;
 }
 
-int PipedProcess::finish() {
+int PipedProcess::finish()
+{
     if (fd >= 0) {
         close(fd);
         fd = -1;
     }
-    if (pid <= 0) return -1;
+    if (pid <= 0)
+        return -1;
     int status = waitFor(pid);
     pid = -1;
     return status;
 }
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -13,7 +13,8 @@
 
 namespace assetgen {
 
-void Image::composite(const Image& src, int ox, int oy, float opacity) {
+void Image::composite(const Image& src, int ox, int oy, float opacity)
+{
     for (int y = 0; y < src.h; ++y) {
         for (int x = 0; x < src.w; ++x) {
             Rgba s = src.at(x, y);
@@ -22,7 +23,8 @@ void Image::composite(const Image& src, int ox, int oy, float opacity) {
     }
 }
 
-Rgba Image::sample(float x, float y) const {
+Rgba Image::sample(float x, float y) const
+{
     x = std::clamp(x - 0.5f, 0.0f, static_cast<float>(w - 1));
     y = std::clamp(y - 0.5f, 0.0f, static_cast<float>(h - 1));
     int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
@@ -34,7 +36,8 @@ Rgba Image::sample(float x, float y) const {
     return l(l(at(x0, y0), at(x1, y0), fx), l(at(x0, y1), at(x1, y1), fx), fy);
 }
 
-Image Image::resized(int nw, int nh) const {
+Image Image::resized(int nw, int nh) const
+{
     Image out(nw, nh);
     float sx = static_cast<float>(w) / nw, sy = static_cast<float>(h) / nh;
     for (int y = 0; y < nh; ++y) {
@@ -65,19 +68,23 @@ Image Image::resized(int nw, int nh) const {
     return out;
 }
 
-Image Image::cropped(int cx, int cy, int cw, int ch) const {
+Image Image::cropped(int cx, int cy, int cw, int ch) const
+{
     Image out(cw, ch);
     for (int y = 0; y < ch; ++y)
         for (int x = 0; x < cw; ++x)
-            if (cx + x >= 0 && cy + y >= 0 && cx + x < w && cy + y < h) out.at(x, y) = at(cx + x, cy + y);
+            if (cx + x >= 0 && cy + y >= 0 && cx + x < w && cy + y < h)
+                out.at(x, y) = at(cx + x, cy + y);
     return out;
 }
 
 namespace {
 
-void boxPass(std::vector<Rgba>& line, std::vector<Rgba>& tmp, int r) {
+void boxPass(std::vector<Rgba>& line, std::vector<Rgba>& tmp, int r)
+{
     int n = static_cast<int>(line.size());
-    if (n == 0 || r <= 0) return;
+    if (n == 0 || r <= 0)
+        return;
     tmp.assign(line.begin(), line.end());
     float k = 1.0f / (2 * r + 1);
     Rgba acc;
@@ -99,26 +106,32 @@ void boxPass(std::vector<Rgba>& line, std::vector<Rgba>& tmp, int r) {
     }
 }
 
-}  // namespace
+} // namespace
 
-void blur(Image& img, float radius) {
+void blur(Image& img, float radius)
+{
     int r = std::max(1, static_cast<int>(std::lround(radius / 1.7f)));
     std::vector<Rgba> line, tmp;
     for (int y = 0; y < img.height(); ++y) {
         line.assign(img.pixels().begin() + static_cast<long>(y) * img.width(),
                     img.pixels().begin() + static_cast<long>(y + 1) * img.width());
-        for (int pass = 0; pass < 3; ++pass) boxPass(line, tmp, r);
+        for (int pass = 0; pass < 3; ++pass)
+            boxPass(line, tmp, r);
         std::copy(line.begin(), line.end(), img.pixels().begin() + static_cast<long>(y) * img.width());
     }
     for (int x = 0; x < img.width(); ++x) {
         line.resize(img.height());
-        for (int y = 0; y < img.height(); ++y) line[y] = img.at(x, y);
-        for (int pass = 0; pass < 3; ++pass) boxPass(line, tmp, r);
-        for (int y = 0; y < img.height(); ++y) img.at(x, y) = line[y];
+        for (int y = 0; y < img.height(); ++y)
+            line[y] = img.at(x, y);
+        for (int pass = 0; pass < 3; ++pass)
+            boxPass(line, tmp, r);
+        for (int y = 0; y < img.height(); ++y)
+            img.at(x, y) = line[y];
     }
 }
 
-void glowDot(Image& img, float cx, float cy, float radius, Rgb colour, float intensity) {
+void glowDot(Image& img, float cx, float cy, float radius, Rgb colour, float intensity)
+{
     int ext = static_cast<int>(std::ceil(radius * 3.0f));
     int x0 = std::max(0, static_cast<int>(cx) - ext), x1 = std::min(img.width() - 1, static_cast<int>(cx) + ext);
     int y0 = std::max(0, static_cast<int>(cy) - ext), y1 = std::min(img.height() - 1, static_cast<int>(cy) + ext);
@@ -127,14 +140,16 @@ void glowDot(Image& img, float cx, float cy, float radius, Rgb colour, float int
         for (int x = x0; x <= x1; ++x) {
             float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
             float d2 = (dx * dx + dy * dy) * inv;
-            if (d2 > 9.0f) continue;
+            if (d2 > 9.0f)
+                continue;
             float k = intensity * std::exp(-d2 * 1.5f);
             img.add(x, y, colour * k);
         }
     }
 }
 
-void softLine(Image& img, float x0, float y0, float x1, float y1, float width, Rgba colour) {
+void softLine(Image& img, float x0, float y0, float x1, float y1, float width, Rgba colour)
+{
     int minX = std::max(0, static_cast<int>(std::min(x0, x1) - width - 2));
     int maxX = std::min(img.width() - 1, static_cast<int>(std::max(x0, x1) + width + 2));
     int minY = std::max(0, static_cast<int>(std::min(y0, y1) - width - 2));
@@ -146,12 +161,14 @@ void softLine(Image& img, float x0, float y0, float x1, float y1, float width, R
             float t = std::clamp((px * dx + py * dy) / len2, 0.0f, 1.0f);
             float ex = px - dx * t, ey = py - dy * t;
             float c = coverage(std::sqrt(ex * ex + ey * ey) - width * 0.5f);
-            if (c > 0) img.over(x, y, {colour.r * c, colour.g * c, colour.b * c, colour.a * c});
+            if (c > 0)
+                img.over(x, y, {colour.r * c, colour.g * c, colour.b * c, colour.a * c});
         }
     }
 }
 
-Rgb toneMap(Rgb c) {
+Rgb toneMap(Rgb c)
+{
     auto f = [](float v) { return v <= 0.8f ? v : 0.8f + 0.2f * (1.0f - std::exp(-(v - 0.8f) * 5.0f)); };
     return {f(c.r), f(c.g), f(c.b)};
 }
@@ -159,30 +176,37 @@ Rgb toneMap(Rgb c) {
 namespace {
 
 // Quantise with a tiny deterministic noise so smooth gradients do not band.
-inline uint8_t quantise(float v, uint32_t h) {
+inline uint8_t quantise(float v, uint32_t h)
+{
     float d = (static_cast<float>(h & 0xFFFFU) / 65535.0f - 0.5f);
     // v is never negative here, so truncating v + 0.5 rounds.
     return static_cast<uint8_t>(std::clamp(static_cast<int>(v * 255.0f + d + 0.5f), 0, 255));
 }
 
-struct FileCloser {
+struct FileCloser
+{
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
-}  // namespace
+} // namespace
 
-bool writePng(const std::string& path, const Image& img, bool withAlpha, uint32_t ditherSeed) {
+bool writePng(const std::string& path, const Image& img, bool withAlpha, uint32_t ditherSeed)
+{
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
+    if (!file)
+        return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
+    if (!png)
+        return false;
     png_infop info = png_create_info_struct(png);
-    struct PngGuard {
+    struct PngGuard
+    {
         png_structp& p;
         png_infop& i;
         ~PngGuard() { png_destroy_write_struct(&p, &i); }
     } guard{png, info};
-    if (!info || setjmp(png_jmpbuf(png))) return false;
+    if (!info || setjmp(png_jmpbuf(png)))
+        return false;
     png_init_io(png, file.get());
     png_set_compression_level(png, 6);
     int channels = withAlpha ? 4 : 3;
@@ -203,7 +227,8 @@ bool writePng(const std::string& path, const Image& img, bool withAlpha, uint32_
                 o[1] = quantise(clamp01(p.g * inv), h >> 5);
                 o[2] = quantise(clamp01(p.b * inv), h >> 10);
                 o[3] = quantise(a, h >> 15);
-                if (o[3] == 0) o[0] = o[1] = o[2] = 0;
+                if (o[3] == 0)
+                    o[0] = o[1] = o[2] = 0;
             } else {
                 o[0] = quantise(clamp01(p.r), h);
                 o[1] = quantise(clamp01(p.g), h >> 5);
@@ -216,9 +241,11 @@ bool writePng(const std::string& path, const Image& img, bool withAlpha, uint32_
     return true;
 }
 
-bool writeJpeg(const std::string& path, const Image& img, int quality, uint32_t ditherSeed) {
+bool writeJpeg(const std::string& path, const Image& img, int quality, uint32_t ditherSeed)
+{
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
+    if (!file)
+        return false;
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr jerr{};
     cinfo.err = jpeg_std_error(&jerr);
@@ -252,11 +279,14 @@ bool writeJpeg(const std::string& path, const Image& img, int quality, uint32_t 
     return true;
 }
 
-Image renderText(const std::string& fontPath, int pointSize, const std::string& text) {
-    struct FontCloser {
+Image renderText(const std::string& fontPath, int pointSize, const std::string& text)
+{
+    struct FontCloser
+    {
         void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
     };
-    struct SurfaceFree {
+    struct SurfaceFree
+    {
         void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
     };
     // FreeType's library object is shared by all fonts and is not safe to use from two threads.
@@ -270,9 +300,11 @@ Image renderText(const std::string& fontPath, int pointSize, const std::string& 
     TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT);
     std::unique_ptr<SDL_Surface, SurfaceFree> rendered(
         TTF_RenderUTF8_Blended(font.get(), text.c_str(), SDL_Color{255, 255, 255, 255}));
-    if (!rendered) return {};
+    if (!rendered)
+        return {};
     std::unique_ptr<SDL_Surface, SurfaceFree> surf(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!surf) return {};
+    if (!surf)
+        return {};
     Image out(surf->w, surf->h);
     for (int y = 0; y < surf->h; ++y) {
         const uint8_t* row = static_cast<const uint8_t*>(surf->pixels) + static_cast<ptrdiff_t>(y) * surf->pitch;
@@ -284,4 +316,4 @@ Image renderText(const std::string& fontPath, int pointSize, const std::string& 
     return out;
 }
 
-}  // namespace assetgen
+} // namespace assetgen

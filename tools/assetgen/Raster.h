@@ -9,28 +9,53 @@
 namespace assetgen {
 
 // Premultiplied RGBA in 0..1 (sRGB-encoded values, as the game blends them).
-struct Rgba {
+struct Rgba
+{
     float r = 0, g = 0, b = 0, a = 0;
 };
 
-struct Rgb {
+struct Rgb
+{
     float r = 0, g = 0, b = 0;
 };
 
-inline Rgb rgb8(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
-inline Rgb mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-inline Rgb operator*(Rgb c, float k) { return {c.r * k, c.g * k, c.b * k}; }
-inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-inline Rgba premul(Rgb c, float a) { return {c.r * a, c.g * a, c.b * a, a}; }
+inline Rgb rgb8(int r, int g, int b)
+{
+    return {r / 255.0f, g / 255.0f, b / 255.0f};
+}
+inline Rgb mix(Rgb a, Rgb b, float t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+inline Rgb operator*(Rgb c, float k)
+{
+    return {c.r * k, c.g * k, c.b * k};
+}
+inline Rgb operator+(Rgb a, Rgb b)
+{
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+inline Rgba premul(Rgb c, float a)
+{
+    return {c.r * a, c.g * a, c.b * a, a};
+}
 
-inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float smoothstep(float e0, float e1, float x) {
+inline float clamp01(float v)
+{
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float smoothstep(float e0, float e1, float x)
+{
     float t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
 }
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
 
-class Image {
+class Image
+{
 public:
     Image() = default;
     Image(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height) {}
@@ -44,15 +69,19 @@ public:
 
     void fill(Rgba c) { std::fill(px.begin(), px.end(), c); }
     // Porter-Duff "over" of a premultiplied colour.
-    void over(int x, int y, Rgba c) {
-        if (x < 0 || y < 0 || x >= w || y >= h) return;
+    void over(int x, int y, Rgba c)
+    {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return;
         Rgba& d = at(x, y);
         float k = 1 - c.a;
         d = {c.r + d.r * k, c.g + d.g * k, c.b + d.b * k, c.a + d.a * k};
     }
     // Light added on top (glows); alpha grows with the light so it shows on transparent ground.
-    void add(int x, int y, Rgb c, float alphaGain = 1.0f) {
-        if (x < 0 || y < 0 || x >= w || y >= h) return;
+    void add(int x, int y, Rgb c, float alphaGain = 1.0f)
+    {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return;
         Rgba& d = at(x, y);
         d.r += c.r;
         d.g += c.g;
@@ -62,7 +91,7 @@ public:
     void composite(const Image& src, int ox, int oy, float opacity = 1.0f);
     // Bilinear sample in pixel coordinates (clamped at the edges).
     Rgba sample(float x, float y) const;
-    Image resized(int nw, int nh) const;  // area-averaged downscale or bilinear upscale
+    Image resized(int nw, int nh) const; // area-averaged downscale or bilinear upscale
     Image cropped(int x, int y, int cw, int ch) const;
 
 private:
@@ -78,12 +107,16 @@ void glowDot(Image& img, float cx, float cy, float radius, Rgb colour, float int
 void softLine(Image& img, float x0, float y0, float x1, float y1, float width, Rgba colour);
 
 // Rounded-rectangle signed distance (negative inside), centred box of half size hx, hy.
-inline float roundedBoxSdf(float px, float py, float hx, float hy, float r) {
+inline float roundedBoxSdf(float px, float py, float hx, float hy, float r)
+{
     float qx = std::fabs(px) - hx + r, qy = std::fabs(py) - hy + r;
     float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
-inline float coverage(float sdf) { return clamp01(0.5f - sdf); }
+inline float coverage(float sdf)
+{
+    return clamp01(0.5f - sdf);
+}
 
 // Tone map for light beyond 1 (keeps hue, rolls off highlights).
 Rgb toneMap(Rgb c);
@@ -94,4 +127,4 @@ bool writeJpeg(const std::string& path, const Image& img, int quality, uint32_t 
 // Text rendered through SDL_ttf into an alpha mask (white, premultiplied). Empty image on failure.
 Image renderText(const std::string& fontPath, int pointSize, const std::string& text);
 
-}  // namespace assetgen
+} // namespace assetgen

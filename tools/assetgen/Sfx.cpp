@@ -14,40 +14,50 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 
-float noiseAt(size_t i, uint32_t seed) {
+float noiseAt(size_t i, uint32_t seed)
+{
     return static_cast<float>(hash32(static_cast<uint32_t>(i) * 2654435761U + seed) & 0xFFFF) / 32768.0f - 1.0f;
 }
 
-Stereo sized(float seconds) { return Stereo(static_cast<size_t>(seconds * kSampleRate)); }
+Stereo sized(float seconds)
+{
+    return Stereo(static_cast<size_t>(seconds * kSampleRate));
+}
 
-void addReverb(Stereo& s, float room, float wet) {
+void addReverb(Stereo& s, float room, float wet)
+{
     Reverb rev(room, 0.4f);
     Stereo in = s;
     rev.process(in, s, wet);
 }
 
-void bell(Stereo& s, float start, float freq, float decay, float gain, float p) {
+void bell(Stereo& s, float start, float freq, float decay, float gain, float p)
+{
     size_t f0 = static_cast<size_t>(start * kSampleRate);
     float a = (p + 1) * 0.785398f, gl = std::cos(a), gr = std::sin(a);
     for (size_t i = f0; i < s.frames(); ++i) {
         float t = static_cast<float>(i - f0) / kSampleRate;
         float env = std::exp(-t / decay) * std::min(1.0f, t * 800.0f);
-        if (env < 1e-4f && t > 0.05f) break;
+        if (env < 1e-4f && t > 0.05f)
+            break;
         float v = (std::sin(kTwoPi * freq * t) + 0.3f * std::sin(kTwoPi * freq * 2.76f * t) * std::exp(-t * 8) +
-                   0.15f * std::sin(kTwoPi * freq * 5.4f * t) * std::exp(-t * 20)) * env * gain;
+                   0.15f * std::sin(kTwoPi * freq * 5.4f * t) * std::exp(-t * 20)) *
+                  env * gain;
         s.l[i] += v * gl;
         s.r[i] += v * gr;
     }
 }
 
-}  // namespace
+} // namespace
 
-Stereo makeClearLine() {
+Stereo makeClearLine()
+{
     Stereo s = sized(0.9f);
     Svf bp;
     for (size_t i = 0; i < s.frames(); ++i) {
         float t = static_cast<float>(i) / kSampleRate;
-        if (i % 16 == 0) bp.set(900 + 7000 * smoothstepF(0.0f, 0.35f, t), 2.0f);
+        if (i % 16 == 0)
+            bp.set(900 + 7000 * smoothstepF(0.0f, 0.35f, t), 2.0f);
         bp.process(noiseAt(i, 11));
         float env = smoothstepF(0.0f, 0.05f, t) * std::exp(-t * 6.0f);
         float v = bp.band * env * 0.5f;
@@ -55,15 +65,17 @@ Stereo makeClearLine() {
         s.l[i] += v * (0.7f + 0.3f * sweep);
         s.r[i] += v * (0.7f - 0.3f * sweep);
     }
-    const float notes[4] = {84, 88, 91, 96};  // C6 E6 G6 C7
-    for (int k = 0; k < 4; ++k) bell(s, 0.02f + k * 0.045f, midiToHz(notes[k]), 0.25f, 0.22f, -0.5f + k * 0.33f);
+    const float notes[4] = {84, 88, 91, 96}; // C6 E6 G6 C7
+    for (int k = 0; k < 4; ++k)
+        bell(s, 0.02f + k * 0.045f, midiToHz(notes[k]), 0.25f, 0.22f, -0.5f + k * 0.33f);
     addReverb(s, 0.7f, 0.5f);
     normalise(s, 0.85f);
     fadeEdges(s, 2, 40);
     return s;
 }
 
-Stereo makeHardDrop() {
+Stereo makeHardDrop()
+{
     Stereo s = sized(0.32f);
     float ph = 0;
     Svf lp;
@@ -85,7 +97,8 @@ Stereo makeHardDrop() {
     return s;
 }
 
-Stereo makeNewLevel() {
+Stereo makeNewLevel()
+{
     Stereo s = sized(1.8f);
     const float notes[6] = {72, 76, 79, 84, 88, 91};
     for (int k = 0; k < 6; ++k) {
@@ -96,12 +109,16 @@ Stereo makeNewLevel() {
         for (size_t i = f0; i < s.frames(); ++i) {
             float t = static_cast<float>(i - f0) / kSampleRate;
             float env = adsr(t, 0.12f, 0.004f, 0.25f, 0.35f, 0.6f);
-            if (t > 0.75f) break;
-            if ((i - f0) % 16 == 0) f.set(800 + 5000 * std::exp(-t * 8.0f), 1.2f);
+            if (t > 0.75f)
+                break;
+            if ((i - f0) % 16 == 0)
+                f.set(800 + 5000 * std::exp(-t * 8.0f), 1.2f);
             ph += dt;
-            if (ph >= 1) ph -= 1;
+            if (ph >= 1)
+                ph -= 1;
             ph2 += dt * 1.006f;
-            if (ph2 >= 1) ph2 -= 1;
+            if (ph2 >= 1)
+                ph2 -= 1;
             float v = f.process(sawOsc(ph, dt) + sawOsc(ph2, dt)) * env * 0.25f;
             float p = -0.6f + k * 0.24f;
             s.l[i] += v * (1 - p) * 0.7f;
@@ -122,7 +139,8 @@ Stereo makeNewLevel() {
     return s;
 }
 
-Stereo makeAsteroidDestroy() {
+Stereo makeAsteroidDestroy()
+{
     Stereo s = sized(1.1f);
     Svf lpL, lpR;
     float ph = 0;
@@ -158,7 +176,8 @@ Stereo makeAsteroidDestroy() {
     return s;
 }
 
-Stereo makeGong() {
+Stereo makeGong()
+{
     Stereo s = sized(4.0f);
     const float base = 98.0f;
     const float ratios[8] = {1.0f, 1.52f, 2.03f, 2.61f, 3.17f, 3.89f, 4.62f, 5.41f};
@@ -191,7 +210,8 @@ Stereo makeGong() {
     return s;
 }
 
-Stereo makeIntroSound(float seconds, float revealAt) {
+Stereo makeIntroSound(float seconds, float revealAt)
+{
     Stereo s = sized(seconds);
     Svf bp;
     float riser = 0;
@@ -199,12 +219,14 @@ Stereo makeIntroSound(float seconds, float revealAt) {
         float t = static_cast<float>(i) / kSampleRate;
         if (t < revealAt + 0.1f) {
             float x = t / revealAt;
-            if (i % 16 == 0) bp.set(300 + 6000 * x * x, 1.5f);
+            if (i % 16 == 0)
+                bp.set(300 + 6000 * x * x, 1.5f);
             bp.process(noiseAt(i, 51));
             float env = smoothstepF(0.0f, 1.0f, x) * smoothstepF(revealAt + 0.1f, revealAt, t) * 0.5f;
             float f = 110 * std::pow(2.0f, x * 2.0f);
             riser += f / kSampleRate;
-            if (riser >= 1) riser -= 1;
+            if (riser >= 1)
+                riser -= 1;
             float tone = sawOsc(riser, f / kSampleRate) * 0.12f * x * x;
             s.l[i] += (bp.band + tone) * env;
             s.r[i] += (bp.band * 0.9f + tone) * env;
@@ -232,11 +254,14 @@ Stereo makeIntroSound(float seconds, float revealAt) {
         Svf lp;
         for (size_t i = r0; i < s.frames(); ++i) {
             float t = static_cast<float>(i - r0) / kSampleRate;
-            if ((i - r0) % 32 == 0) lp.set(600 + 2500 * std::exp(-t * 1.2f), 0.7f);
+            if ((i - r0) % 32 == 0)
+                lp.set(600 + 2500 * std::exp(-t * 1.2f), 0.7f);
             pa += f * 0.998f / kSampleRate;
-            if (pa >= 1) pa -= 1;
+            if (pa >= 1)
+                pa -= 1;
             pb += f * 1.003f / kSampleRate;
-            if (pb >= 1) pb -= 1;
+            if (pb >= 1)
+                pb -= 1;
             float env = smoothstepF(0.0f, 0.08f, t) * std::exp(-t * 0.35f);
             float v = lp.process(sawOsc(pa, f / kSampleRate) + sawOsc(pb, f / kSampleRate)) * env * 0.1f;
             s.l[i] += v * (k % 2 ? 0.8f : 1.0f);
@@ -244,7 +269,8 @@ Stereo makeIntroSound(float seconds, float revealAt) {
         }
     }
     const float sparkle[8] = {86, 90, 93, 98, 93, 90, 98, 102};
-    for (int k = 0; k < 8; ++k) bell(s, revealAt + 0.15f + k * 0.18f, midiToHz(sparkle[k]), 0.3f, 0.07f, k % 2 ? 0.6f : -0.6f);
+    for (int k = 0; k < 8; ++k)
+        bell(s, revealAt + 0.15f + k * 0.18f, midiToHz(sparkle[k]), 0.3f, 0.07f, k % 2 ? 0.6f : -0.6f);
     addReverb(s, 0.88f, 0.5f);
     normalise(s, 0.85f);
     fadeEdges(s, 20, 700);
@@ -254,8 +280,10 @@ Stereo makeIntroSound(float seconds, float revealAt) {
 namespace {
 
 // Catmull-Rom resampling to the output rate.
-std::vector<float> resample(const std::vector<float>& in, int rate) {
-    if (rate == kSampleRate || in.empty()) return in;
+std::vector<float> resample(const std::vector<float>& in, int rate)
+{
+    if (rate == kSampleRate || in.empty())
+        return in;
     double step = static_cast<double>(rate) / kSampleRate;
     size_t n = static_cast<size_t>(static_cast<double>(in.size()) / step);
     std::vector<float> out(n);
@@ -271,7 +299,8 @@ std::vector<float> resample(const std::vector<float>& in, int rate) {
     return out;
 }
 
-Stereo chimeStandIn(uint32_t seed) {
+Stereo chimeStandIn(uint32_t seed)
+{
     Stereo s = sized(0.8f);
     float base = 72 + static_cast<float>(seed % 5);
     bell(s, 0.0f, midiToHz(base), 0.2f, 0.3f, -0.3f);
@@ -282,29 +311,34 @@ Stereo chimeStandIn(uint32_t seed) {
     return s;
 }
 
-}  // namespace
+} // namespace
 
-Stereo makeVoiceLine(const std::string& text, const std::string& scratchWav, uint32_t seed, bool& spoken) {
+Stereo makeVoiceLine(const std::string& text, const std::string& scratchWav, uint32_t seed, bool& spoken)
+{
     spoken = false;
     std::vector<float> raw;
     int rate = 0;
     if (programAvailable("espeak-ng")) {
-        int rc = runProgram({"espeak-ng", "-v", "en-us+f2", "-s", "148", "-p", "42", "-a", "160", "-g", "2", "-w",
-                             scratchWav, text});
-        if (rc == 0) spoken = readWavMono(scratchWav, raw, rate);
+        int rc = runProgram(
+            {"espeak-ng", "-v", "en-us+f2", "-s", "148", "-p", "42", "-a", "160", "-g", "2", "-w", scratchWav, text});
+        if (rc == 0)
+            spoken = readWavMono(scratchWav, raw, rate);
         std::remove(scratchWav.c_str());
     }
-    if (!spoken) return chimeStandIn(seed);
+    if (!spoken)
+        return chimeStandIn(seed);
     std::vector<float> v = resample(raw, rate);
     // Trim silence, keeping a little room at both ends.
     size_t first = 0, last = v.size();
-    while (first < v.size() && std::fabs(v[first]) < 0.01f) ++first;
-    while (last > first && std::fabs(v[last - 1]) < 0.01f) --last;
+    while (first < v.size() && std::fabs(v[first]) < 0.01f)
+        ++first;
+    while (last > first && std::fabs(v[last - 1]) < 0.01f)
+        --last;
     first = first > 600 ? first - 600 : 0;
     last = std::min(v.size(), last + 1500);
     v = std::vector<float>(v.begin() + static_cast<long>(first), v.begin() + static_cast<long>(last));
 
-    const size_t lead = static_cast<size_t>(0.09f * kSampleRate);  // room for the acknowledgement chirp
+    const size_t lead = static_cast<size_t>(0.09f * kSampleRate); // room for the acknowledgement chirp
     Stereo s(v.size() + lead + static_cast<size_t>(0.45f * kSampleRate));
     Svf hp, lp;
     hp.set(160, 0.7f);
@@ -324,7 +358,8 @@ Stereo makeVoiceLine(const std::string& text, const std::string& scratchWav, uin
         line[w] = x;
         float delay = (0.011f + 0.0025f * std::sin(kTwoPi * 0.45f * t)) * kSampleRate;
         float rp = static_cast<float>(w) - delay;
-        while (rp < 0) rp += static_cast<float>(line.size());
+        while (rp < 0)
+            rp += static_cast<float>(line.size());
         size_t r0 = static_cast<size_t>(rp) % line.size(), r1 = (r0 + 1) % line.size();
         float fr = rp - std::floor(rp);
         float dbl = line[r0] * (1 - fr) + line[r1] * fr;
@@ -361,4 +396,4 @@ Stereo makeVoiceLine(const std::string& text, const std::string& scratchWav, uin
     return s;
 }
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -18,4 +18,4 @@ Stereo makeIntroSound(float seconds, float revealAt);
 // ship computer's voice. Without espeak-ng a synthesised chime stands in; `spoken` tells which.
 Stereo makeVoiceLine(const std::string& text, const std::string& scratchWav, uint32_t seed, bool& spoken);
 
-}  // namespace assetgen
+} // namespace assetgen

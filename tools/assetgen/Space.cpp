@@ -8,7 +8,8 @@ namespace assetgen {
 
 namespace {
 
-struct Palette {
+struct Palette
+{
     Rgb a, b, core;
 };
 
@@ -27,15 +28,20 @@ const std::array<Palette, 11> kPalettes = {{
     {rgb8(60, 200, 200), rgb8(200, 200, 60), rgb8(240, 255, 230)},
 }};
 
-Rgb starColour(Rng& rng) {
+Rgb starColour(Rng& rng)
+{
     float t = rng.uniform();
-    if (t < 0.25f) return rgb8(170, 200, 255);
-    if (t < 0.6f) return rgb8(235, 240, 255);
-    if (t < 0.85f) return rgb8(255, 240, 210);
+    if (t < 0.25f)
+        return rgb8(170, 200, 255);
+    if (t < 0.6f)
+        return rgb8(235, 240, 255);
+    if (t < 0.85f)
+        return rgb8(255, 240, 210);
     return rgb8(255, 200, 150);
 }
 
-void drawPlanet(Image& img, Rng& rng, uint32_t seed, const Palette& pal) {
+void drawPlanet(Image& img, Rng& rng, uint32_t seed, const Palette& pal)
+{
     const int W = img.width(), H = img.height();
     float scale = H / 1080.0f;
     float r = rng.range(110, 330) * scale;
@@ -45,7 +51,8 @@ void drawPlanet(Image& img, Rng& rng, uint32_t seed, const Palette& pal) {
     float cy = (corner / 2 == 0 ? rng.range(0.12f, 0.3f) : rng.range(0.7f, 0.9f)) * H;
     bool gas = rng.uniform() < 0.55f;
     bool ringed = gas && rng.uniform() < 0.6f;
-    Rgb c1 = mix(pal.a, rgb8(200, 180, 160), rng.range(0.2f, 0.6f)), c2 = mix(pal.b, rgb8(40, 40, 60), rng.range(0.2f, 0.5f));
+    Rgb c1 = mix(pal.a, rgb8(200, 180, 160), rng.range(0.2f, 0.6f)),
+        c2 = mix(pal.b, rgb8(40, 40, 60), rng.range(0.2f, 0.5f));
     float lx = -std::cos(rng.range(0.3f, 1.2f)) * (cx < W / 2 ? -1.0f : 1.0f), ly = -0.5f, lz = 0.55f;
     float ll = std::sqrt(lx * lx + ly * ly + lz * lz);
     lx /= ll;
@@ -54,11 +61,14 @@ void drawPlanet(Image& img, Rng& rng, uint32_t seed, const Palette& pal) {
     float tilt = rng.range(-0.35f, 0.35f);
     float ringIn = r * 1.35f, ringOut = r * rng.range(1.9f, 2.4f), ringFlat = rng.range(0.18f, 0.32f);
     auto ringAt = [&](float dx, float dy, bool front) -> Rgba {
-        if (!ringed) return {};
+        if (!ringed)
+            return {};
         float rx = dx * std::cos(tilt) + dy * std::sin(tilt), ry = -dx * std::sin(tilt) + dy * std::cos(tilt);
-        if ((ry > 0) != front) return {};
+        if ((ry > 0) != front)
+            return {};
         float e = std::sqrt(rx * rx + (ry / ringFlat) * (ry / ringFlat));
-        if (e < ringIn || e > ringOut) return {};
+        if (e < ringIn || e > ringOut)
+            return {};
         float t = (e - ringIn) / (ringOut - ringIn);
         float bands = 0.55f + 0.45f * std::sin(t * 40.0f + perlin(t * 12, 0.5f, seed) * 4);
         float a = bands * smoothstep(0.0f, 0.08f, t) * smoothstep(1.0f, 0.85f, t) * 0.55f;
@@ -70,7 +80,8 @@ void drawPlanet(Image& img, Rng& rng, uint32_t seed, const Palette& pal) {
         for (int x = std::max(0, static_cast<int>(cx) - ext); x < std::min(W, static_cast<int>(cx) + ext); ++x) {
             float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
             Rgba back = ringAt(dx, dy, false);
-            if (back.a > 0) img.over(x, y, back);
+            if (back.a > 0)
+                img.over(x, y, back);
             float d = std::sqrt(dx * dx + dy * dy);
             float cov = coverage(d - r);
             if (cov > 0) {
@@ -99,21 +110,25 @@ void drawPlanet(Image& img, Rng& rng, uint32_t seed, const Palette& pal) {
                 img.add(x, y, mix(pal.a, rgb8(160, 210, 255), 0.5f) * (h * side * 0.5f));
             }
             Rgba front = ringAt(dx, dy, true);
-            if (front.a > 0) img.over(x, y, front);
+            if (front.a > 0)
+                img.over(x, y, front);
         }
     }
 }
 
-void drawGalaxy(Image& img, Rng& rng, uint32_t seed, const Palette& pal) {
+void drawGalaxy(Image& img, Rng& rng, uint32_t seed, const Palette& pal)
+{
     const int W = img.width(), H = img.height();
     float cx = rng.range(0.2f, 0.8f) * W, cy = rng.range(0.15f, 0.35f) * H;
-    if (rng.uniform() < 0.5f) cy = H - cy;
+    if (rng.uniform() < 0.5f)
+        cy = H - cy;
     float size = rng.range(90, 170) * H / 1080.0f, tilt = rng.range(0, 3.14f), flat = rng.range(0.35f, 0.6f);
     int ext = static_cast<int>(size * 2.2f);
     for (int y = std::max(0, static_cast<int>(cy) - ext); y < std::min(H, static_cast<int>(cy) + ext); ++y)
         for (int x = std::max(0, static_cast<int>(cx) - ext); x < std::min(W, static_cast<int>(cx) + ext); ++x) {
             float dx = x - cx, dy = y - cy;
-            float rx = dx * std::cos(tilt) + dy * std::sin(tilt), ry = (-dx * std::sin(tilt) + dy * std::cos(tilt)) / flat;
+            float rx = dx * std::cos(tilt) + dy * std::sin(tilt),
+                  ry = (-dx * std::sin(tilt) + dy * std::cos(tilt)) / flat;
             float rr = std::sqrt(rx * rx + ry * ry) / size;
             float th = std::atan2(ry, rx);
             float arm = 0.5f + 0.5f * std::cos(2 * (th - std::log(rr + 0.05f) * 2.6f));
@@ -125,14 +140,17 @@ void drawGalaxy(Image& img, Rng& rng, uint32_t seed, const Palette& pal) {
         }
 }
 
-}  // namespace
+} // namespace
 
-Image makeSpace(uint32_t seed, int W, int H, const SpaceStyle& style) {
+Image makeSpace(uint32_t seed, int W, int H, const SpaceStyle& style)
+{
     Rng rng(seed);
     int pick = rng.below(static_cast<int>(kPalettes.size()));
-    const Palette& basePal = kPalettes[static_cast<size_t>(style.palette >= 0 ? style.palette % static_cast<int>(kPalettes.size()) : pick)];
+    const Palette& basePal =
+        kPalettes[static_cast<size_t>(style.palette >= 0 ? style.palette % static_cast<int>(kPalettes.size()) : pick)];
     Palette pal = basePal;
-    if (rng.uniform() < 0.5f) std::swap(pal.a, pal.b);
+    if (rng.uniform() < 0.5f)
+        std::swap(pal.a, pal.b);
     // Nebula density at half resolution: it is soft, and this halves the cost.
     const int NW = W / 2, NH = H / 2;
     Image neb(NW, NH);
@@ -144,7 +162,7 @@ Image makeSpace(uint32_t seed, int W, int H, const SpaceStyle& style) {
     const float aspect = static_cast<float>(W) / H;
     for (int y = 0; y < NH; ++y) {
         for (int x = 0; x < NW; ++x) {
-            float u = (x + 0.5f) / NH, v = (y + 0.5f) / NH;  // square units, height 1
+            float u = (x + 0.5f) / NH, v = (y + 0.5f) / NH; // square units, height 1
             float px = u * freq, py = v * freq;
             // Domain warp for the billowing look.
             float qx = fbm(px, py, 4, s1), qy = fbm(px + 5.2f, py + 1.3f, 4, s1);
@@ -174,7 +192,8 @@ Image makeSpace(uint32_t seed, int W, int H, const SpaceStyle& style) {
             img.at(x, y) = {base.r + n.r, base.g + n.g, base.b + n.b, 1.0f};
         }
     float scale = H / 1080.0f;
-    if (style.galaxy) drawGalaxy(img, rng, seed, pal);
+    if (style.galaxy)
+        drawGalaxy(img, rng, seed, pal);
     // Stars: many faint points, fewer bright ones with halos, a handful with diffraction spikes.
     int faint = static_cast<int>(W * H / 700);
     for (int i = 0; i < faint; ++i) {
@@ -208,7 +227,8 @@ Image makeSpace(uint32_t seed, int W, int H, const SpaceStyle& style) {
             img.add(static_cast<int>(x), static_cast<int>(y) + k, c * f);
         }
     }
-    if (style.planet) drawPlanet(img, rng, seed, pal);
+    if (style.planet)
+        drawPlanet(img, rng, seed, pal);
     // Vignette and tone mapping.
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -221,14 +241,15 @@ Image makeSpace(uint32_t seed, int W, int H, const SpaceStyle& style) {
     return img;
 }
 
-Image makeLevelBackground(int level, int width, int height) {
+Image makeLevelBackground(int level, int width, int height)
+{
     SpaceStyle style;
     // A rotating set of compositions keeps the 33 pictures distinct: nebula only, planet, galaxy.
     style.planet = level % 3 != 0;
     style.galaxy = level % 4 == 2;
     style.nebulaStrength = 0.75f + 0.1f * static_cast<float>(level % 4);
-    style.palette = (level * 4 + level / 11) % 11;  // every palette three times, in a new order each round
+    style.palette = (level * 4 + level / 11) % 11; // every palette three times, in a new order each round
     return makeSpace(static_cast<uint32_t>(1000 + level * 17), width, height, style);
 }
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -6,7 +6,8 @@
 
 namespace assetgen {
 
-struct IntroSpec {
+struct IntroSpec
+{
     int width = 1280, height = 720, fps = 30;
     float seconds = 6.0f;
     float revealAt = 2.2f;
@@ -18,4 +19,4 @@ struct IntroSpec {
 bool makeIntroVideo(const std::string& outPath, const std::string& scratchWav, const Image& logo, const Fonts& fonts,
                     const IntroSpec& spec, int threads);
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -9,10 +9,13 @@
 
 namespace assetgen {
 
-void normalise(Stereo& s, float peak) {
+void normalise(Stereo& s, float peak)
+{
     float m = 0;
-    for (size_t i = 0; i < s.frames(); ++i) m = std::max({m, std::fabs(s.l[i]), std::fabs(s.r[i])});
-    if (m < 1e-9f) return;
+    for (size_t i = 0; i < s.frames(); ++i)
+        m = std::max({m, std::fabs(s.l[i]), std::fabs(s.r[i])});
+    if (m < 1e-9f)
+        return;
     float k = peak / m;
     for (size_t i = 0; i < s.frames(); ++i) {
         s.l[i] *= k;
@@ -20,7 +23,8 @@ void normalise(Stereo& s, float peak) {
     }
 }
 
-void fadeEdges(Stereo& s, float inMs, float outMs) {
+void fadeEdges(Stereo& s, float inMs, float outMs)
+{
     size_t n = s.frames();
     size_t fin = std::min(n, static_cast<size_t>(inMs * kSampleRate / 1000.0f));
     size_t fout = std::min(n, static_cast<size_t>(outMs * kSampleRate / 1000.0f));
@@ -38,18 +42,21 @@ void fadeEdges(Stereo& s, float inMs, float outMs) {
 
 namespace {
 
-void put16(std::string& b, uint16_t v) {
+void put16(std::string& b, uint16_t v)
+{
     b.push_back(static_cast<char>(v & 0xFF));
     b.push_back(static_cast<char>(v >> 8));
 }
-void put32(std::string& b, uint32_t v) {
+void put32(std::string& b, uint32_t v)
+{
     put16(b, static_cast<uint16_t>(v & 0xFFFF));
     put16(b, static_cast<uint16_t>(v >> 16));
 }
 
-}  // namespace
+} // namespace
 
-bool writeWav(const std::string& path, const Stereo& s, uint32_t ditherSeed) {
+bool writeWav(const std::string& path, const Stereo& s, uint32_t ditherSeed)
+{
     const uint32_t frames = static_cast<uint32_t>(s.frames());
     const uint32_t dataBytes = frames * 4;
     std::string b;
@@ -58,7 +65,7 @@ bool writeWav(const std::string& path, const Stereo& s, uint32_t ditherSeed) {
     put32(b, 36 + dataBytes);
     b += "WAVEfmt ";
     put32(b, 16);
-    put16(b, 1);  // PCM
+    put16(b, 1); // PCM
     put16(b, 2);
     put32(b, kSampleRate);
     put32(b, kSampleRate * 4);
@@ -80,12 +87,16 @@ bool writeWav(const std::string& path, const Stereo& s, uint32_t ditherSeed) {
     return static_cast<bool>(f);
 }
 
-bool readWavMono(const std::string& path, std::vector<float>& out, int& rate) {
+bool readWavMono(const std::string& path, std::vector<float>& out, int& rate)
+{
     std::ifstream f(path, std::ios::binary);
     std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    auto u16 = [&](size_t o) { return static_cast<uint16_t>(static_cast<uint8_t>(data[o]) | (static_cast<uint8_t>(data[o + 1]) << 8)); };
+    auto u16 = [&](size_t o) {
+        return static_cast<uint16_t>(static_cast<uint8_t>(data[o]) | (static_cast<uint8_t>(data[o + 1]) << 8));
+    };
     auto u32 = [&](size_t o) { return static_cast<uint32_t>(u16(o)) | (static_cast<uint32_t>(u16(o + 2)) << 16); };
-    if (data.size() < 12 || data.compare(0, 4, "RIFF") != 0 || data.compare(8, 4, "WAVE") != 0) return false;
+    if (data.size() < 12 || data.compare(0, 4, "RIFF") != 0 || data.compare(8, 4, "WAVE") != 0)
+        return false;
     int channels = 0, bits = 0;
     size_t pos = 12;
     out.clear();
@@ -94,20 +105,25 @@ bool readWavMono(const std::string& path, std::vector<float>& out, int& rate) {
         size_t len = u32(pos + 4);
         size_t body = pos + 8;
         // espeak-ng writes a placeholder size when its output is not seekable; take the rest.
-        if (len == 0 || len == 0xFFFFFFFFU || body + len > data.size()) len = data.size() - body;
+        if (len == 0 || len == 0xFFFFFFFFU || body + len > data.size())
+            len = data.size() - body;
         if (id == "fmt " && len >= 16) {
-            if (u16(body) != 1) return false;
+            if (u16(body) != 1)
+                return false;
             channels = u16(body + 2);
             rate = static_cast<int>(u32(body + 4));
             bits = u16(body + 14);
         } else if (id == "data") {
-            if (bits != 16 || channels < 1) return false;
+            if (bits != 16 || channels < 1)
+                return false;
             size_t frames = len / (2 * static_cast<size_t>(channels));
             out.resize(frames);
             for (size_t i = 0; i < frames; ++i) {
                 float sum = 0;
                 for (int c = 0; c < channels; ++c)
-                    sum += static_cast<int16_t>(u16(body + (i * static_cast<size_t>(channels) + static_cast<size_t>(c)) * 2)) / 32768.0f;
+                    sum += static_cast<int16_t>(
+                               u16(body + (i * static_cast<size_t>(channels) + static_cast<size_t>(c)) * 2)) /
+                           32768.0f;
                 out[i] = sum / static_cast<float>(channels);
             }
             return !out.empty();
@@ -117,4 +133,4 @@ bool readWavMono(const std::string& path, std::vector<float>& out, int& rate) {
     return false;
 }
 
-}  // namespace assetgen
+} // namespace assetgen

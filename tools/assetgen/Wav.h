@@ -9,11 +9,13 @@ namespace assetgen {
 constexpr int kSampleRate = 44100;
 
 // Stereo float audio at kSampleRate.
-struct Stereo {
+struct Stereo
+{
     std::vector<float> l, r;
     explicit Stereo(size_t frames = 0) : l(frames, 0.0f), r(frames, 0.0f) {}
     size_t frames() const { return l.size(); }
-    void resize(size_t frames) {
+    void resize(size_t frames)
+    {
         l.resize(frames, 0.0f);
         r.resize(frames, 0.0f);
     }
@@ -29,4 +31,4 @@ bool writeWav(const std::string& path, const Stereo& s, uint32_t ditherSeed);
 // Reads a 16-bit PCM WAV into mono floats; rate receives the file's sample rate.
 bool readWavMono(const std::string& path, std::vector<float>& out, int& rate);
 
-}  // namespace assetgen
+} // namespace assetgen

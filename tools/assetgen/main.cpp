@@ -1,6 +1,7 @@
 // Generates the game's whole assets tree (images, music, sounds, voice lines, intro video)
 // deterministically from fixed seeds. Usage:
-//   nebulock_assetgen --out DIR [--font-dir DIR] [--jobs N] [--no-encode] [--contact-sheet FILE] [--stamp FILE] [--verbose] [--only PREFIX]
+//   nebulock_assetgen --out DIR [--font-dir DIR] [--jobs N] [--no-encode] [--contact-sheet FILE] [--stamp FILE]
+//   [--verbose] [--only PREFIX]
 // --only limits the run to the files whose relative path starts with PREFIX.
 // --no-encode skips the ffmpeg steps: music is written as WAV and the video is left out.
 
@@ -30,7 +31,8 @@ using namespace assetgen;
 
 namespace {
 
-struct Options {
+struct Options
+{
     fs::path out;
     fs::path fontDir;
     fs::path contactSheet;
@@ -38,18 +40,20 @@ struct Options {
     int jobs = 0;
     bool encode = true;
     bool verbose = false;
-    std::string only;  // job-name prefix filter (the logo is always drawn)
+    std::string only; // job-name prefix filter (the logo is always drawn)
 };
 
 constexpr int kVoiceCost = 2;
 
-struct Job {
+struct Job
+{
     std::string name;
-    int cost;  // rough relative cost: expensive jobs start first
+    int cost; // rough relative cost: expensive jobs start first
     std::function<bool()> run;
 };
 
-class Generator {
+class Generator
+{
 public:
     explicit Generator(const Options& o) : opt(o) {}
 
@@ -73,22 +77,28 @@ private:
     std::atomic<int> voicesSpoken{0};
 };
 
-void Generator::keepThumbnail(const std::string& name, const Image& img) {
-    if (opt.contactSheet.empty()) return;
+void Generator::keepThumbnail(const std::string& name, const Image& img)
+{
+    if (opt.contactSheet.empty())
+        return;
     float s = std::min(1.0f, std::min(560.0f / img.width(), 400.0f / img.height()));
-    Image t = s < 1.0f ? img.resized(std::max(1, static_cast<int>(img.width() * s)), std::max(1, static_cast<int>(img.height() * s)))
+    Image t = s < 1.0f ? img.resized(std::max(1, static_cast<int>(img.width() * s)),
+                                     std::max(1, static_cast<int>(img.height() * s)))
                        : img;
     std::lock_guard<std::mutex> lock(thumbsMutex);
     thumbs[name] = std::move(t);
 }
 
-void Generator::addImage(const std::string& rel, std::function<Image()> make, bool jpeg, int cost) {
+void Generator::addImage(const std::string& rel, std::function<Image()> make, bool jpeg, int cost)
+{
     jobs.push_back({rel, cost, [this, rel, make, jpeg] {
                         Image img = make();
                         fs::path path = opt.out / rel;
-                        uint32_t seed = 2166136261U;  // FNV-1a of the name: a fixed dither seed per file
-                        for (char c : rel) seed = (seed ^ static_cast<uint8_t>(c)) * 16777619U;
-                        bool ok = jpeg ? writeJpeg(path.string(), img, 92, seed) : writePng(path.string(), img, true, seed);
+                        uint32_t seed = 2166136261U; // FNV-1a of the name: a fixed dither seed per file
+                        for (char c : rel)
+                            seed = (seed ^ static_cast<uint8_t>(c)) * 16777619U;
+                        bool ok =
+                            jpeg ? writeJpeg(path.string(), img, 92, seed) : writePng(path.string(), img, true, seed);
                         if (ok) {
                             ++files;
                             keepThumbnail(rel, img);
@@ -97,56 +107,67 @@ void Generator::addImage(const std::string& rel, std::function<Image()> make, bo
                     }});
 }
 
-void Generator::addSound(const std::string& base, std::function<Stereo()> make, int cost) {
+void Generator::addSound(const std::string& base, std::function<Stereo()> make, int cost)
+{
     jobs.push_back({"music/" + base + ".wav", cost, [this, base, make] {
                         Stereo s = make();
                         bool ok = writeWav((opt.out / "music" / (base + ".wav")).string(), s, 17);
-                        if (ok) ++files;
+                        if (ok)
+                            ++files;
                         return ok;
                     }});
 }
 
-void Generator::addVoice(const std::string& base, const std::string& text, uint32_t seed) {
+void Generator::addVoice(const std::string& base, const std::string& text, uint32_t seed)
+{
     jobs.push_back({"music/" + base + ".wav", kVoiceCost, [this, base, text, seed] {
                         bool spoken = false;
                         fs::path scratch = opt.out / "music" / ("." + base + ".espeak.wav");
                         Stereo s = makeVoiceLine(text, scratch.string(), seed, spoken);
-                        if (spoken) ++voicesSpoken;
+                        if (spoken)
+                            ++voicesSpoken;
                         bool ok = writeWav((opt.out / "music" / (base + ".wav")).string(), s, seed);
-                        if (ok) ++files;
+                        if (ok)
+                            ++files;
                         return ok;
                     }});
 }
 
-bool Generator::encodeMp3(const fs::path& wav, const fs::path& mp3) {
-    int rc = runProgram({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.string(), "-c:a", "libmp3lame",
-                         "-b:a", "192k", "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:a", "+bitexact",
-                         mp3.string()});
+bool Generator::encodeMp3(const fs::path& wav, const fs::path& mp3)
+{
+    int rc =
+        runProgram({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.string(), "-c:a", "libmp3lame", "-b:a",
+                    "192k", "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:a", "+bitexact", mp3.string()});
     return rc == 0;
 }
 
-void Generator::addMusic(const std::string& base, TrackSpec spec) {
+void Generator::addMusic(const std::string& base, TrackSpec spec)
+{
     jobs.push_back({"music/" + base + (opt.encode ? ".mp3" : ".wav"), 20, [this, base, spec] {
                         Stereo s = renderTrack(spec);
                         fs::path dir = opt.out / "music";
                         if (!opt.encode) {
                             bool ok = writeWav((dir / (base + ".wav")).string(), s, spec.seed);
-                            if (ok) ++files;
+                            if (ok)
+                                ++files;
                             return ok;
                         }
                         fs::path wav = dir / ("." + base + ".tmp.wav");
                         bool ok = writeWav(wav.string(), s, spec.seed) && encodeMp3(wav, dir / (base + ".mp3"));
                         std::error_code ec;
                         fs::remove(wav, ec);
-                        if (ok) ++files;
+                        if (ok)
+                            ++files;
                         return ok;
                     }});
 }
 
-int Generator::run() {
+int Generator::run()
+{
     const auto started = std::chrono::steady_clock::now();
     std::error_code ec;
-    for (const char* sub : {"images/levels", "music", "videos"}) fs::create_directories(opt.out / sub, ec);
+    for (const char* sub : {"images/levels", "music", "videos"})
+        fs::create_directories(opt.out / sub, ec);
     if (ec) {
         std::fprintf(stderr, "[assetgen] cannot create %s: %s\n", opt.out.c_str(), ec.message().c_str());
         return 1;
@@ -155,12 +176,14 @@ int Generator::run() {
     if (opt.only.empty()) {
         for (const auto& entry : fs::directory_iterator(opt.out / "music", ec)) {
             std::string n = entry.path().filename().string();
-            if (n.size() == 12 && n.rfind("music", 0) == 0 && entry.path().extension() == ".mp3") fs::remove(entry.path(), ec);
+            if (n.size() == 12 && n.rfind("music", 0) == 0 && entry.path().extension() == ".mp3")
+                fs::remove(entry.path(), ec);
         }
     }
     auto pickFont = [&](const char* file, const char* fallback) {
         fs::path p = opt.fontDir / file;
-        if (!opt.fontDir.empty() && fs::exists(p)) return p.string();
+        if (!opt.fontDir.empty() && fs::exists(p))
+            return p.string();
         std::fprintf(stderr, "[assetgen] warning: %s not found, drawing with %s\n", p.c_str(), fallback);
         return std::string(fallback);
     };
@@ -180,7 +203,8 @@ int Generator::run() {
                             bool done = makeIntroVideo((opt.out / "videos/nebulock_intro.mp4").string(),
                                                        (opt.out / "videos/.intro.tmp.wav").string(), logo, fonts,
                                                        IntroSpec{}, std::max(2, opt.jobs / 2));
-                            if (done) ++files;
+                            if (done)
+                                ++files;
                             return done;
                         }});
     }
@@ -195,14 +219,16 @@ int Generator::run() {
     addImage("images/blocks90px_003.png", makeBlockAtlas);
     addImage("images/asteroids_001.png", makeAsteroidAtlas);
     addImage("images/panel_score.png", [] { return makePanel(PanelStyle::Score); });
-    addImage("images/statistics_panel.png", [] { return makePanel(PanelStyle::Statistics); }, false, 2);
+    addImage(
+        "images/statistics_panel.png", [] { return makePanel(PanelStyle::Statistics); }, false, 2);
     addImage("images/next_panel.png", [] { return makePanel(PanelStyle::Next); });
     addImage("images/hold_panel.png", [] { return makePanel(PanelStyle::Hold); });
     addImage("images/cooperate_info.png", [this] { return makeCoopInfo(fonts); });
     addImage("images/halvix_logo.png", [this] { return makeHalvixLogo(fonts); });
     for (int level = 0; level <= 32; ++level)
-        addImage("images/levels/level" + std::to_string(level) + ".jpg",
-                 [level] { return makeLevelBackground(level, 1920, 1080); }, true, 8);
+        addImage(
+            "images/levels/level" + std::to_string(level) + ".jpg",
+            [level] { return makeLevelBackground(level, 1920, 1080); }, true, 8);
 
     addSound("clear_line", makeClearLine);
     addSound("hard_drop_001", makeHardDrop);
@@ -210,20 +236,28 @@ int Generator::run() {
     addSound("asteroid-destroy", makeAsteroidDestroy);
     addSound("GONG0", makeGong, 3);
     const std::pair<const char*, const char*> voices[] = {
-        {"nice_combo", "Nice combo!"},       {"you_fire", "You're on fire!"},
-        {"well_played", "Well played!"},     {"keep_that_ryhtm", "Keep that rhythm!"},
-        {"great_move", "Great move!"},       {"smooth_clear", "Smooth clear!"},
-        {"impressive", "Impressive!"},       {"triple_strike", "Triple strike!"},
-        {"amazing", "Amazing!"},             {"you_re_unstoppable", "You're unstoppable!"},
-        {"boom_quadrix", "Boom! Quadrix!"},  {"wonderful", "Wonderful!"},
+        {"nice_combo", "Nice combo!"},
+        {"you_fire", "You're on fire!"},
+        {"well_played", "Well played!"},
+        {"keep_that_ryhtm", "Keep that rhythm!"},
+        {"great_move", "Great move!"},
+        {"smooth_clear", "Smooth clear!"},
+        {"impressive", "Impressive!"},
+        {"triple_strike", "Triple strike!"},
+        {"amazing", "Amazing!"},
+        {"you_re_unstoppable", "You're unstoppable!"},
+        {"boom_quadrix", "Boom! Quadrix!"},
+        {"wonderful", "Wonderful!"},
         {"lets_go", "Let's go!"},
     };
     uint32_t seed = 100;
-    for (const auto& [base, text] : voices) addVoice(base, text, seed++);
+    for (const auto& [base, text] : voices)
+        addVoice(base, text, seed++);
 
     if (!opt.only.empty())
-        jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.name.rfind(opt.only, 0) != 0; }),
-                   jobs.end());
+        jobs.erase(
+            std::remove_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.name.rfind(opt.only, 0) != 0; }),
+            jobs.end());
     const auto voiceJobs = std::count_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.cost == kVoiceCost; });
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });
     std::atomic<size_t> next{0};
@@ -247,22 +281,29 @@ int Generator::run() {
     };
     int threads = std::max(1, opt.jobs);
     std::vector<std::thread> pool;
-    for (int i = 0; i < threads; ++i) pool.emplace_back(worker);
-    for (std::thread& t : pool) t.join();
-    if (!ok) ++failed;
+    for (int i = 0; i < threads; ++i)
+        pool.emplace_back(worker);
+    for (std::thread& t : pool)
+        t.join();
+    if (!ok)
+        ++failed;
 
     if (voicesSpoken.load() == 0 && voiceJobs > 0)
         std::fprintf(stderr, "[assetgen] warning: espeak-ng unavailable, voice lines are chimes\n");
 
     if (!opt.contactSheet.empty()) {
         std::vector<Named> named;
-        for (const auto& [name, img] : thumbs) named.push_back({name, &img});
+        for (const auto& [name, img] : thumbs)
+            named.push_back({name, &img});
         Image sheet = makeContactSheet(named, fonts);
-        if (!writePng(opt.contactSheet.string(), sheet, false, 3)) ++failed;
+        if (!writePng(opt.contactSheet.string(), sheet, false, 3))
+            ++failed;
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("[assetgen] wrote %d files to %s in %.1f s (%d threads)\n", files.load(), opt.out.c_str(), secs, threads);
-    if (failed.load() > 0) return 1;
+    std::printf("[assetgen] wrote %d files to %s in %.1f s (%d threads)\n", files.load(), opt.out.c_str(), secs,
+                threads);
+    if (failed.load() > 0)
+        return 1;
     if (!opt.stamp.empty()) {
         std::ofstream stamp(opt.stamp);
         stamp << files.load() << " files\n";
@@ -270,9 +311,10 @@ int Generator::run() {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     Options opt;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -283,17 +325,28 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--out") opt.out = value();
-        else if (a == "--font-dir") opt.fontDir = value();
-        else if (a == "--contact-sheet") opt.contactSheet = value();
-        else if (a == "--stamp") opt.stamp = value();
-        else if (a == "--jobs") opt.jobs = std::atoi(value().c_str());
-        else if (a == "--no-encode") opt.encode = false;
-        else if (a == "--verbose") opt.verbose = true;
-        else if (a == "--only") opt.only = value();
+        if (a == "--out")
+            opt.out = value();
+        else if (a == "--font-dir")
+            opt.fontDir = value();
+        else if (a == "--contact-sheet")
+            opt.contactSheet = value();
+        else if (a == "--stamp")
+            opt.stamp = value();
+        else if (a == "--jobs")
+            opt.jobs = std::atoi(value().c_str());
+        else if (a == "--no-encode")
+            opt.encode = false;
+        else if (a == "--verbose")
+            opt.verbose = true;
+        else if (a == "--only")
+            opt.only = value();
         else {
             bool help = a == "--help" || a == "-h";
-            std::fprintf(help ? stdout : stderr, "usage: %s --out DIR [--font-dir DIR] [--jobs N] [--no-encode] [--contact-sheet FILE] [--stamp FILE] [--verbose] [--only PREFIX]\n", argv[0]);
+            std::fprintf(help ? stdout : stderr,
+                         "usage: %s --out DIR [--font-dir DIR] [--jobs N] [--no-encode] [--contact-sheet FILE] "
+                         "[--stamp FILE] [--verbose] [--only PREFIX]\n",
+                         argv[0]);
             return help ? 0 : 2;
         }
     }
@@ -301,7 +354,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "[assetgen] --out is required\n");
         return 2;
     }
-    if (opt.jobs <= 0) opt.jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    if (opt.jobs <= 0)
+        opt.jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
     if (opt.encode && !programAvailable("ffmpeg")) {
         std::fprintf(stderr, "[assetgen] ffmpeg not found (scripts/setup.sh installs it)\n");
         return 1;
