@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include "graphics/SdlHandles.h"
+#include "graphics/TextCache.h"
 
 namespace {
 
@@ -62,6 +63,14 @@ void Font::drawText(SDL_Renderer* renderer, float x, float y, const std::string&
     }
     TTF_Font* font = getFont(drawPointSize(scale));
     if (!font) {
+        return;
+    }
+    if (textCache_ && textCache_->renderer() == renderer) {
+        const TextCache::Texture cached = textCache_->get(this, drawPointSize(scale), font, text, color);
+        if (cached.texture) {
+            const SDL_FRect dst{x, y, static_cast<float>(cached.width), static_cast<float>(cached.height)};
+            SDL_RenderCopyF(renderer, cached.texture, nullptr, &dst);
+        }
         return;
     }
     SurfacePtr surface(TTF_RenderUTF8_Blended(font, text.c_str(), color));

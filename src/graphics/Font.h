@@ -6,11 +6,13 @@
 
 #include <SDL_pixels.h>
 
+class TextCache;
 struct SDL_Renderer;
 typedef struct _TTF_Font TTF_Font;
 
 // A TrueType font file with a base point size. Each point size is opened on first use and kept;
-// text is drawn and measured at a scale of the base size and never cached as pixels.
+// text is drawn and measured at a scale of the base size. With a text cache attached, text drawn
+// on the cache's renderer is rasterised once and reused; without one, every draw renders anew.
 class Font
 {
 public:
@@ -28,6 +30,9 @@ public:
     void drawText(SDL_Renderer* renderer, float x, float y, const std::string& text, float scale, SDL_Color color);
     // Width and height of the rendered text; 0 x 0 when scale <= 0 or nothing renders.
     void measureText(const std::string& text, float scale, int* width, int* height);
+    // Borrowed; null detaches. The cache must outlive its use here (the owner detaches it first).
+    void setTextCache(TextCache* cache) { textCache_ = cache; }
+    TextCache* textCache() const { return textCache_; }
     // Closes every opened size. Must run before TTF_Quit.
     void close();
 
@@ -43,6 +48,7 @@ private:
     std::string path_;
     int baseSize_ = 24;
     std::map<int, TTF_Font*> sizes_;
+    TextCache* textCache_ = nullptr;
 };
 
 // Fills the rectangle in the colour (red, green, blue, alpha as given).
