@@ -149,6 +149,25 @@ bool drainDecoder(AVCodecContext* codec, AVFrame* frame, FrameConverter& convert
     }
 }
 
+// The output's sample count from the declared duration, a little over so that the vector never
+// grows mid-track (growing copies the whole decoded track); 0 when no duration is declared.
+// Bounded, so that a file claiming hours reserves no more than a long track needs.
+size_t expectedSamples(const AVFormatContext* format, const AVStream* stream)
+{
+    double seconds = 0.0;
+    if (stream->duration > 0 && stream->time_base.num > 0 && stream->time_base.den > 0) {
+        seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    } else if (format->duration > 0) {
+        seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
+    }
+    constexpr double kMaxReservedSeconds = 30.0 * 60.0;
+    if (!(seconds > 0.0)) {
+        return 0;
+    }
+    seconds = std::min(seconds, kMaxReservedSeconds) * 1.01 + 0.5;
+    return static_cast<size_t>(seconds * kDecoderSampleRate) * kDecoderChannels;
+}
+
 bool decodeInto(const std::string& path, std::vector<int16_t>& pcm, const std::atomic<bool>* cancel, bool& opened)
 {
     AVDictionary* options = nullptr;
@@ -192,6 +211,7 @@ bool decodeInto(const std::string& path, std::vector<int16_t>& pcm, const std::a
     if (!packet || !frame) {
         return false;
     }
+    pcm.reserve(expectedSamples(format.get(), format->streams[streamIndex]));
     FrameConverter converter(pcm);
     while (av_read_frame(format.get(), packet.get()) >= 0) {
         if (cancelled(cancel)) {
@@ -235,7 +255,10 @@ bool decodeAudioFile(const std::string& path, std::vector<int16_t>& pcm, const s
         pcm.clear();
         return false;
     }
-    pcm.shrink_to_fit();
+    // Only a reservation far above the result is worth the copy that shrinking makes.
+    if (pcm.capacity() > pcm.size() + pcm.size() / 4) {
+        pcm.shrink_to_fit();
+    }
     return !pcm.empty();
 }
 
