@@ -1,6 +1,7 @@
 #include "game/CoopGame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/Fnv1a64.h"
 #include "game/PieceBag.h"
@@ -129,7 +130,8 @@ void CoopGame::reset(int firstLevel, std::optional<std::uint32_t> seed)
 
 void CoopGame::update(double dtMs)
 {
-    if (gameOver) {
+    // A NaN would poison both gravity accumulators for good: no comparison with it ever holds.
+    if (gameOver || !std::isfinite(dtMs)) {
         return;
     }
     elapsedMs += dtMs;
@@ -152,7 +154,7 @@ void CoopGame::update(double dtMs)
 
 void CoopGame::updateEffects(double dtMs)
 {
-    if (hardDropEffectMs > 0.0) {
+    if (hardDropEffectMs > 0.0 && std::isfinite(dtMs)) {
         hardDropEffectMs = std::max(hardDropEffectMs - dtMs, 0.0);
     }
 }

@@ -1,6 +1,7 @@
 #include "game/CoopGame.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -486,6 +487,28 @@ TEST_F(CoopGameTest, ElapsedSecondsTruncatesAndEffectsCountDown)
     EXPECT_DOUBLE_EQ(game.hardDropEffectMs, 70.0);
     game.updateEffects(500.0);
     EXPECT_EQ(game.hardDropEffectMs, 0.0);
+}
+
+TEST_F(CoopGameTest, NonFiniteElapsedTimeIsIgnored)
+{
+    game.reset(0, 3u);
+    const double interval = game.gravityMs;
+    const int y0 = player(0).current.y;
+    const int y1 = player(1).current.y;
+    game.hardDropEffectMs = 100.0;
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        game.update(bad);
+        game.updateEffects(bad);
+    }
+    EXPECT_EQ(game.elapsedMs, 0.0);
+    EXPECT_EQ(player(0).fallAccumulatorMs, 0.0);
+    EXPECT_EQ(player(1).fallAccumulatorMs, 0.0);
+    EXPECT_EQ(game.hardDropEffectMs, 100.0);
+    // Gravity still runs for both players afterwards.
+    game.update(interval);
+    EXPECT_EQ(player(0).current.y, y0 + 1);
+    EXPECT_EQ(player(1).current.y, y1 + 1);
 }
 
 // --- rotation --------------------------------------------------------------------------------
