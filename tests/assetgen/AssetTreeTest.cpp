@@ -376,4 +376,22 @@ TEST_F(AssetTreeTest, GeneratorIsDeterministic)
     fs::remove_all(base);
 }
 
+// The first voice program start on a new machine: the user's home holds no PulseAudio folders
+// yet and no runtime folder is set. The line must still match the build's tree.
+TEST_F(AssetTreeTest, VoiceLineIsTheSameOnAFreshHome)
+{
+    if (std::system("command -v espeak-ng >/dev/null") != 0)
+        GTEST_SKIP() << "espeak-ng is not installed";
+    fs::path base = fs::current_path() / "fresh-home";
+    fs::remove_all(base);
+    fs::create_directories(base / "home");
+    std::string env =
+        "env -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME -u PULSE_SERVER HOME='" + (base / "home").string() + "' ";
+    std::string cmd = env + "'" + NEBULOCK_ASSETGEN + "' --out '" + (base / "out").string() + "' --font-dir '" +
+                      NEBULOCK_FONT_DIR + "' --no-encode --only music/nice_combo >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_TRUE(readFile(kTree / "music/nice_combo.wav") == readFile(base / "out/music/nice_combo.wav"));
+    fs::remove_all(base);
+}
+
 } // namespace

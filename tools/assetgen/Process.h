@@ -6,9 +6,10 @@
 
 namespace assetgen {
 
-// Runs a program (looked up in PATH) with the given arguments, no shell involved.
+// Runs a program (looked up in PATH) with the given arguments, no shell involved. `env` holds
+// "NAME=value" entries that replace or add to the generator's own environment for the child.
 // Returns the exit status, or -1 when it could not be started.
-int runProgram(const std::vector<std::string>& argv);
+int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 
 bool programAvailable(const std::string& name);
 

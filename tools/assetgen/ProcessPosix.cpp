@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -26,6 +27,26 @@ std::vector<char*> argvPointers(const std::vector<std::string>& argv)
     return out;
 }
 
+// The generator's environment with `overrides` ("NAME=value") put in place of same-named entries.
+std::vector<std::string> childEnvironment(const std::vector<std::string>& overrides)
+{
+    std::vector<std::string> out;
+    auto overridden = [&](const char* entry) {
+        for (const std::string& o : overrides) {
+            size_t eq = o.find('=');
+            if (std::string_view(entry).substr(0, eq + 1) == std::string_view(o).substr(0, eq + 1))
+                return true;
+        }
+        return false;
+    };
+    for (char** e = environ; *e; ++e) {
+        if (!overridden(*e))
+            out.emplace_back(*e);
+    }
+    out.insert(out.end(), overrides.begin(), overrides.end());
+    return out;
+}
+
 int waitFor(pid_t pid)
 {
     int status = 0;
@@ -38,16 +59,18 @@ int waitFor(pid_t pid)
 
 } // namespace
 
-int runProgram(const std::vector<std::string>& argv)
+int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env)
 {
     if (argv.empty())
         return -1;
     std::vector<char*> args = argvPointers(argv);
+    const std::vector<std::string> childEnv = childEnvironment(env);
+    std::vector<char*> envp = argvPointers(childEnv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return -1;

@@ -319,8 +319,14 @@ Stereo makeVoiceLine(const std::string& text, const std::string& scratchWav, uin
     std::vector<float> raw;
     int rate = 0;
     if (programAvailable("espeak-ng")) {
+        // espeak-ng opens a PulseAudio client even when it only writes a file. Where the user's
+        // PulseAudio runtime folder does not exist yet (the first run on a new machine), that client
+        // names a new one with rand(), which shifts the C random sequence that the voice's breath
+        // noise draws from, and the line comes out different. A server address that cannot exist
+        // makes the client give up before it touches rand().
         int rc = runProgram(
-            {"espeak-ng", "-v", "en-us+f2", "-s", "148", "-p", "42", "-a", "160", "-g", "2", "-w", scratchWav, text});
+            {"espeak-ng", "-v", "en-us+f2", "-s", "148", "-p", "42", "-a", "160", "-g", "2", "-w", scratchWav, text},
+            {"PULSE_SERVER=unix:" + scratchWav + ".no-audio-server"});
         if (rc == 0)
             spoken = readWavMono(scratchWav, raw, rate);
         std::remove(scratchWav.c_str());
