@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,24 +14,20 @@
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include "app/CanvasLayout.h"
-#include "app/CountdownOverlay.h"
-#include "app/ExitDialogLayout.h"
+#include "app/DrawPass.h"
 #include "app/GameEventSounds.h"
 #include "app/GameOverFlow.h"
 #include "app/GameOverPanel.h"
-#include "app/GlobalKeys.h"
-#include "app/LoadingProgress.h"
-#include "app/LoadingScreen.h"
+#include "app/InputRouter.h"
+#include "app/LoadingDriver.h"
 #include "app/LoadingSequence.h"
 #include "app/NameEntry.h"
 #include "app/PlayerControls.h"
 #include "app/StateContext.h"
 #include "app/StateFade.h"
 #include "app/StateManager.h"
-#include "app/TraceLog.h"
 #include "data/HighscoreList.h"
 #include "data/Settings.h"
 #include "game/CoopGame.h"
@@ -50,10 +44,8 @@
 #include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
 #include "net/NetSession.h"
-#include "states/HelpOverlay.h"
 #include "states/LevelSelectorState.h"
 #include "states/LoadingState.h"
-#include "states/MenuButtonGrid.h"
 #include "states/MenuState.h"
 #include "states/OptionsState.h"
 #include "states/PlayingState.h"
@@ -82,26 +74,6 @@ public:
     void play(const std::string& id, float volume) override { SoundEffectManager::instance().playSound(id, volume); }
 };
 
-bool isInputEvent(const SDL_Event& event)
-{
-    switch (event.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-    case SDL_TEXTINPUT:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isQuitEvent(const SDL_Event& event)
-{
-    return event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
-}
-
 // Headless drivers accept the vertical-sync flag but never wait for a display.
 bool presentsWithoutVsync(const char* videoDriver, const char* rendererName)
 {
@@ -112,7 +84,9 @@ bool presentsWithoutVsync(const char* videoDriver, const char* rendererName)
 
 } // namespace
 
-// The one application object: owns every long-lived resource of the process.
+// The one application object: owns every long-lived resource of the process. Its clusters are
+// units of their own (loading and music, input routing, drawing, fades, game over); this object
+// creates them, wires them to its members and calls them in the order of the frame.
 struct Impl
 {
     Impl() = default;
@@ -122,8 +96,8 @@ struct Impl
 
     int init();
     void run();
-    // One iteration of the main loop; false when the rest of the frame was skipped.
-    bool frame();
+    // One iteration of the main loop.
+    void frame();
     void shutdown();
 
     // Seams for tests: the frame clock and the held-key source.
@@ -131,13 +105,9 @@ struct Impl
     std::function<std::uint64_t()> performanceFrequency = [] { return SDL_GetPerformanceFrequency(); };
     std::function<const std::uint8_t*()> keyboardState = [] { return SDL_GetKeyboardState(nullptr); };
 
-    // Loading bookkeeping (shown by the loading screen).
-    std::vector<std::string> loadingErrors;
-    std::mutex loadingErrorsMutex;
-    std::atomic<int> loadingTotal{0};
-    std::atomic<int> loadingLoaded{0};
-    std::string currentLoadingItem;
-    std::mutex currentLoadingItemMutex;
+    // Loading bookkeeping (shown by the loading screen): error list, counters, current item,
+    // started / done, progress and start ticks.
+    LoadingStatus loading;
 
     bool showSettingsPopup = false;
     bool showHelpOverlay = false;
@@ -150,8 +120,9 @@ struct Impl
     bool pausedByHelp = false;
     bool textFieldFocused = false; // a screen's text field has the keyboard
 
-    bool sdlStarted = false;
-    bool ttfStarted = false;
+    // Started in this order, so they stop in reverse by themselves.
+    std::unique_ptr<SdlLibrary> sdl;
+    std::unique_ptr<TtfLibrary> ttf;
     WindowPtr window;
     RendererPtr renderer;
 
@@ -166,7 +137,6 @@ struct Impl
     std::atomic<bool> highscoresLoaded{false};
     std::jthread scoreLoaderThread; // after the table: it is joined before the table goes
 
-    std::jthread menuTrackThread;
     bool paceFrames = false; // the renderer cannot wait for vertical sync
     static constexpr double kPacedFrameMs = 1000.0 / 60.0;
 
@@ -176,18 +146,10 @@ struct Impl
     LoadingImageServices imageServices;
     bool mainScreenRetried = false; // the menu's own late load of its image is tried once
 
-    int tracksQueued = 0;
-    int tracksLoaded = 0;
-    bool musicLoadDone = false;
-    bool musicStarted = false;
-    bool musicLoadingStarted = false;
-    bool firstLoadingFrameDone = false;
-    bool menuTrackRequested = false;
-    AppState musicPreviousState = AppState::Loading;
+    // Music bookkeeping and the menu track thread.
+    MusicLoading music;
 
     int startLevel = 0;
-    std::atomic<bool> loadingStarted{false};
-    std::atomic<bool> loadingDone{false};
 
     bool skipNextClearVoice = false;
     bool skipLevelUpSound = false;
@@ -195,9 +157,7 @@ struct Impl
     GameEventSounds eventSounds{soundSink, skipNextClearVoice, skipLevelUpSound};
     bool coopVsComputer = false;
 
-    AppState currentState = AppState::Loading;
-    double loadingProgress = 0.0;
-    std::uint64_t loadingStartTicks = 0;
+    AppState currentState = AppState::Loading; // the shell's copy, refreshed from the state machine
     bool running = true;
     bool fullscreen = false;
 
@@ -253,47 +213,40 @@ struct Impl
 
     std::string introVideoPath = "assets/videos/nebulock_intro.mp4";
 
+    // The shell's units, wired to the members above.
+    LoadingDriver loadingDriver{loading, music, loadingImages, slots};
+    std::unique_ptr<InputRouter> input;
+    std::unique_ptr<DrawPass> drawPass;
+
 private:
+    int startPlatform();
+    void connectOnline();
     void installModelServices();
     void publishHighscoresWhenLoaded();
     void createModels();
     void initEffects();
-    void handleWarpKey(const SDL_Event& event);
     void updateBackgrounds(double dt, int w, int h);
-    void drawBackground(int w, int h);
     void setUpFadeHost();
     void beginPlayTransition();
-    void drawOverlays();
-    void stepModels(double dt);
-    void handleGlobalKey(const SDL_Event& event);
-    void setMusicEnabled(bool on);
-    void toggleHelpOverlay();
-    void handleMenuMouse(const SDL_Event& event);
-    void handleQuitDialogClick(const SDL_Event& event);
-    void handleBriefingKey(const SDL_Event& event);
+    void switchState(AppState state);
+    void refreshState();
+    bool stepModels(double dt);
+    bool stepNetworkCoop(double dt);
+    void advanceChallengeProgression(double dt);
+    void detectChallengeLevelCleared();
     bool playingCoop() const;
     FinishedGame finishedGame() const;
     GameOverHost gameOverHost();
+    GameOverPanelModel gameOverPanelModel();
     void enterGameOver();
-    void drawGameOver();
     void fillContext();
     void createScreens();
     void registerScreens();
-    State* currentScreen();
-    void handleEvents();
-    void advanceLoading();
-    void runFirstLoadingFrame();
+    void createUnits();
+    State* screenFor(AppState state);
     void setUpImageServices();
-    void advanceMusicLoading();
-    void startMusicForState();
-    void loadMenuTrack();
-    void loadSoundEffects();
-    void logTextureSlots() const;
     bool debugEnabled() const;
-    void drawLoading();
-    void drawMenuImage();
     void copyTextureSlots();
-    void draw();
 };
 
 int Impl::init()
@@ -303,6 +256,7 @@ int Impl::init()
 
     Settings& settings = Settings::instance();
     settings.load();
+    connectOnline();
     {
         std::lock_guard lock(settings.mutex);
         musicEnabled = settings.musicEnabled;
@@ -315,51 +269,8 @@ int Impl::init()
         nameEntry.playerName = "Player";
     }
 
-    // A machine without a usable audio device still gets a window: retry with video alone.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "SDL_Init failed: %s", SDL_GetError());
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "SDL_Init failed: %s", SDL_GetError());
-        }
-    }
-    sdlStarted = true;
-    ttfStarted = TTF_Init() == 0;
-
-    Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
-    if (fullscreen) {
-        windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
-    window.reset(SDL_CreateWindow("Nebulock (SDL3)", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kCanvasWidth,
-                                  kCanvasHeight, windowFlags));
-    const auto abandonStart = [this] {
-        window.reset();
-        if (ttfStarted) {
-            TTF_Quit();
-            ttfStarted = false;
-        }
-        SDL_Quit();
-        sdlStarted = false;
+    if (startPlatform() != 0) {
         return 1;
-    };
-    if (!window) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL_CreateWindow failed: %s", SDL_GetError());
-        return abandonStart();
-    }
-    // Textures are filtered linearly, as the atlas insets assume.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL_CreateRenderer failed: %s", SDL_GetError());
-        return abandonStart();
-    }
-    // SDL2 starts text input with the video subsystem; the screens start it when they need it.
-    SDL_StopTextInput();
-    SDL_RendererInfo info{};
-    paceFrames = SDL_GetRendererInfo(renderer.get(), &info) != 0 || (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 ||
-                 presentsWithoutVsync(SDL_GetCurrentVideoDriver(), info.name);
-    if (paceFrames) {
-        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Renderer %s has no vertical sync; pacing frames to 60 Hz",
-                    info.name ? info.name : "?");
     }
 
     if (char* base = SDL_GetBasePath()) {
@@ -373,8 +284,8 @@ int Impl::init()
     assetLoader.setRenderer(renderer.get());
     assetLoader.setCache(&textureCache);
     assetLoaderRef = std::make_unique<AssetLoaderRef>(&assetLoader);
-    textureLoader = std::make_unique<TextureLoader>(&loadingLoaded, &currentLoadingItem, &currentLoadingItemMutex,
-                                                    &loadingErrors, &loadingErrorsMutex, &textureCache);
+    textureLoader = std::make_unique<TextureLoader>(&loading.loaded, &loading.currentItem, &loading.currentItemMutex,
+                                                    &loading.errors, &loading.errorsMutex, &textureCache);
     setUpImageServices();
 
     scoreLoaderThread = std::jthread([this] {
@@ -389,8 +300,8 @@ int Impl::init()
     createModels();
 
     currentState = AppState::Loading;
-    loadingProgress = 0.0;
-    loadingStartTicks = SDL_GetTicks64();
+    loading.progress = 0.0;
+    loading.startTicks = SDL_GetTicks64();
     running = true;
     dasDelayMs = 170.0;
     arrDelayMs = 40.0;
@@ -406,11 +317,57 @@ int Impl::init()
     fillContext();
     createScreens();
     registerScreens();
+    createUnits();
 
     loadingState->onEnter();
-    loadingStarted.store(true);
+    loading.started.store(true);
     return 0;
 }
+
+// SDL, SDL_ttf, the window and the renderer. On a failure what was made so far goes again in
+// reverse order as the locals leave scope; on success the members take them over.
+int Impl::startPlatform()
+{
+    auto sdlLibrary = std::make_unique<SdlLibrary>(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+    auto ttfLibrary = std::make_unique<TtfLibrary>();
+
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
+    if (fullscreen) {
+        windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    WindowPtr newWindow(SDL_CreateWindow("Nebulock (SDL3)", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         kCanvasWidth, kCanvasHeight, windowFlags));
+    if (!newWindow) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL_CreateWindow failed: %s", SDL_GetError());
+        return 1;
+    }
+    // Textures are filtered linearly, as the atlas insets assume.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    RendererPtr newRenderer(SDL_CreateRenderer(newWindow.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (!newRenderer) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL_CreateRenderer failed: %s", SDL_GetError());
+        return 1;
+    }
+    sdl = std::move(sdlLibrary);
+    ttf = std::move(ttfLibrary);
+    window = std::move(newWindow);
+    renderer = std::move(newRenderer);
+
+    // SDL2 starts text input with the video subsystem; the screens start it when they need it.
+    SDL_StopTextInput();
+    SDL_RendererInfo info{};
+    paceFrames = SDL_GetRendererInfo(renderer.get(), &info) != 0 || (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 ||
+                 presentsWithoutVsync(SDL_GetCurrentVideoDriver(), info.name);
+    if (paceFrames) {
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Renderer %s has no vertical sync; pacing frames to 60 Hz",
+                    info.name ? info.name : "?");
+    }
+    return 0;
+}
+
+// Where the account session loads from the settings and the online score client gives the table
+// its fetch and upload (HighscoreList::setOnlineFunctions); the online subsystem is not built yet.
+void Impl::connectOnline() {}
 
 void Impl::fillContext()
 {
@@ -515,10 +472,7 @@ void Impl::createModels()
 void Impl::setUpFadeHost()
 {
     fadeHost.currentState = [this] { return stateManager ? stateManager->getState() : currentState; };
-    fadeHost.switchState = [this](AppState state) {
-        currentState = state;
-        stateManager->setState(state);
-    };
+    fadeHost.switchState = [this](AppState state) { switchState(state); };
     fadeHost.isChallengeMode = [this] { return game && game->mode == GameMode::Challenge; };
     fadeHost.challengeLevel = [this] { return game ? game->getChallengeLevel() : 1; };
     fadeHost.setGamePaused = [this](bool paused) {
@@ -545,8 +499,20 @@ void Impl::beginPlayTransition()
         beginStateFade(stateFade, countdown, AppState::Playing, true, fadeHost);
         return;
     }
-    currentState = AppState::Playing;
-    stateManager->setState(AppState::Playing);
+    switchState(AppState::Playing);
+}
+
+// The shell's own switches; the copy follows the state machine (an enter hook may switch on).
+void Impl::switchState(AppState state)
+{
+    stateManager->setState(state);
+    currentState = stateManager->getState();
+}
+
+// After the code that may switch through the context (the screens' events and updates).
+void Impl::refreshState()
+{
+    currentState = stateManager->getState();
 }
 
 void Impl::createScreens()
@@ -566,7 +532,7 @@ void Impl::registerScreens()
     sm.registerEventHandler(AppState::Loading, [this](const SDL_Event& e) { loadingState->handleEvent(e); });
     sm.registerEnterHook(AppState::Loading, [this] {
         loadingState->onEnter();
-        loadingStarted.store(true);
+        loading.started.store(true);
     });
     sm.registerExitHook(AppState::Loading, [this] { loadingState->onExit(); });
 
@@ -603,9 +569,9 @@ void Impl::registerScreens()
     registerScreen(AppState::Playing, playingState.get());
 }
 
-State* Impl::currentScreen()
+State* Impl::screenFor(AppState state)
 {
-    switch (currentState) {
+    switch (state) {
     case AppState::Loading:
         return loadingState.get();
     case AppState::Video:
@@ -653,7 +619,7 @@ void Impl::publishHighscoresWhenLoaded()
     }
 }
 
-bool Impl::frame()
+void Impl::frame()
 {
     if (!context.highScores && highscoresLoaded.load()) {
         publishHighscoresWhenLoaded();
@@ -665,8 +631,8 @@ bool Impl::frame()
     scale = computeCanvasScale(w, h);
     viewport = SDL_Rect{0, 0, w, h};
 
-    handleEvents();
-    currentState = stateManager->getState();
+    input->pollEvents(viewport, scale);
+    refreshState();
 
     const std::uint64_t now = performanceCounter();
     const std::uint64_t frequency = std::max<std::uint64_t>(1, performanceFrequency());
@@ -676,6 +642,7 @@ bool Impl::frame()
     elapsedTotal += dt;
 
     advanceFadeFromBlack(fadeFromBlack, dt);
+    advanceChallengeProgression(dt);
 
     // While a new piece fades in, neither the board nor its held moves advance.
     const bool boardStandsStill = currentState == AppState::Playing && GameRenderer::spawnTransitionActive();
@@ -684,46 +651,53 @@ bool Impl::frame()
                                   readSinglePlayerKeys(keyboardState()), dt);
     }
 
-    advanceMusicLoading();
-    stepModels(dt);
-    if (currentState == AppState::Loading) {
-        advanceLoading();
-        currentState = stateManager->getState();
+    loadingDriver.advanceMusicLoading();
+    if (!stepModels(dt)) {
+        return; // the network game ended: nothing more is drawn in this frame
     }
-    startMusicForState();
+    if (currentState == AppState::Loading) {
+        const auto next = loadingDriver.advance(
+            imageServices, [this] { return assetLoaderRef->getProgress(); }, introVideoPath, pixelFont, font,
+            musicEnabled);
+        if (next) {
+            fadeFromBlack = FadeFromBlack{};
+            switchState(*next);
+        }
+    }
+    loadingDriver.startMusicFor(currentState);
     updateBackgrounds(dt, w, h);
     // Nothing advances the effect once the game is over: no frozen flash on the game-over screen.
     if (currentState == AppState::GameOver && lineClearEffect.isActive()) {
         lineClearEffect.reset();
     }
 
-    if (State* screen = currentScreen()) {
+    if (State* screen = screenFor(currentState)) {
         screen->update(dt);
     }
-    currentState = stateManager->getState();
+    refreshState();
+    detectChallengeLevelCleared();
 
     copyTextureSlots();
     advanceStateFade(stateFade, countdown, dt, fadeHost);
-    currentState = stateManager->getState();
-    draw();
-    return true;
+    drawPass->draw(currentState, viewport, scale);
 }
 
-void Impl::stepModels(double dt)
+// False when the frame ends here.
+bool Impl::stepModels(double dt)
 {
     if (currentState != AppState::Playing || !game) {
-        return;
+        return true;
     }
     if (game->mode == GameMode::Cooperate && coopGame) {
         if (context.netCoopActive && context.netSession) {
-            return; // stepped in lockstep with the peer
+            return stepNetworkCoop(dt);
         }
         stepLocalCoop(*coopGame, coopMoves, coopVsComputer ? &cpuPartner : nullptr, game->isPaused(),
                       readLocalCoopKeys(keyboardState()), dt);
         if (coopGame->isGameOver()) {
             enterGameOver();
         }
-        return;
+        return true;
     }
     if (!game->isPaused() && !GameRenderer::spawnTransitionActive()) {
         game->update(dt);
@@ -735,241 +709,22 @@ void Impl::stepModels(double dt)
     if (game->isGameOver()) {
         enterGameOver();
     }
+    return true;
 }
 
-void Impl::handleEvents()
+// A network co-op game is stepped in lockstep with the peer; false when the network failed and
+// the game went back to the menu. The lockstep driver is not built yet.
+bool Impl::stepNetworkCoop(double /*dt*/)
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (isQuitEvent(event)) {
-            running = false;
-            continue;
-        }
-        const bool helpWasShown = showHelpOverlay;
-        if (!(helpWasShown && isInputEvent(event))) {
-            stateManager->handleEvent(event);
-            currentState = stateManager->getState();
-        }
-        handleGlobalKey(event);
-        if (!helpWasShown) {
-            if (currentState == AppState::Menu) {
-                handleMenuMouse(event);
-            } else if (currentState == AppState::Playing) {
-                handleQuitDialogClick(event);
-            } else if (currentState == AppState::GameOver) {
-                handleGameOverEvent(nameEntry, finishedGame(), event, gameOverHost());
-            }
-            currentState = stateManager->getState();
-        }
-        handleBriefingKey(event);
-    }
+    return true;
 }
 
-void Impl::setMusicEnabled(bool on)
-{
-    musicEnabled = on;
-    // The mute follows the flag, whatever state the audio system was left in.
-    if (IAudioSystem* audio = getAudio(); audio && audio->isMuted() == on) {
-        audio->toggleMute();
-    }
-    Settings::instance().setMusicEnabled(on);
-}
+// The mission log's timing and the challenge-clear transition, before the held keys; not built yet.
+void Impl::advanceChallengeProgression(double /*dt*/) {}
 
-void Impl::toggleHelpOverlay()
-{
-    const bool inPlaying = currentState == AppState::Playing && game;
-    if (!showHelpOverlay) {
-        showHelpOverlay = true;
-        if (inPlaying) {
-            pausedByHelp = !game->isPaused();
-            game->setPaused(true);
-        }
-        return;
-    }
-    showHelpOverlay = false;
-    if (inPlaying && pausedByHelp) {
-        game->setPaused(false);
-    }
-    pausedByHelp = false;
-}
-
-void Impl::handleGlobalKey(const SDL_Event& event)
-{
-    if (event.type != SDL_KEYDOWN) {
-        return;
-    }
-    const bool typing = textFieldFocused || (currentState == AppState::GameOver && nameEntry.active);
-    IAudioSystem* audio = getAudio();
-    SoundEffectManager& sounds = SoundEffectManager::instance();
-    switch (globalKeyFor(event.key, currentState, showHelpOverlay, typing)) {
-    case GlobalKey::None:
-        break;
-    case GlobalKey::ToggleMusic:
-        setMusicEnabled(!musicEnabled);
-        break;
-    case GlobalKey::NextTrack:
-        if (audio) {
-            audio->skipToNextTrack();
-            if (!musicStarted && audio->getLoadedTrackCount() > 0) {
-                musicStarted = true;
-                setMusicEnabled(true);
-            }
-        }
-        break;
-    case GlobalKey::ToggleSound:
-        sounds.setEnabled(!sounds.isEnabled());
-        Settings::instance().setSoundEnabled(sounds.isEnabled());
-        break;
-    case GlobalKey::ToggleHelp:
-        toggleHelpOverlay();
-        break;
-    case GlobalKey::HideHelp:
-        showHelpOverlay = false;
-        if (currentState == AppState::Playing && pausedByHelp && game) {
-            game->setPaused(false);
-        }
-        pausedByHelp = false;
-        break;
-    case GlobalKey::ToggleFullscreen:
-        fullscreen = !fullscreen;
-        SDL_SetWindowFullscreen(window.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        Settings::instance().setFullscreen(fullscreen);
-        break;
-    case GlobalKey::WarpForward:
-    case GlobalKey::WarpBankLeft:
-    case GlobalKey::WarpBankRight:
-    case GlobalKey::WarpReverse:
-    case GlobalKey::WarpAutopilot:
-        handleWarpKey(event);
-        break;
-    }
-}
-
-void Impl::handleMenuMouse(const SDL_Event& event)
-{
-    const bool motion = event.type == SDL_MOUSEMOTION;
-    const bool press = event.type == SDL_MOUSEBUTTONDOWN;
-    if (!motion && !press) {
-        return;
-    }
-    const float px = static_cast<float>(motion ? event.motion.x : event.button.x);
-    const float py = static_cast<float>(motion ? event.motion.y : event.button.y);
-    if (px < 0 || py < 0 || px >= static_cast<float>(viewport.w) || py >= static_cast<float>(viewport.h)) {
-        return;
-    }
-    if (motion && showSettingsPopup) {
-        return;
-    }
-    if (press && showSettingsPopup) {
-        showSettingsPopup = false;
-        return;
-    }
-    const MenuLayoutInput layout{kCanvasWidth, kCanvasHeight, viewport.w, viewport.h, scale};
-    const float x = px / scale;
-    const float y = py / scale;
-    const MenuMouseResult result = ::handleMenuMouse(layout, event, x, y, hoveredButton);
-    hoveredButton = result.hovered;
-    if (!press) {
-        return;
-    }
-    if (result.activated) {
-        switch (static_cast<MenuAction>(*result.activated)) {
-        case MenuAction::PLAY:
-            if (game) {
-                game->setMode(GameMode::Classic);
-            }
-            context.startPlayTransition();
-            break;
-        case MenuAction::COOPERATE:
-            menuState->setCoopPanelOpen(true, false);
-            break;
-        case MenuAction::CHALLENGE:
-            if (game) {
-                game->setMode(GameMode::Challenge);
-                skipLevelUpSound = true;
-                game->startChallenge(1);
-            }
-            context.startPlayTransition();
-            break;
-        case MenuAction::LEVEL:
-            context.requestStateChange(AppState::LevelSelector);
-            break;
-        case MenuAction::OPTIONS:
-            context.requestStateChange(AppState::Options);
-            break;
-        case MenuAction::PROFILE:
-            context.requestStateChange(AppState::Profile);
-            break;
-        case MenuAction::HELP:
-            menuState->openHelpPanel(true);
-            break;
-        case MenuAction::ABOUT:
-            menuState->openAboutPanel(true);
-            break;
-        // The keyboard's EXIT panel, so that the click shows something to confirm.
-        case MenuAction::EXIT:
-            menuState->openExitPanel();
-            break;
-        }
-    }
-    if (x >= 1140 && x <= 1190 && y >= 10 && y <= 40) {
-        showSettingsPopup = true;
-    }
-}
-
-void Impl::handleQuitDialogClick(const SDL_Event& event)
-{
-    if (event.type != SDL_MOUSEBUTTONDOWN || !showExitPopup) {
-        return;
-    }
-    const float x = static_cast<float>(event.button.x);
-    const float y = static_cast<float>(event.button.y);
-    if (x < 0 || y < 0 || x >= static_cast<float>(viewport.w) || y >= static_cast<float>(viewport.h)) {
-        return;
-    }
-    // The areas of the dialog as it is drawn, in window pixels.
-    const ExitDialogLayout layout =
-        computeExitDialogLayout(static_cast<float>(viewport.w), static_cast<float>(viewport.h), scale);
-    switch (exitDialogClickAt(layout, x, y)) {
-    case ExitDialogClick::Inside:
-        break;
-    case ExitDialogClick::Yes:
-        showExitPopup = false;
-        if (game) {
-            game->reset(startLevel);
-        }
-        currentState = AppState::Menu;
-        stateManager->setState(AppState::Menu);
-        break;
-    case ExitDialogClick::No:
-    case ExitDialogClick::Outside:
-        showExitPopup = false;
-        if (game) {
-            game->setPaused(false);
-        }
-        break;
-    }
-}
-
-void Impl::handleBriefingKey(const SDL_Event& event)
-{
-    if (event.type != SDL_KEYDOWN || event.key.repeat || !stateFade.countdownActive ||
-        countdown.kind != CountdownKind::ChallengeBriefing || !countdown.waitingForSpace) {
-        return;
-    }
-    if (event.key.keysym.scancode == SDL_SCANCODE_SPACE) {
-        startBriefingCountdown(stateFade, countdown);
-    } else if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-        if (!showExitPopup) {
-            showExitPopup = true;
-            exitPopupSelection = 1;
-        }
-        cancelCountdown(stateFade, countdown);
-        if (game) {
-            game->setPaused(true);
-        }
-    }
-}
+// A cleared challenge level starts the challenge-clear transition, after the screens' update;
+// not built yet.
+void Impl::detectChallengeLevelCleared() {}
 
 bool Impl::playingCoop() const
 {
@@ -1022,13 +777,9 @@ GameOverHost Impl::gameOverHost()
                 game->reset(startLevel);
             }
         }
-        currentState = AppState::Playing;
-        stateManager->setState(AppState::Playing);
+        switchState(AppState::Playing);
     };
-    host.toMenu = [this] {
-        currentState = AppState::Menu;
-        stateManager->setState(AppState::Menu);
-    };
+    host.toMenu = [this] { switchState(AppState::Menu); };
     return host;
 }
 
@@ -1037,42 +788,89 @@ GameOverHost Impl::gameOverHost()
 void Impl::enterGameOver()
 {
     beginGameOver(nameEntry, finishedGame(), gameOverHost());
-    currentState = AppState::GameOver;
-    stateManager->setState(AppState::GameOver);
-    currentState = stateManager->getState();
+    switchState(AppState::GameOver);
     if (playingCoop()) {
         context.netSession.reset();
         context.netCoopActive = 0;
     }
 }
 
-// F5 to F9 fly the menu background: forward, bank left, bank right, reverse, autopilot.
-void Impl::handleWarpKey(const SDL_Event& event)
+GameOverPanelModel Impl::gameOverPanelModel()
 {
-    switch (event.key.keysym.scancode) {
-    case SDL_SCANCODE_F5:
-        spaceWarp.setMode(WarpMode::Forward);
-        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Space warp mode: forward");
-        break;
-    case SDL_SCANCODE_F6:
-        spaceWarp.setMode(WarpMode::BankLeft);
-        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Space warp mode: bank left");
-        break;
-    case SDL_SCANCODE_F7:
-        spaceWarp.setMode(WarpMode::BankRight);
-        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Space warp mode: bank right");
-        break;
-    case SDL_SCANCODE_F8:
-        spaceWarp.setMode(WarpMode::Reverse);
-        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Space warp mode: reverse");
-        break;
-    case SDL_SCANCODE_F9:
-        spaceWarp.engageAutopilot();
-        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Space warp autopilot engaged");
-        break;
-    default:
-        break;
-    }
+    publishHighscoresWhenLoaded();
+    const FinishedGame ended = finishedGame();
+    GameOverPanelModel model;
+    model.score = ended.score;
+    model.lines = ended.lines;
+    model.level = ended.level;
+    model.newHighscore = context.highScores && context.highScores->isHighscore(ended.score);
+    model.entryActive = nameEntry.active;
+    model.coop = ended.mode != NameEntryMode::SingleBoard;
+    model.activeField = nameEntry.activeField;
+    model.name = (model.coop && nameEntry.activeField != 0) ? nameEntry.secondName : nameEntry.playerName;
+    model.caretOn = gameOverCaretOn(SDL_GetTicks64());
+    return model;
+}
+
+void Impl::createUnits()
+{
+    InputTargets in;
+    in.stateManager = stateManager.get();
+    in.running = &running;
+    in.showHelpOverlay = &showHelpOverlay;
+    in.pausedByHelp = &pausedByHelp;
+    in.showSettingsPopup = &showSettingsPopup;
+    in.showExitPopup = &showExitPopup;
+    in.exitPopupSelection = &exitPopupSelection;
+    in.hoveredButton = &hoveredButton;
+    in.textFieldFocused = &textFieldFocused;
+    in.musicEnabled = &musicEnabled;
+    in.musicStarted = &music.started;
+    in.fullscreen = &fullscreen;
+    in.skipLevelUpSound = &skipLevelUpSound;
+    in.startLevel = &startLevel;
+    in.nameEntry = &nameEntry;
+    in.stateFade = &stateFade;
+    in.countdown = &countdown;
+    in.spaceWarp = &spaceWarp;
+    in.menuState = menuState.get();
+    in.game = game.get();
+    in.window = window.get();
+    in.startPlayTransition = [this] { context.startPlayTransition(); };
+    in.requestStateChange = [this](AppState state) { context.requestStateChange(state); };
+    in.switchState = [this](AppState state) { switchState(state); };
+    in.gameOverEvent = [this](const SDL_Event& event) {
+        handleGameOverEvent(nameEntry, finishedGame(), event, gameOverHost());
+    };
+    input = std::make_unique<InputRouter>(std::move(in));
+
+    DrawTargets out;
+    out.renderer = renderer.get();
+    out.window = window.get();
+    out.slots = &slots;
+    out.assetLoaderRef = assetLoaderRef.get();
+    out.textureLoader = textureLoader.get();
+    out.loading = &loadingDriver;
+    out.menuState = menuState.get();
+    out.game = game.get();
+    out.levelBackground = levelBackground.get();
+    out.starfield = &starfield;
+    out.starfield3D = &starfield3D;
+    out.spaceWarp = &spaceWarp;
+    out.lineClearEffect = &lineClearEffect;
+    out.pixelFont = &pixelFont;
+    out.elapsedTotal = &elapsedTotal;
+    out.stateFade = &stateFade;
+    out.countdown = &countdown;
+    out.missionText = &missionText;
+    out.missionAlpha = &missionAlpha;
+    out.showHelpOverlay = &showHelpOverlay;
+    out.fadeFromBlack = &fadeFromBlack;
+    out.mainScreenRetried = &mainScreenRetried;
+    out.screenFor = [this](AppState state) { return screenFor(state); };
+    out.gameOverPanel = [this] { return gameOverPanelModel(); };
+    out.debugEnabled = [this] { return debugEnabled(); };
+    drawPass = std::make_unique<DrawPass>(std::move(out));
 }
 
 void Impl::updateBackgrounds(double dt, int w, int h)
@@ -1089,30 +887,6 @@ void Impl::updateBackgrounds(double dt, int w, int h)
         spaceWarp.update(dtSeconds);
     }
     levelBackground->update(static_cast<float>(dt));
-}
-
-// The background of the frame, in window pixels.
-void Impl::drawBackground(int w, int h)
-{
-    SDL_Renderer* r = renderer.get();
-    switch (currentState) {
-    case AppState::Playing:
-        levelBackground->setLevel(r, game ? std::clamp(game->level, 0, LevelBackground::kMaxLevel) : 0);
-        levelBackground->render(r, w, h, static_cast<float>(elapsedTotal));
-        break;
-    case AppState::Loading:
-        starfield3D.draw(r, 0.0f, 0.0f, 1.0f, false);
-        break;
-    case AppState::Menu:
-        spaceWarp.draw(r, 1.0f);
-        break;
-    case AppState::Options:
-    case AppState::LevelSelector:
-        break;
-    default:
-        starfield.draw(r);
-        break;
-    }
 }
 
 void Impl::setUpImageServices()
@@ -1132,217 +906,9 @@ void Impl::setUpImageServices()
     imageServices.buildPlaceholderAtlas = [this] { return buildPlaceholderBlockAtlas(renderer.get()); };
 }
 
-void Impl::runFirstLoadingFrame()
-{
-    firstLoadingFrameDone = true;
-    loadingTotal = 25;
-    loadingLoaded = 0;
-    {
-        std::lock_guard lock(loadingErrorsMutex);
-        loadingErrors.clear();
-    }
-    {
-        std::lock_guard lock(currentLoadingItemMutex);
-        currentLoadingItem.clear();
-    }
-
-    IAudioSystem* audio = getAudio();
-    if (!audio) {
-        tracksQueued = 0;
-        musicLoadDone = true;
-    } else {
-        audio->init();
-        // The music switch of the settings holds from the start.
-        if (!musicEnabled && !audio->isMuted()) {
-            audio->toggleMute();
-        }
-        for (int n = 1; n <= 100; ++n) {
-            char stem[64];
-            std::snprintf(stem, sizeof stem, "assets/music/music%03d", n);
-            const std::string path = findAssetWithExtensions(stem, {".mp3"});
-            if (path.empty()) {
-                break;
-            }
-            audio->queueTrack(path);
-            ++tracksQueued;
-        }
-        loadingTotal = tracksQueued + 25;
-        if (tracksQueued == 0) {
-            musicLoadDone = true;
-        } else {
-            audio->startBackgroundLoading();
-            musicLoadingStarted = true;
-        }
-    }
-
-    // A missing font shows in the missing-assets list like a missing image.
-    const auto setUpFont = [this](Font& target, const char* path, int size) {
-        const std::string resolved = resolveAssetPath(path);
-        target.init(resolved, size);
-        if (!assetExists(resolved)) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Font not found: %s", path);
-            std::lock_guard lock(loadingErrorsMutex);
-            loadingErrors.push_back(std::string("Font load failed: ") + path);
-        }
-        loadingLoaded += 1;
-    };
-    setUpFont(pixelFont, "assets/fonts/Orbitron.ttf", 22);
-    setUpFont(font, "assets/fonts/Exo2.ttf", 20);
-
-    loadingImages.queueAll(imageServices);
-
-    loadSoundEffects();
-}
-
-void Impl::loadSoundEffects()
-{
-    SoundEffectManager& manager = SoundEffectManager::instance();
-    manager.init();
-    loadingLoaded += 1; // the sound effect manager itself
-    for (const GameSoundFile& sound : gameSoundFiles) {
-        const std::string stem = std::string("assets/music/") + sound.fileName;
-        {
-            std::lock_guard lock(currentLoadingItemMutex);
-            currentLoadingItem = stem;
-        }
-        const std::string path = findAssetWithExtensions(stem, {".wav", ".mp3"});
-        if (!path.empty()) {
-            manager.loadSound(sound.id, path);
-        }
-        loadingLoaded += 1;
-        std::lock_guard lock(currentLoadingItemMutex);
-        currentLoadingItem.clear();
-    }
-}
-
-void Impl::logTextureSlots() const
-{
-    const std::pair<const char*, SDL_Texture*> named[] = {
-        {"logo", slots.logo},
-        {"sized logo", slots.sizedLogo},
-        {"main screen", slots.mainScreen},
-        {"blocks", slots.blocks},
-        {"asteroids", slots.asteroids},
-        {"score panel", slots.scorePanel},
-        {"statistics panel", slots.statisticsPanel},
-        {"next panel", slots.nextPanel},
-        {"hold panel", slots.holdPanel},
-    };
-    int filled = 0;
-    std::string empty;
-    for (const auto& [name, texture] : named) {
-        if (texture) {
-            ++filled;
-        } else {
-            empty += empty.empty() ? name : std::string(", ") + name;
-        }
-    }
-    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Texture slots filled: %d/9%s%s", filled,
-                empty.empty() ? "" : "; empty: ", empty.c_str());
-}
-
 bool Impl::debugEnabled() const
 {
     return Settings::instance().isDebugEnabled();
-}
-
-void Impl::advanceLoading()
-{
-    if (loadingStarted.load() && !loadingDone.load() && !firstLoadingFrameDone) {
-        runFirstLoadingFrame();
-    }
-    // The switch waits one frame after the work is done, so the last errors reach the screen,
-    // the title and the trace file.
-    const bool doneBefore = loadingDone.load();
-    if (!doneBefore && !loadingImages.slotsTaken() && loadingImages.step(imageServices, slots)) {
-        logTextureSlots();
-    }
-    if (!doneBefore && loadingImages.slotsTaken() && musicLoadDone) {
-        loadingDone.store(true);
-    }
-
-    LoadingCounts counts;
-    counts.tracksQueued = tracksQueued;
-    counts.tracksLoaded = tracksLoaded;
-    counts.loadingLoaded = loadingLoaded.load();
-    counts.loadingTotal = loadingTotal.load();
-    counts.imageCount = loadingImages.imageCount();
-    counts.imageProgress = assetLoaderRef->getProgress();
-    loadingProgress = computeLoadingProgress(counts);
-
-    // The images must be in the slots too: the bar can reach 100 % before the queue is empty.
-    if (loadingProgress >= 1.0 && musicLoadDone && doneBefore) {
-        fadeFromBlack = FadeFromBlack{};
-        std::error_code ec;
-        const AppState next = std::filesystem::exists(introVideoPath, ec) ? AppState::Video : AppState::Menu;
-        currentState = next;
-        stateManager->setState(next);
-    }
-}
-
-void Impl::advanceMusicLoading()
-{
-    if (!musicLoadingStarted || musicLoadDone) {
-        return;
-    }
-    IAudioSystem* audio = getAudio();
-    tracksLoaded = audio ? audio->getLoadedTrackCount() : 0;
-    if ((audio && audio->isLoadingComplete()) || (tracksQueued > 0 && tracksLoaded >= tracksQueued)) {
-        if (audio) {
-            audio->shuffle();
-        }
-        musicLoadDone = true;
-    }
-}
-
-void Impl::startMusicForState()
-{
-    IAudioSystem* audio = getAudio();
-    const bool inMenu = currentState == AppState::Menu;
-    const bool inPlaying = currentState == AppState::Playing;
-    // The menu track is looked for even when N started the music before the first menu frame.
-    if ((inMenu || inPlaying) && musicLoadDone && !menuTrackRequested) {
-        menuTrackRequested = true;
-        if (menuTrackThread.joinable()) {
-            menuTrackThread.join();
-        }
-        menuTrackThread = std::jthread([this] { loadMenuTrack(); });
-    }
-    if ((inMenu || inPlaying) && !musicStarted && musicLoadDone) {
-        if (audio) {
-            if (inMenu) {
-                audio->playMenuMusic();
-            } else {
-                audio->playGameMusic();
-            }
-        }
-        musicStarted = true;
-    } else if (currentState != musicPreviousState && musicStarted && audio) {
-        if (inMenu && musicPreviousState == AppState::Playing) {
-            audio->playMenuMusic();
-        } else if (inPlaying && musicPreviousState == AppState::Menu) {
-            audio->playGameMusic();
-        }
-    }
-    musicPreviousState = currentState;
-}
-
-void Impl::loadMenuTrack()
-{
-    try {
-        const std::string path = findAssetWithExtensions("assets/music/Ravuv Ozovu Zed Erad", {".mp3"});
-        if (path.empty()) {
-            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Menu track not found (Ravuv Ozovu Zed Erad)");
-            return;
-        }
-        if (IAudioSystem* audio = getAudio()) {
-            audio->setMenuTrack(path);
-        }
-    } catch (const std::exception& e) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Menu track thread failed: %s", e.what());
-    } catch (...) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Menu track thread failed");
-    }
 }
 
 void Impl::copyTextureSlots()
@@ -1361,145 +927,6 @@ void Impl::copyTextureSlots()
     context.mainScreenTex = slots.mainScreen;
     context.mainScreenTexW = slots.mainScreenW;
     context.mainScreenTexH = slots.mainScreenH;
-}
-
-void Impl::draw()
-{
-    SDL_Renderer* r = renderer.get();
-    SDL_RenderSetViewport(r, nullptr);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    drawBackground(viewport.w, viewport.h);
-
-    SDL_RenderSetViewport(r, &viewport);
-    SDL_RenderSetScale(r, scale, scale);
-    if (currentState == AppState::Loading) {
-        drawLoading();
-    } else if (currentState == AppState::Menu) {
-        if (!slots.mainScreen && !mainScreenRetried) {
-            mainScreenRetried = true;
-            slots.mainScreen = assetLoaderRef->getTexture(kMainScreenImage);
-            if (!slots.mainScreen) {
-                slots.mainScreen =
-                    textureLoader->loadFromImage(r, kMainScreenImage, &slots.mainScreenW, &slots.mainScreenH);
-                assetLoaderRef->adoptTexture(kMainScreenImage, slots.mainScreen);
-            }
-        }
-        menuState->drawOwnButtonBar = false;
-        menuState->render(r, scale, viewport);
-        drawMenuImage();
-        menuState->renderMainButtons(r, scale, viewport);
-    } else if (currentState == AppState::GameOver) {
-        drawGameOver();
-    } else {
-        if (State* screen = currentScreen()) {
-            screen->render(r, scale, viewport);
-        }
-    }
-    drawOverlays();
-    SDL_RenderPresent(r);
-    SDL_RenderSetScale(r, 1.0f, 1.0f);
-}
-
-void Impl::drawLoading()
-{
-    const CanvasLayout layout = computeCanvasLayout(viewport.w, viewport.h);
-    LoadingScreenModel model;
-    model.logo = slots.logo;
-    model.progress = loadingProgress;
-    {
-        std::lock_guard lock(loadingErrorsMutex);
-        model.errors = loadingErrors;
-    }
-    model.loaded = loadingLoaded.load();
-    model.total = loadingTotal.load();
-    {
-        std::lock_guard lock(currentLoadingItemMutex);
-        model.currentItem = currentLoadingItem;
-    }
-    model.debug = debugEnabled();
-    if (!model.errors.empty()) {
-        SDL_SetWindowTitle(window.get(), missingAssetsTitle(model.errors).c_str());
-        appendTraceLine(kQuadrixTraceFile, "Loading error: %s\n", model.errors.back().c_str());
-    }
-    drawLoadingScreen(renderer.get(), &pixelFont, model, layout.originX, layout.originY);
-}
-
-void Impl::drawMenuImage()
-{
-    SDL_Texture* image = slots.mainScreen;
-    if (!image) {
-        return;
-    }
-    int iw = slots.mainScreenW;
-    int ih = slots.mainScreenH;
-    if (iw <= 0 || ih <= 0) {
-        SDL_QueryTexture(image, nullptr, nullptr, &iw, &ih);
-    }
-    if (iw <= 0 || ih <= 0) {
-        return;
-    }
-    SDL_Renderer* r = renderer.get();
-    SDL_RenderSetViewport(r, nullptr);
-    SDL_RenderSetScale(r, 1.0f, 1.0f);
-    SDL_SetTextureBlendMode(image, SDL_BLENDMODE_BLEND);
-    const float h = static_cast<float>(viewport.h);
-    const float w = h / static_cast<float>(ih) * static_cast<float>(iw);
-    const SDL_FRect dst{(static_cast<float>(viewport.w) - w) / 2.0f, 0.0f, w, h};
-    SDL_RenderCopyF(r, image, nullptr, &dst);
-    SDL_RenderSetViewport(r, &viewport);
-    SDL_RenderSetScale(r, scale, scale);
-}
-
-void Impl::drawOverlays()
-{
-    SDL_Renderer* r = renderer.get();
-    SDL_RenderSetViewport(r, nullptr);
-    SDL_RenderSetScale(r, 1.0f, 1.0f);
-    const auto fillBlack = [r](int alpha) {
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(r, 0, 0, 0, static_cast<Uint8>(alpha));
-        SDL_RenderFillRect(r, nullptr);
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    };
-    if (stateFade.alpha > 0.0f) {
-        fillBlack(fadeAlphaByte(stateFade.alpha));
-    }
-    if (stateFade.countdownActive && currentState == AppState::Playing) {
-        drawCountdownOverlay(r, &pixelFont, viewport.w, viewport.h, countdown, missionText, missionAlpha);
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    }
-    if (showHelpOverlay) {
-        drawHelpOverlayOnCanvas(r, &pixelFont, true, viewport.w, viewport.h);
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    }
-    if (fadeFromBlack.active && fadeFromBlack.alpha > 0.0f) {
-        fillBlack(std::clamp(static_cast<int>(std::lround(fadeFromBlack.alpha * 255.0f)), 0, 255));
-    }
-}
-
-void Impl::drawGameOver()
-{
-    // The ended single-board game stays visible under the panel, also after a co-op game.
-    GameRenderer::renderGame(renderer.get(), game.get(), &pixelFont, &lineClearEffect, slots.blocks, slots.asteroids,
-                             slots.statisticsPanel, slots.scorePanel, slots.nextPanel, slots.holdPanel, false,
-                             static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight), scale,
-                             static_cast<float>(viewport.w), static_cast<float>(viewport.h), false, nullptr, 0.0, 0.0,
-                             nullptr, 0.0f);
-    const CanvasLayout layout = computeCanvasLayout(viewport.w, viewport.h);
-    publishHighscoresWhenLoaded();
-    const FinishedGame ended = finishedGame();
-    GameOverPanelModel model;
-    model.score = ended.score;
-    model.lines = ended.lines;
-    model.level = ended.level;
-    model.newHighscore = context.highScores && context.highScores->isHighscore(ended.score);
-    model.entryActive = nameEntry.active;
-    model.coop = ended.mode != NameEntryMode::SingleBoard;
-    model.activeField = nameEntry.activeField;
-    model.name = (model.coop && nameEntry.activeField != 0) ? nameEntry.secondName : nameEntry.playerName;
-    model.caretOn = gameOverCaretOn(SDL_GetTicks64());
-    drawGameOverPanel(renderer.get(), &pixelFont, layout.originX, layout.originY, model);
 }
 
 void Impl::shutdown()
@@ -1521,8 +948,8 @@ void Impl::shutdown()
             context.highScores = &highscores;
         }
     }
-    if (menuTrackThread.joinable()) {
-        menuTrackThread.join();
+    if (music.menuTrackThread.joinable()) {
+        music.menuTrackThread.join();
     }
     if (IAudioSystem* audio = getAudio()) {
         audio->shutdown();
@@ -1533,16 +960,10 @@ void Impl::shutdown()
     textureCache.clear();
     pixelFont.close();
     font.close();
-    if (ttfStarted) {
-        TTF_Quit();
-        ttfStarted = false;
-    }
+    ttf.reset();
     renderer.reset();
     window.reset();
-    if (sdlStarted) {
-        SDL_Quit();
-        sdlStarted = false;
-    }
+    sdl.reset();
 }
 
 Impl::~Impl()

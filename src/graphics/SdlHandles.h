@@ -34,6 +34,32 @@ using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 using TtfFontPtr = std::unique_ptr<TTF_Font, TtfFontDeleter>;
 
+// SDL itself, started for the window's lifetime and quit when the guard goes. A machine without a
+// usable audio device still gets video: audio and video are tried first, then video alone.
+class SdlLibrary
+{
+public:
+    explicit SdlLibrary(Uint32 flags);
+    ~SdlLibrary();
+    SdlLibrary(const SdlLibrary&) = delete;
+    SdlLibrary& operator=(const SdlLibrary&) = delete;
+};
+
+// SDL_ttf, quit when the guard goes if it started.
+class TtfLibrary
+{
+public:
+    TtfLibrary();
+    ~TtfLibrary();
+    TtfLibrary(const TtfLibrary&) = delete;
+    TtfLibrary& operator=(const TtfLibrary&) = delete;
+
+    bool started() const { return started_; }
+
+private:
+    bool started_ = false;
+};
+
 // Textures made after this call are scaled with linear filtering (SDL2 defaults to nearest;
 // the atlas insets assume linear). Call once before the first texture is created.
 void enableLinearTextureFiltering();

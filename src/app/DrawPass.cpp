@@ -1,0 +1,185 @@
+#include "app/DrawPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "app/CanvasLayout.h"
+#include "app/CountdownOverlay.h"
+#include "app/GameOverPanel.h"
+#include "app/LoadingDriver.h"
+#include "app/LoadingScreen.h"
+#include "app/LoadingSequence.h"
+#include "app/StateFade.h"
+#include "app/TraceLog.h"
+#include "game/Game.h"
+#include "graphics/AssetLoaderRef.h"
+#include "graphics/TextureLoader.h"
+#include "states/HelpOverlay.h"
+#include "states/MenuState.h"
+#include "states/State.h"
+#include "view/GameRenderer.h"
+#include "view/LevelBackground.h"
+#include "view/SpaceWarp.h"
+#include "view/Starfield.h"
+#include "view/Starfield3D.h"
+
+DrawPass::DrawPass(DrawTargets targets) : t_(std::move(targets)) {}
+
+void DrawPass::draw(AppState state, const SDL_Rect& viewport, float scale)
+{
+    SDL_Renderer* r = t_.renderer;
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    drawBackground(state, viewport.w, viewport.h);
+
+    SDL_RenderSetViewport(r, &viewport);
+    SDL_RenderSetScale(r, scale, scale);
+    drawContent(state, viewport, scale);
+    drawOverlays(state, viewport);
+    SDL_RenderPresent(r);
+    SDL_RenderSetScale(r, 1.0f, 1.0f);
+}
+
+// The background of the frame, in window pixels.
+void DrawPass::drawBackground(AppState state, int w, int h)
+{
+    SDL_Renderer* r = t_.renderer;
+    switch (state) {
+    case AppState::Playing:
+        t_.levelBackground->setLevel(r, t_.game ? std::clamp(t_.game->level, 0, LevelBackground::kMaxLevel) : 0);
+        t_.levelBackground->render(r, w, h, static_cast<float>(*t_.elapsedTotal));
+        break;
+    case AppState::Loading:
+        t_.starfield3D->draw(r, 0.0f, 0.0f, 1.0f, false);
+        break;
+    case AppState::Menu:
+        t_.spaceWarp->draw(r, 1.0f);
+        break;
+    case AppState::Options:
+    case AppState::LevelSelector:
+        break;
+    default:
+        t_.starfield->draw(r);
+        break;
+    }
+}
+
+void DrawPass::drawContent(AppState state, const SDL_Rect& viewport, float scale)
+{
+    switch (state) {
+    case AppState::Loading:
+        drawLoading(viewport);
+        break;
+    case AppState::Menu:
+        drawMenu(viewport, scale);
+        break;
+    case AppState::GameOver:
+        drawGameOver(viewport, scale);
+        break;
+    default:
+        // Video, the menu's screens and Playing (which picks the single-board or co-op view).
+        if (State* screen = t_.screenFor(state)) {
+            screen->render(t_.renderer, scale, viewport);
+        }
+        break;
+    }
+}
+
+void DrawPass::drawLoading(const SDL_Rect& viewport)
+{
+    const CanvasLayout layout = computeCanvasLayout(viewport.w, viewport.h);
+    const LoadingScreenModel model = t_.loading->screenModel(t_.debugEnabled());
+    if (!model.errors.empty()) {
+        SDL_SetWindowTitle(t_.window, missingAssetsTitle(model.errors).c_str());
+        appendTraceLine(kQuadrixTraceFile, "Loading error: %s\n", model.errors.back().c_str());
+    }
+    drawLoadingScreen(t_.renderer, t_.pixelFont, model, layout.originX, layout.originY);
+}
+
+void DrawPass::drawMenu(const SDL_Rect& viewport, float scale)
+{
+    TextureSlots& slots = *t_.slots;
+    if (!slots.mainScreen && !*t_.mainScreenRetried) {
+        *t_.mainScreenRetried = true;
+        slots.mainScreen = t_.assetLoaderRef->getTexture(kMainScreenImage);
+        if (!slots.mainScreen) {
+            slots.mainScreen =
+                t_.textureLoader->loadFromImage(t_.renderer, kMainScreenImage, &slots.mainScreenW, &slots.mainScreenH);
+            t_.assetLoaderRef->adoptTexture(kMainScreenImage, slots.mainScreen);
+        }
+    }
+    t_.menuState->drawOwnButtonBar = false;
+    t_.menuState->render(t_.renderer, scale, viewport);
+    drawMenuImage(viewport, scale);
+    t_.menuState->renderMainButtons(t_.renderer, scale, viewport);
+}
+
+void DrawPass::drawMenuImage(const SDL_Rect& viewport, float scale)
+{
+    SDL_Texture* image = t_.slots->mainScreen;
+    if (!image) {
+        return;
+    }
+    int iw = t_.slots->mainScreenW;
+    int ih = t_.slots->mainScreenH;
+    if (iw <= 0 || ih <= 0) {
+        SDL_QueryTexture(image, nullptr, nullptr, &iw, &ih);
+    }
+    if (iw <= 0 || ih <= 0) {
+        return;
+    }
+    SDL_Renderer* r = t_.renderer;
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetScale(r, 1.0f, 1.0f);
+    SDL_SetTextureBlendMode(image, SDL_BLENDMODE_BLEND);
+    const float h = static_cast<float>(viewport.h);
+    const float w = h / static_cast<float>(ih) * static_cast<float>(iw);
+    const SDL_FRect dst{(static_cast<float>(viewport.w) - w) / 2.0f, 0.0f, w, h};
+    SDL_RenderCopyF(r, image, nullptr, &dst);
+    SDL_RenderSetViewport(r, &viewport);
+    SDL_RenderSetScale(r, scale, scale);
+}
+
+void DrawPass::drawGameOver(const SDL_Rect& viewport, float scale)
+{
+    const TextureSlots& slots = *t_.slots;
+    // The ended single-board game stays visible under the panel, also after a co-op game.
+    GameRenderer::renderGame(t_.renderer, t_.game, t_.pixelFont, t_.lineClearEffect, slots.blocks, slots.asteroids,
+                             slots.statisticsPanel, slots.scorePanel, slots.nextPanel, slots.holdPanel, false,
+                             static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight), scale,
+                             static_cast<float>(viewport.w), static_cast<float>(viewport.h), false, nullptr, 0.0, 0.0,
+                             nullptr, 0.0f);
+    const CanvasLayout layout = computeCanvasLayout(viewport.w, viewport.h);
+    drawGameOverPanel(t_.renderer, t_.pixelFont, layout.originX, layout.originY, t_.gameOverPanel());
+}
+
+void DrawPass::drawOverlays(AppState state, const SDL_Rect& viewport)
+{
+    SDL_Renderer* r = t_.renderer;
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetScale(r, 1.0f, 1.0f);
+    const auto fillBlack = [r](int alpha) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, static_cast<Uint8>(alpha));
+        SDL_RenderFillRect(r, nullptr);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    };
+    const StateFade& fade = *t_.stateFade;
+    if (fade.alpha > 0.0f) {
+        fillBlack(fadeAlphaByte(fade.alpha));
+    }
+    if (fade.countdownActive && state == AppState::Playing) {
+        drawCountdownOverlay(r, t_.pixelFont, viewport.w, viewport.h, *t_.countdown, *t_.missionText, *t_.missionAlpha);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    }
+    if (*t_.showHelpOverlay) {
+        drawHelpOverlayOnCanvas(r, t_.pixelFont, true, viewport.w, viewport.h);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    }
+    const FadeFromBlack& fromBlack = *t_.fadeFromBlack;
+    if (fromBlack.active && fromBlack.alpha > 0.0f) {
+        fillBlack(std::clamp(static_cast<int>(std::lround(fromBlack.alpha * 255.0f)), 0, 255));
+    }
+}

@@ -1,0 +1,327 @@
+#include "app/InputRouter.h"
+
+#include "app/CanvasLayout.h"
+#include "app/ExitDialogLayout.h"
+#include "app/GlobalKeys.h"
+#include "app/NameEntry.h"
+#include "app/StateFade.h"
+#include "app/StateManager.h"
+#include "data/Settings.h"
+#include "game/Game.h"
+#include "media/IAudioSystem.h"
+#include "media/SoundEffectManager.h"
+#include "states/MenuButtonGrid.h"
+#include "states/MenuState.h"
+#include "view/SpaceWarp.h"
+
+namespace {
+
+bool isInputEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isQuitEvent(const SDL_Event& event)
+{
+    return event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+bool outside(float x, float y, const SDL_Rect& viewport)
+{
+    return x < 0 || y < 0 || x >= static_cast<float>(viewport.w) || y >= static_cast<float>(viewport.h);
+}
+
+} // namespace
+
+InputRouter::InputRouter(InputTargets targets) : t_(std::move(targets)) {}
+
+AppState InputRouter::state() const
+{
+    return t_.stateManager->getState();
+}
+
+void InputRouter::pollEvents(const SDL_Rect& viewport, float scale)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        route(event, viewport, scale);
+    }
+}
+
+void InputRouter::route(const SDL_Event& event, const SDL_Rect& viewport, float scale)
+{
+    if (isQuitEvent(event)) {
+        *t_.running = false;
+        return;
+    }
+    const bool helpWasShown = *t_.showHelpOverlay;
+    if (!(helpWasShown && isInputEvent(event))) {
+        t_.stateManager->handleEvent(event);
+    }
+    handleGlobalKey(event);
+    if (!helpWasShown) {
+        switch (state()) {
+        case AppState::Menu:
+            handleMenuMouse(event, viewport, scale);
+            break;
+        case AppState::Playing:
+            handleQuitDialogClick(event, viewport, scale);
+            break;
+        case AppState::GameOver:
+            t_.gameOverEvent(event);
+            break;
+        default:
+            break;
+        }
+    }
+    handleBriefingKey(event);
+}
+
+void InputRouter::setMusicEnabled(bool on)
+{
+    *t_.musicEnabled = on;
+    // The mute follows the flag, whatever state the audio system was left in.
+    if (IAudioSystem* audio = getAudio(); audio && audio->isMuted() == on) {
+        audio->toggleMute();
+    }
+    Settings::instance().setMusicEnabled(on);
+}
+
+void InputRouter::toggleHelpOverlay()
+{
+    const bool inPlaying = state() == AppState::Playing && t_.game;
+    if (!*t_.showHelpOverlay) {
+        *t_.showHelpOverlay = true;
+        if (inPlaying) {
+            *t_.pausedByHelp = !t_.game->isPaused();
+            t_.game->setPaused(true);
+        }
+        return;
+    }
+    *t_.showHelpOverlay = false;
+    if (inPlaying && *t_.pausedByHelp) {
+        t_.game->setPaused(false);
+    }
+    *t_.pausedByHelp = false;
+}
+
+void InputRouter::handleGlobalKey(const SDL_Event& event)
+{
+    if (event.type != SDL_KEYDOWN) {
+        return;
+    }
+    const AppState current = state();
+    const bool typing = *t_.textFieldFocused || (current == AppState::GameOver && t_.nameEntry->active);
+    IAudioSystem* audio = getAudio();
+    SoundEffectManager& sounds = SoundEffectManager::instance();
+    switch (globalKeyFor(event.key, current, *t_.showHelpOverlay, typing)) {
+    case GlobalKey::None:
+        break;
+    case GlobalKey::ToggleMusic:
+        setMusicEnabled(!*t_.musicEnabled);
+        break;
+    case GlobalKey::NextTrack:
+        if (audio) {
+            audio->skipToNextTrack();
+            if (!*t_.musicStarted && audio->getLoadedTrackCount() > 0) {
+                *t_.musicStarted = true;
+                setMusicEnabled(true);
+            }
+        }
+        break;
+    case GlobalKey::ToggleSound:
+        sounds.setEnabled(!sounds.isEnabled());
+        Settings::instance().setSoundEnabled(sounds.isEnabled());
+        break;
+    case GlobalKey::ToggleHelp:
+        toggleHelpOverlay();
+        break;
+    case GlobalKey::HideHelp:
+        *t_.showHelpOverlay = false;
+        if (current == AppState::Playing && *t_.pausedByHelp && t_.game) {
+            t_.game->setPaused(false);
+        }
+        *t_.pausedByHelp = false;
+        break;
+    case GlobalKey::ToggleFullscreen:
+        *t_.fullscreen = !*t_.fullscreen;
+        SDL_SetWindowFullscreen(t_.window, *t_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        Settings::instance().setFullscreen(*t_.fullscreen);
+        break;
+    case GlobalKey::WarpForward:
+    case GlobalKey::WarpBankLeft:
+    case GlobalKey::WarpBankRight:
+    case GlobalKey::WarpReverse:
+    case GlobalKey::WarpAutopilot:
+        handleWarpKey(event);
+        break;
+    }
+}
+
+// F5 to F9 fly the menu background: forward, bank left, bank right, reverse, autopilot.
+void InputRouter::handleWarpKey(const SDL_Event& event)
+{
+    SpaceWarp& warp = *t_.spaceWarp;
+    switch (event.key.keysym.scancode) {
+    case SDL_SCANCODE_F5:
+        warp.setMode(WarpMode::Forward);
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Space warp mode: forward");
+        break;
+    case SDL_SCANCODE_F6:
+        warp.setMode(WarpMode::BankLeft);
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Space warp mode: bank left");
+        break;
+    case SDL_SCANCODE_F7:
+        warp.setMode(WarpMode::BankRight);
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Space warp mode: bank right");
+        break;
+    case SDL_SCANCODE_F8:
+        warp.setMode(WarpMode::Reverse);
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Space warp mode: reverse");
+        break;
+    case SDL_SCANCODE_F9:
+        warp.engageAutopilot();
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Space warp autopilot engaged");
+        break;
+    default:
+        break;
+    }
+}
+
+void InputRouter::handleMenuMouse(const SDL_Event& event, const SDL_Rect& viewport, float scale)
+{
+    const bool motion = event.type == SDL_MOUSEMOTION;
+    const bool press = event.type == SDL_MOUSEBUTTONDOWN;
+    if (!motion && !press) {
+        return;
+    }
+    const float px = static_cast<float>(motion ? event.motion.x : event.button.x);
+    const float py = static_cast<float>(motion ? event.motion.y : event.button.y);
+    if (outside(px, py, viewport)) {
+        return;
+    }
+    if (motion && *t_.showSettingsPopup) {
+        return;
+    }
+    if (press && *t_.showSettingsPopup) {
+        *t_.showSettingsPopup = false;
+        return;
+    }
+    const MenuLayoutInput layout{kCanvasWidth, kCanvasHeight, viewport.w, viewport.h, scale};
+    const float x = px / scale;
+    const float y = py / scale;
+    const MenuMouseResult result = ::handleMenuMouse(layout, event, x, y, *t_.hoveredButton);
+    *t_.hoveredButton = result.hovered;
+    if (!press) {
+        return;
+    }
+    if (result.activated) {
+        Game* game = t_.game;
+        switch (static_cast<MenuAction>(*result.activated)) {
+        case MenuAction::PLAY:
+            if (game) {
+                game->setMode(GameMode::Classic);
+            }
+            t_.startPlayTransition();
+            break;
+        case MenuAction::COOPERATE:
+            t_.menuState->setCoopPanelOpen(true, false);
+            break;
+        case MenuAction::CHALLENGE:
+            if (game) {
+                game->setMode(GameMode::Challenge);
+                *t_.skipLevelUpSound = true;
+                game->startChallenge(1);
+            }
+            t_.startPlayTransition();
+            break;
+        case MenuAction::LEVEL:
+            t_.requestStateChange(AppState::LevelSelector);
+            break;
+        case MenuAction::OPTIONS:
+            t_.requestStateChange(AppState::Options);
+            break;
+        case MenuAction::PROFILE:
+            t_.requestStateChange(AppState::Profile);
+            break;
+        case MenuAction::HELP:
+            t_.menuState->openHelpPanel(true);
+            break;
+        case MenuAction::ABOUT:
+            t_.menuState->openAboutPanel(true);
+            break;
+        // The keyboard's EXIT panel, so that the click shows something to confirm.
+        case MenuAction::EXIT:
+            t_.menuState->openExitPanel();
+            break;
+        }
+    }
+    if (x >= 1140 && x <= 1190 && y >= 10 && y <= 40) {
+        *t_.showSettingsPopup = true;
+    }
+}
+
+void InputRouter::handleQuitDialogClick(const SDL_Event& event, const SDL_Rect& viewport, float scale)
+{
+    if (event.type != SDL_MOUSEBUTTONDOWN || !*t_.showExitPopup) {
+        return;
+    }
+    const float x = static_cast<float>(event.button.x);
+    const float y = static_cast<float>(event.button.y);
+    if (outside(x, y, viewport)) {
+        return;
+    }
+    // The areas of the dialog as it is drawn, in window pixels.
+    const ExitDialogLayout layout =
+        computeExitDialogLayout(static_cast<float>(viewport.w), static_cast<float>(viewport.h), scale);
+    switch (exitDialogClickAt(layout, x, y)) {
+    case ExitDialogClick::Inside:
+        break;
+    case ExitDialogClick::Yes:
+        *t_.showExitPopup = false;
+        if (t_.game) {
+            t_.game->reset(*t_.startLevel);
+        }
+        t_.switchState(AppState::Menu);
+        break;
+    case ExitDialogClick::No:
+    case ExitDialogClick::Outside:
+        *t_.showExitPopup = false;
+        if (t_.game) {
+            t_.game->setPaused(false);
+        }
+        break;
+    }
+}
+
+void InputRouter::handleBriefingKey(const SDL_Event& event)
+{
+    StateFade& fade = *t_.stateFade;
+    Countdown& countdown = *t_.countdown;
+    if (event.type != SDL_KEYDOWN || event.key.repeat || !fade.countdownActive ||
+        countdown.kind != CountdownKind::ChallengeBriefing || !countdown.waitingForSpace) {
+        return;
+    }
+    if (event.key.keysym.scancode == SDL_SCANCODE_SPACE) {
+        startBriefingCountdown(fade, countdown);
+    } else if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+        if (!*t_.showExitPopup) {
+            *t_.showExitPopup = true;
+            *t_.exitPopupSelection = 1;
+        }
+        cancelCountdown(fade, countdown);
+        if (t_.game) {
+            t_.game->setPaused(true);
+        }
+    }
+}
