@@ -17,6 +17,7 @@
 #include "view/BoardParticles.h"
 #include "view/BurstParticle.h"
 #include "view/LineClearEffect.h"
+#include "view/MissionLogView.h"
 #include "view/SidePanels.h"
 #include "view/SpawnTransition.h"
 #include "view/Starfield3D.h"
@@ -697,6 +698,9 @@ void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFr
     drawStatisticsPanel(draw, text, f.blocksTex, game, l);
     const PanelRect scoreBox =
         drawScorePanel(draw, sdl, text, f.scorePanelTex, game, game.elapsedSeconds(), f.debugEnabled, l);
+    if (f.missionText && game.mode == GameMode::Challenge) {
+        drawMissionLog(text, *f.missionText, f.missionAlpha, l, scoreBox);
+    }
     drawDebugLine(text, game, f.canvasW, f.debugEnabled);
     drawHoldBox(draw, sdl, text, f.blocksTex, f.holdPanelTex, game.hold, scoreBox, l.cell);
 }

@@ -1,0 +1,56 @@
+#include "view/MissionLogView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "view/BoardLayout.h"
+#include "view/SidePanels.h"
+#include "view/TextPainter.h"
+
+namespace GameRenderer {
+
+void drawWrappedLines(TextPainter& text, const std::string& words, float x, float y, float maxWidth, float scale,
+                      SDL_Color colour, SDL_Color shadow)
+{
+    const auto emit = [&](const std::string& line) {
+        text.draw(x + 1.0f, y + 1.0f, line.c_str(), scale, shadow);
+        text.draw(x, y, line.c_str(), scale, colour);
+    };
+    std::istringstream in(words);
+    std::string word;
+    std::string line;
+    while (in >> word) {
+        std::string candidate = line.empty() ? word : line + " " + word;
+        int cw = 0;
+        int ch = 0;
+        text.measure(candidate.c_str(), scale, &cw, &ch);
+        if (static_cast<float>(cw) <= maxWidth || line.empty()) {
+            line = std::move(candidate);
+        } else {
+            emit(line);
+            y += static_cast<float>(ch + 4);
+            line = word;
+        }
+    }
+    if (!line.empty()) {
+        emit(line);
+    }
+}
+
+void drawMissionLog(TextPainter& text, const std::string& missionText, float missionAlpha, const BoardLayout& layout,
+                    const PanelRect& scoreBox)
+{
+    if (missionText.empty() || missionAlpha <= 0.0f) {
+        return;
+    }
+    const float a = std::clamp(missionAlpha, 0.0f, 1.0f);
+    const SDL_Color colour{160, 220, 255, static_cast<Uint8>(std::lroundf(a * 210.0f))};
+    const SDL_Color shadow{0, 0, 0, static_cast<Uint8>(std::lroundf(a * 120.0f))};
+    const float panelX = layout.boardX + layout.boardW + 12;
+    const float top = layout.boardY + (layout.boardH - 326) / 2;
+    drawWrappedLines(text, missionText, panelX + 14, top + 112, std::max(scoreBox.w - 28, 160.0f), 0.7f, colour,
+                     shadow);
+}
+
+} // namespace GameRenderer
