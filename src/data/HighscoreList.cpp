@@ -7,7 +7,6 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -198,7 +197,7 @@ void HighscoreList::load()
         try {
             online = fetch_();
         } catch (...) {
-            std::cerr << "Failed to load from Supabase, falling back to local file." << std::endl;
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Failed to load from Supabase, falling back to local file.");
             online.clear();
         }
     }

@@ -1,7 +1,6 @@
 #include "media/SoundEffectManager.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 
 #include <SDL.h>
@@ -29,12 +28,12 @@ void SoundEffectManager::shutdown()
 bool SoundEffectManager::loadSound(const std::string& id, const std::string& path)
 {
     if (!initialized) {
-        std::fputs("[SoundEffectManager] Not initialized\n", stderr);
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[SoundEffectManager] Not initialized");
         return false;
     }
     auto sound = std::make_unique<SoundEffect>();
     if (!sound->load(path)) {
-        std::fprintf(stderr, "[SoundEffectManager] Failed to load sound: %s\n", path.c_str());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[SoundEffectManager] Failed to load sound: %s", path.c_str());
         return false;
     }
     std::erase_if(sounds, [&id](const auto& entry) { return entry.first == id; });
@@ -55,7 +54,7 @@ void SoundEffectManager::playSound(const std::string& id, float volume)
     }
     const SoundEffect* sound = findSound(id);
     if (sound == nullptr) {
-        std::fprintf(stderr, "[SoundEffectManager] Sound not found: %s\n", id.c_str());
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[SoundEffectManager] Sound not found: %s", id.c_str());
         return;
     }
     if (!sound->loaded || sound->pcmData.empty()) {
@@ -64,7 +63,7 @@ void SoundEffectManager::playSound(const std::string& id, float volume)
         return;
     }
     // NaN counts as silence.
-    float effective = volume * masterVolume * sound->volume;
+    float effective = volume * sound->volume;
     effective = effective > 0.0f ? std::min(effective, 1.0f) : 0.0f;
     IAudioSystem* audio = audioOutput != nullptr ? audioOutput : getAudio();
     audio->playSound(sound->pcmData, static_cast<uint8_t>(sound->channels), sound->sampleRate, effective);

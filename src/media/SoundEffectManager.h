@@ -33,7 +33,6 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::unique_ptr<SoundEffect>>> sounds;
-    float masterVolume = 1.0f;
     bool enabled = true;
     bool initialized = false;
     IAudioSystem* audioOutput = nullptr;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
@@ -278,7 +279,7 @@ TEST_F(HighscoreListTest, FailingFetchFallsBackToTheFile)
     {
         const char* name;
         HighscoreList::FetchFunction fetch;
-        const char* expectedStderr;
+        const char* expectedLog;
     };
     const std::vector<FetchCase> cases = {
         {"fetch throws", []() -> std::vector<HighscoreEntry> { throw std::runtime_error("offline"); },
@@ -292,10 +293,18 @@ TEST_F(HighscoreListTest, FailingFetchFallsBackToTheFile)
         SCOPED_TRACE(c.name);
         HighscoreList table(path);
         table.setOnlineFunctions(c.fetch, nullptr);
-        ::testing::internal::CaptureStderr();
+        std::string logged;
+        SDL_LogOutputFunction previous = nullptr;
+        void* previousData = nullptr;
+        SDL_LogGetOutputFunction(&previous, &previousData);
+        SDL_LogSetOutputFunction(
+            [](void* text, int, SDL_LogPriority, const char* message) {
+                *static_cast<std::string*>(text) += std::string(message) + "\n";
+            },
+            &logged);
         table.load();
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find(c.expectedStderr), std::string::npos) << err;
+        SDL_LogSetOutputFunction(previous, previousData);
+        EXPECT_NE(logged.find(c.expectedLog), std::string::npos) << logged;
         const auto entries = entriesOf(table);
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].name, "Local");
