@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "media/IAudioSystem.h"
@@ -13,8 +14,29 @@
 namespace {
 
 using namespace media_test;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+
+// SDL log lines written while alive, each ended by a newline; restores the previous output after.
+class LogLines
+{
+public:
+    LogLines()
+    {
+        SDL_LogGetOutputFunction(&previous, &previousData);
+        SDL_LogSetOutputFunction(&LogLines::collect, this);
+    }
+    ~LogLines() { SDL_LogSetOutputFunction(previous, previousData); }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+    std::string text;
+
+private:
+    static void collect(void* self, int, SDL_LogPriority, const char* message)
+    {
+        static_cast<LogLines*>(self)->text += std::string(message) + "\n";
+    }
+    SDL_LogOutputFunction previous = nullptr;
+    void* previousData = nullptr;
+};
 
 // Records what reaches the audio system.
 class RecordingAudio final : public IAudioSystem
@@ -62,8 +84,9 @@ class SoundEffectManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        writeWav("a.wav", std::vector<int16_t>(100, 1000), 1, 22050);
-        writeWav("b.wav", std::vector<int16_t>(40, 2000), 2, 44100);
+        ASSERT_FALSE(folder.path().empty());
+        writeWav(a, std::vector<int16_t>(100, 1000), 1, 22050);
+        writeWav(b, std::vector<int16_t>(40, 2000), 2, 44100);
         manager.setOutput(&audio);
     }
     void TearDown() override
@@ -72,15 +95,18 @@ protected:
         manager.setEnabled(true);
         manager.setOutput(nullptr);
     }
+    TempFolder folder;
+    const std::string a = folder.file("a.wav");
+    const std::string b = folder.file("b.wav");
     SoundEffectManager& manager = SoundEffectManager::instance();
     RecordingAudio audio;
 };
 
 TEST_F(SoundEffectManagerTest, NothingLoadsBeforeInit)
 {
-    CaptureStderr();
-    EXPECT_FALSE(manager.loadSound("clear_line", "a.wav"));
-    EXPECT_EQ(GetCapturedStderr(), "[SoundEffectManager] Not initialized\n");
+    LogLines log;
+    EXPECT_FALSE(manager.loadSound("clear_line", a));
+    EXPECT_EQ(log.text, "[SoundEffectManager] Not initialized\n");
     manager.playSound("clear_line", 1.0f);
     EXPECT_TRUE(audio.calls.empty());
 }
@@ -88,18 +114,21 @@ TEST_F(SoundEffectManagerTest, NothingLoadsBeforeInit)
 TEST_F(SoundEffectManagerTest, LoadingReplacesAnIdAndReportsFailures)
 {
     ASSERT_TRUE(manager.init());
-    EXPECT_TRUE(manager.loadSound("x", "a.wav"));
-    EXPECT_TRUE(manager.loadSound("y", "b.wav"));
-    EXPECT_TRUE(manager.loadSound("x", "b.wav"));
+    EXPECT_TRUE(manager.loadSound("x", a));
+    EXPECT_TRUE(manager.loadSound("y", b));
+    EXPECT_TRUE(manager.loadSound("x", b));
     EXPECT_EQ(manager.soundCount(), 2u);
     ASSERT_NE(manager.findSound("x"), nullptr);
     EXPECT_EQ(manager.findSound("x")->channels, 2);
 
-    CaptureStderr();
-    EXPECT_FALSE(manager.loadSound("y", "missing.wav"));
-    // SDL's own log line about the file comes first.
-    const std::string err = GetCapturedStderr();
-    EXPECT_NE(err.find("\n[SoundEffectManager] Failed to load sound: missing.wav\n"), std::string::npos) << err;
+    const std::string missing = folder.file("missing.wav");
+    {
+        LogLines log;
+        EXPECT_FALSE(manager.loadSound("y", missing));
+        // The sound's own log line about the file comes first.
+        EXPECT_NE(log.text.find("\n[SoundEffectManager] Failed to load sound: " + missing + "\n"), std::string::npos)
+            << log.text;
+    }
     EXPECT_EQ(manager.soundCount(), 2u); // the old sound under that id stays
     EXPECT_EQ(manager.findSound("y")->channels, 2);
 
@@ -111,7 +140,7 @@ TEST_F(SoundEffectManagerTest, LoadingReplacesAnIdAndReportsFailures)
 TEST_F(SoundEffectManagerTest, VolumeIsLimitedToZeroToOne)
 {
     ASSERT_TRUE(manager.init());
-    ASSERT_TRUE(manager.loadSound("clear_line", "a.wav"));
+    ASSERT_TRUE(manager.loadSound("clear_line", a));
     struct Row
     {
         float asked;
@@ -134,21 +163,24 @@ TEST_F(SoundEffectManagerTest, VolumeIsLimitedToZeroToOne)
 TEST_F(SoundEffectManagerTest, UnknownIdsAndTheSwitch)
 {
     ASSERT_TRUE(manager.init());
-    ASSERT_TRUE(manager.loadSound("clear_line", "a.wav"));
+    ASSERT_TRUE(manager.loadSound("clear_line", a));
 
-    CaptureStderr();
-    manager.playSound("menu_toggle", 1.0f);
-    manager.playSound("Clear_Line", 1.0f);
-    EXPECT_EQ(GetCapturedStderr(),
-              "[SoundEffectManager] Sound not found: menu_toggle\n[SoundEffectManager] Sound not found: Clear_Line\n");
+    {
+        LogLines log;
+        manager.playSound("menu_toggle", 1.0f);
+        manager.playSound("Clear_Line", 1.0f);
+        EXPECT_EQ(
+            log.text,
+            "[SoundEffectManager] Sound not found: menu_toggle\n[SoundEffectManager] Sound not found: Clear_Line\n");
+    }
     EXPECT_TRUE(audio.calls.empty());
 
     manager.setEnabled(false);
-    CaptureStderr();
+    LogLines log;
     manager.playSound("clear_line", 1.0f);
     manager.playSound("never_loaded", 1.0f);
     manager.playRandomSound({"clear_line", "never_loaded"}, 1.0f);
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(log.text, "");
     EXPECT_TRUE(audio.calls.empty());
     EXPECT_FALSE(manager.isEnabled());
 }
@@ -156,8 +188,8 @@ TEST_F(SoundEffectManagerTest, UnknownIdsAndTheSwitch)
 TEST_F(SoundEffectManagerTest, RandomSoundPicksFromTheList)
 {
     ASSERT_TRUE(manager.init());
-    ASSERT_TRUE(manager.loadSound("a", "a.wav"));
-    ASSERT_TRUE(manager.loadSound("b", "b.wav"));
+    ASSERT_TRUE(manager.loadSound("a", a));
+    ASSERT_TRUE(manager.loadSound("b", b));
     manager.playRandomSound({}, 1.0f);
     EXPECT_TRUE(audio.calls.empty());
 

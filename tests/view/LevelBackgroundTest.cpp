@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "graphics/GraphicsTestSupport.h"
 #include "graphics/SdlHandles.h"
 
 namespace {
@@ -37,6 +38,9 @@ class LevelBackgroundTest : public ::testing::Test
 {
 protected:
     static constexpr int kW = 120, kH = 100;
+
+    // The pictures go into a private working folder that is removed afterwards.
+    graphics_test::TempWorkDir workDir;
 
     void SetUp() override
     {
