@@ -15,60 +15,13 @@
 #include "graphics/Font.h"
 #include "media/SoundEffectManager.h"
 #include "states/MenuButtonGrid.h"
+#include "states/MenuPanelSupport.h"
 #include "states/UiDraw.h"
-
-namespace {
-
-constexpr float kCanvasW = 1200.0f;
-constexpr float kCanvasH = 1000.0f;
-
-void measure(Font* font, const std::string& text, float scale, int* w, int* h)
-{
-    *w = 0;
-    *h = 0;
-    if (font) {
-        font->measureText(text, scale, w, h);
-    }
-}
-
-bool isEnterKey(SDL_Scancode key)
-{
-    return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_SPACE || key == SDL_SCANCODE_KP_ENTER;
-}
-
-Font* eitherFont(Font* first, Font* second)
-{
-    return first ? first : second;
-}
-
-} // namespace
-
-void MenuPanel::advance(double elapsedMs)
-{
-    if (!animating) {
-        return;
-    }
-    progress += elapsedMs / durationMs * direction;
-    if (progress >= 1.0) {
-        progress = 1.0;
-        open = true;
-        animating = false;
-    } else if (progress <= 0.0) {
-        progress = 0.0;
-        open = false;
-        animating = false;
-    }
-}
 
 double& menuClockMs()
 {
     static double clock = 0.0;
     return clock;
-}
-
-double menuEase(double p)
-{
-    return p * p * (3.0 - 2.0 * p);
 }
 
 double menuPulseValue(double timeMs, double speed, double lo, double hi)
@@ -209,181 +162,6 @@ bool MenuState::handlePanelKey(SDL_Scancode key)
     return false;
 }
 
-bool MenuState::handleExitKey(SDL_Scancode key)
-{
-    switch (key) {
-    case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_RIGHT:
-        exitSelection = key == SDL_SCANCODE_LEFT ? 0 : 1;
-        if (ctx && ctx->exitPopupSelection) {
-            *ctx->exitPopupSelection = exitSelection;
-        }
-        break;
-    case SDL_SCANCODE_UP:
-    case SDL_SCANCODE_PAGEUP:
-        exitScroll = std::max(0.0, exitScroll - 40.0);
-        break;
-    case SDL_SCANCODE_DOWN:
-    case SDL_SCANCODE_PAGEDOWN:
-        exitScroll += 40.0;
-        break;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_SPACE:
-    case SDL_SCANCODE_KP_ENTER:
-        if (exitSelection == 0) {
-            if (ctx && ctx->requestQuit) {
-                ctx->requestQuit();
-            } else {
-                SDL_Event quit{};
-                quit.type = SDL_QUIT;
-                SDL_PushEvent(&quit);
-            }
-            break;
-        }
-        [[fallthrough]];
-    case SDL_SCANCODE_ESCAPE:
-        exitPanel.startClosing();
-        if (ctx && ctx->showExitPopup) {
-            *ctx->showExitPopup = false;
-        }
-        break;
-    default:
-        break;
-    }
-    return true;
-}
-
-bool MenuState::handleOptionsKey(SDL_Scancode key)
-{
-    switch (key) {
-    case SDL_SCANCODE_UP:
-        optionsSelection = (optionsSelection + 4) % 5;
-        return true;
-    case SDL_SCANCODE_DOWN:
-        optionsSelection = (optionsSelection + 1) % 5;
-        return true;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_SPACE:
-    case SDL_SCANCODE_KP_ENTER:
-    case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_RIGHT:
-        if (optionsSelection == 4) {
-            optionsPanel.startClosing();
-        }
-        return true;
-    default:
-        return false; // ESC and the rest go on to the main row
-    }
-}
-
-bool MenuState::handleProfileKey(SDL_Scancode key)
-{
-    if (key == SDL_SCANCODE_ESCAPE || isEnterKey(key)) {
-        profilePanel.startClosing();
-    }
-    return true;
-}
-
-bool MenuState::handleHelpKey(SDL_Scancode key)
-{
-    switch (key) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_SPACE:
-    case SDL_SCANCODE_KP_ENTER:
-        helpPanel.startClosing();
-        break;
-    case SDL_SCANCODE_LEFT:
-        helpTab = (helpTab + 4) % 5;
-        helpScroll = 0.0;
-        break;
-    case SDL_SCANCODE_RIGHT:
-        helpTab = (helpTab + 1) % 5;
-        helpScroll = 0.0;
-        break;
-    case SDL_SCANCODE_UP:
-        helpScroll = std::max(0.0, helpScroll - 26.0);
-        break;
-    case SDL_SCANCODE_DOWN:
-        helpScroll += 26.0;
-        break;
-    case SDL_SCANCODE_PAGEUP:
-        helpScroll = std::max(0.0, helpScroll - 160.0);
-        break;
-    case SDL_SCANCODE_PAGEDOWN:
-        helpScroll += 160.0;
-        break;
-    default:
-        break;
-    }
-    return true;
-}
-
-bool MenuState::handleAboutKey(SDL_Scancode key)
-{
-    switch (key) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_SPACE:
-    case SDL_SCANCODE_KP_ENTER:
-        aboutPanel.startClosing();
-        return true;
-    case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_RIGHT:
-    case SDL_SCANCODE_UP:
-    case SDL_SCANCODE_DOWN:
-        aboutPanel.startClosing();
-        return false;
-    default:
-        return true;
-    }
-}
-
-bool MenuState::handleLevelKey(SDL_Scancode key)
-{
-    int c = levelCursor >= 0 ? levelCursor : (levelChosen >= 0 ? levelChosen : 0);
-    switch (key) {
-    case SDL_SCANCODE_LEFT:
-        if (c % 4 != 0) {
-            --c;
-        }
-        break;
-    case SDL_SCANCODE_RIGHT:
-        if (c % 4 != 3) {
-            ++c;
-        }
-        break;
-    case SDL_SCANCODE_UP:
-        if (c >= 4) {
-            c -= 4;
-        }
-        break;
-    case SDL_SCANCODE_DOWN:
-        if (c < 16) {
-            c += 4;
-        }
-        break;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_SPACE:
-    case SDL_SCANCODE_KP_ENTER:
-        levelChosen = c;
-        if (ctx && ctx->startLevel) {
-            *ctx->startLevel = c;
-        }
-        levelPanel.startClosing();
-        levelCursor = -1;
-        return true;
-    case SDL_SCANCODE_ESCAPE:
-        levelPanel.startClosing();
-        levelCursor = -1;
-        return true;
-    default:
-        break;
-    }
-    levelCursor = c;
-    return true;
-}
-
 void MenuState::handleMainRowKey(SDL_Scancode key)
 {
     switch (key) {
@@ -415,18 +193,6 @@ void MenuState::handleMainRowKey(SDL_Scancode key)
         break;
     default:
         break;
-    }
-}
-
-void MenuState::openExitPanel()
-{
-    exitSelection = 1;
-    exitPanel.startOpening();
-    if (ctx && ctx->showExitPopup) {
-        *ctx->showExitPopup = true;
-    }
-    if (ctx && ctx->exitPopupSelection) {
-        *ctx->exitPopupSelection = 1;
     }
 }
 
@@ -505,49 +271,6 @@ void MenuState::startPlay()
     }
 }
 
-void MenuState::setCoopPanelOpen(bool open, bool /*restartMenuMusic*/)
-{
-    if (open) {
-        if (coopPanel.progress <= 0.0) {
-            coopPanel.progress = 0.001;
-        }
-        coopPanel.startOpening();
-    } else if (coopPanel.open || coopPanel.animating) {
-        coopPanel.startClosing();
-    }
-}
-
-void MenuState::openHelpPanel(bool)
-{
-    if (!helpPanel.closedAndIdle()) {
-        return;
-    }
-    if (aboutPanel.idle()) {
-        aboutPanel.startClosing();
-    }
-    helpPanel.startOpening();
-    helpScroll = 0.0;
-}
-
-void MenuState::openAboutPanel(bool)
-{
-    if (!aboutPanel.closedAndIdle()) {
-        return;
-    }
-    for (MenuPanel* panel : {&helpPanel, &optionsPanel, &levelPanel}) {
-        if (panel->idle()) {
-            panel->startClosing();
-        }
-    }
-    if (exitPanel.idle()) {
-        exitPanel.startClosing();
-        if (ctx && ctx->showExitPopup) {
-            *ctx->showExitPopup = false;
-        }
-    }
-    aboutPanel.startOpening();
-}
-
 double MenuState::maxPanelProgress() const
 {
     return std::max({optionsPanel.progress, profilePanel.progress, levelPanel.progress, exitPanel.progress,
@@ -581,35 +304,12 @@ void MenuState::update(double elapsedMs)
     }
 }
 
-void MenuState::updateHighlight(double elapsedMs)
-{
-    if (levelPanel.progress <= 0.0 || lastScale <= 0.0f) {
-        return;
-    }
-    const int i = std::clamp(levelCursor, 0, 19);
-    const double s = lastScale;
-    const double tx = (lastViewport.w - s * kCanvasW) * 0.5 / s + 340 + 34 + (i % 4) * 116 + 52;
-    const double ty = (lastViewport.h - s * kCanvasH) * 0.5 / s + 220 + 56 + (i / 4) * 57.6 + 22.8;
-    if (!highlightPlaced) {
-        highlightX = tx;
-        highlightY = ty;
-        highlightPlaced = true;
-        return;
-    }
-    double k = 1.0 - std::exp(-highlightRate * elapsedMs);
-    if (k < 1e-6) {
-        k = std::min(elapsedMs * 0.02, 1.0);
-    }
-    highlightX += (tx - highlightX) * k;
-    highlightY += (ty - highlightY) * k;
-}
-
 void MenuState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport)
 {
     appendTraceLine(kNebulockTraceFile, "MenuState::render entry\n");
     const float s = scale > 0.0f ? scale : 1.0f;
-    const float offsetX = (static_cast<float>(viewport.w) - s * kCanvasW) * 0.5f / s;
-    const float offsetY = (static_cast<float>(viewport.h) - s * kCanvasH) * 0.5f / s;
+    const float offsetX = (static_cast<float>(viewport.w) - s * kMenuCanvasW) * 0.5f / s;
+    const float offsetY = (static_cast<float>(viewport.h) - s * kMenuCanvasH) * 0.5f / s;
     lastScale = scale;
     lastViewport = viewport;
     Font* menuFont = ctx ? eitherFont(ctx->pixelFont, ctx->font) : nullptr;
@@ -640,10 +340,13 @@ void MenuState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& view
     drawExitPanel(renderer, offsetX, offsetY);
     if (ctx->showSettingsPopup && *ctx->showSettingsPopup) {
         const bool musicOn = ctx->musicEnabled ? *ctx->musicEnabled : true;
-        UiDraw::drawSettingsPopup(renderer, ctx->font, kCanvasW, kCanvasH, musicOn,
+        UiDraw::drawSettingsPopup(renderer, ctx->font, kMenuCanvasW, kMenuCanvasH, musicOn,
                                   SoundEffectManager::instance().isEnabled());
     }
-    drawOtherPanels(renderer, offsetX, offsetY, eased);
+    drawOptionsPanel(renderer, offsetX, offsetY, eased);
+    drawProfilePanel(renderer, offsetX, offsetY);
+    drawHelpPanel(renderer, offsetX, offsetY);
+    drawAboutPanel(renderer, offsetX, offsetY);
     drawLevelPanel(renderer, offsetX, offsetY);
     appendTraceLine(kNebulockTraceFile, "MenuState::render exit\n");
 }
@@ -659,7 +362,7 @@ void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX
     if (logo && lw > 0 && lh > 0) {
         const float h = 72.0f;
         const float w = h * static_cast<float>(lw) / static_cast<float>(lh);
-        const SDL_FRect dst{(kCanvasW - w) / 2.0f + offsetX, cursorY, w, h};
+        const SDL_FRect dst{(kMenuCanvasW - w) / 2.0f + offsetX, cursorY, w, h};
         SDL_SetTextureBlendMode(logo, SDL_BLENDMODE_BLEND);
         SDL_SetTextureAlphaMod(logo, 230);
         SDL_RenderCopyF(renderer, logo, nullptr, &dst);
@@ -671,7 +374,7 @@ void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX
     int tw = 0;
     int th = 0;
     measure(font, title, 0.9f, &tw, &th);
-    font->drawText(renderer, (kCanvasW - static_cast<float>(tw)) / 2.0f + offsetX, cursorY, title, 0.9f,
+    font->drawText(renderer, (kMenuCanvasW - static_cast<float>(tw)) / 2.0f + offsetX, cursorY, title, 0.9f,
                    SDL_Color{200, 220, 230, 255});
     cursorY += static_cast<float>(th) + 12.0f;
 
@@ -691,7 +394,7 @@ void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX
 
     if (!ctx->toast.empty() && ctx->toastTimer > 0.0) {
         measure(font, ctx->toast, 0.75f, &tw, &th);
-        font->drawText(renderer, (kCanvasW - static_cast<float>(tw)) / 2.0f + offsetX, cursorY, ctx->toast, 0.75f,
+        font->drawText(renderer, (kMenuCanvasW - static_cast<float>(tw)) / 2.0f + offsetX, cursorY, ctx->toast, 0.75f,
                        SDL_Color{255, 224, 130, 255});
         cursorY += static_cast<float>(th) + 10.0f;
     }
@@ -710,7 +413,7 @@ void MenuState::drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX
         std::lock_guard lock(list->mutex);
         shown = scoreTableEntries(list->entries, type);
     }
-    drawHighscoreTable(renderer, static_cast<int>(kCanvasW), offsetX, font, type, shown,
+    drawHighscoreTable(renderer, static_cast<int>(kMenuCanvasW), offsetX, font, type, shown,
                        scoreTableRowCount(shown.size()), slide, cursorY, eased);
 }
 
@@ -797,118 +500,6 @@ void MenuState::drawPanelTitle(SDL_Renderer* renderer, const MenuPanel& panel, b
     Font* font = pixelFirst ? eitherFont(ctx->pixelFont, ctx->font) : eitherFont(ctx->font, ctx->pixelFont);
     if (font) {
         font->drawText(renderer, offsetX + 340.0f + dx, py + dy, title, scale, colour);
-    }
-}
-
-void MenuState::drawExitPanel(SDL_Renderer* renderer, float offsetX, float offsetY)
-{
-    if (exitPanel.progress <= 0.0) {
-        return;
-    }
-    const float s = static_cast<float>(menuEase(exitPanel.progress));
-    const float PX = offsetX + 340.0f;
-    const float PY = offsetY + 220.0f + (1.0f - s) * 420.0f;
-    drawPanelTitle(renderer, exitPanel, true, "EXIT GAME?", offsetX, PY, 12.0f, 6.0f, 1.6f,
-                   SDL_Color{255, 200, 80, 255});
-    static constexpr const char* kLines[] = {
-        "Quit now to return to your desktop. Your current session will end.",
-        "Press YES to quit immediately, or NO to return to the menu and continue playing.",
-        "Adjust audio, controls and other settings anytime from the Options menu.",
-        "Thanks for playing NEBULOCK \xE2\x80\x94 we hope to see you again!",
-    };
-    if (Font* font = eitherFont(ctx->font, ctx->pixelFont)) {
-        for (int i = 0; i < 4; ++i) {
-            font->drawText(renderer, PX + 18.0f, PY + 56.0f - static_cast<float>(exitScroll) + 34.0f * i, kLines[i],
-                           1.0f, SDL_Color{200, 220, 240, 255});
-        }
-    }
-    UiDraw::drawButton(renderer, ctx->pixelFont, PX + 174.0f, PY + 304.0f, 160.0f, 48.0f, "YES", false,
-                       exitSelection == 0, SDL_Color{220, 80, 60, 200}, SDL_Color{160, 40, 40, 200}, true, nullptr);
-    UiDraw::drawButton(renderer, ctx->pixelFont, PX + 346.0f, PY + 304.0f, 160.0f, 48.0f, "NO", false,
-                       exitSelection == 1, SDL_Color{60, 140, 200, 200}, SDL_Color{30, 90, 160, 200}, true, nullptr);
-    if (ctx->exitPopupSelection) {
-        *ctx->exitPopupSelection = exitSelection;
-    }
-}
-
-void MenuState::drawLevelPanel(SDL_Renderer* renderer, float offsetX, float offsetY)
-{
-    if (levelPanel.progress <= 0.0) {
-        return;
-    }
-    const float s = static_cast<float>(menuEase(levelPanel.progress));
-    const float PX = offsetX + 340.0f;
-    const float PY = offsetY + 220.0f + (1.0f - s) * 420.0f;
-    drawPanelTitle(renderer, levelPanel, true, "SELECT STARTING LEVEL", offsetX, PY, 120.0f, 6.0f, 1.1f,
-                   SDL_Color{160, 220, 255, 255});
-    Font* font = eitherFont(ctx->font, ctx->pixelFont);
-    const int current = ctx->startLevel ? *ctx->startLevel : -1;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    for (int i = 0; i < 20; ++i) {
-        const SDL_FRect tile{PX + 34.0f + static_cast<float>(i % 4) * 116.0f,
-                             PY + 56.0f + static_cast<float>(i / 4) * 57.6f, 104.0f, 45.6f};
-        if (i == current) {
-            SDL_SetRenderDrawColor(renderer, 255, 204, 0, 160);
-        } else if (i == levelChosen || i == levelCursor) {
-            SDL_SetRenderDrawColor(renderer, 60, 80, 100, 120);
-        } else {
-            SDL_SetRenderDrawColor(renderer, 30, 40, 60, 110);
-        }
-        SDL_RenderFillRectF(renderer, &tile);
-        SDL_SetRenderDrawColor(renderer, 80, 100, 120, 160);
-        SDL_RenderDrawRectF(renderer, &tile);
-        if (font) {
-            const std::string n = std::to_string(i);
-            int tw = 0;
-            int th = 0;
-            measure(font, n, 1.6f, &tw, &th);
-            font->drawText(renderer, tile.x + (tile.w - static_cast<float>(tw)) / 2.0f,
-                           tile.y + (tile.h - static_cast<float>(th)) / 2.0f, n, 1.6f, SDL_Color{220, 230, 240, 255});
-        }
-    }
-    if (highlightPlaced) {
-        const SDL_Color hc = highlightColor;
-        const auto frame = [&](double x, double y, double w, double h, int alpha) {
-            SDL_SetRenderDrawColor(renderer, hc.r, hc.g, hc.b, static_cast<Uint8>(std::clamp(alpha, 0, 255)));
-            const SDL_FRect r{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-                              static_cast<float>(h)};
-            SDL_RenderDrawRectF(renderer, &r);
-        };
-        const double hx = highlightX;
-        const double hy = highlightY;
-        frame(hx - 63, hy - 33.8, 126, 67.6, static_cast<int>(highlightAlpha * 80));
-        frame(hx - 59, hy - 29.8, 118, 59.6, static_cast<int>(highlightAlpha * 140));
-        for (int k = 0; k < highlightThickness; ++k) {
-            frame(hx - 55 - k, hy - 25.8 - k, 110 + 2 * k, 51.6 + 2 * k, hc.a);
-        }
-    }
-    if (font) {
-        font->drawText(renderer, PX + 100.0f, PY + 400.0f,
-                       "ARROWS = NAV  \xE2\x80\xA2  ENTER = SELECT  \xE2\x80\xA2  ESC = CANCEL", 0.9f,
-                       SDL_Color{160, 180, 200, 200});
-    }
-}
-
-void MenuState::drawOtherPanels(SDL_Renderer* renderer, float offsetX, float offsetY, float eased)
-{
-    const auto top = [offsetY](const MenuPanel& panel, float rest) {
-        return offsetY + rest + (1.0f - static_cast<float>(menuEase(panel.progress))) * 420.0f;
-    };
-    const SDL_Color blue{120, 220, 255, 255};
-    drawPanelTitle(renderer, optionsPanel, false, "OPTIONS", offsetX, offsetY + 190.0f + (1.0f - eased) * 420.0f, 12.0f,
-                   6.0f, 1.8f, blue);
-    drawPanelTitle(renderer, profilePanel, false, "PROFILE", offsetX, top(profilePanel, 330.0f), 12.0f, 6.0f, 1.2f,
-                   blue);
-    drawPanelTitle(renderer, helpPanel, true, "HELP & SHORTCUTS", offsetX, top(helpPanel, 190.0f), 12.0f, -45.0f, 1.25f,
-                   SDL_Color{255, 220, 0, 255});
-    if (aboutPanel.progress > 0.0) {
-        if (Font* font = eitherFont(ctx->pixelFont, ctx->font)) {
-            const float PY = top(aboutPanel, 240.0f);
-            font->drawText(renderer, offsetX + 356.0f, PY + 52.0f, "NEBULOCK v0.1", 1.05f,
-                           SDL_Color{255, 255, 255, 255});
-            font->drawText(renderer, offsetX + 356.0f, PY + 118.0f, "PRESS ESC OR ARROW KEYS TO RETURN", 0.75f,
-                           SDL_Color{215, 220, 240, 255});
-        }
     }
 }
 

@@ -6,42 +6,14 @@
 
 #include <SDL.h>
 
+#include "states/MenuPanel.h"
 #include "states/State.h"
 
 class Font;
 struct HighscoreEntry;
 
-// One animated menu panel sliding in from below.
-struct MenuPanel
-{
-    bool open = false;      // fully shown (stays true while closing)
-    bool animating = false; // sliding in or out
-    double progress = 0.0;  // 0 hidden .. 1 shown
-    double durationMs = 400.0;
-    int direction = 1; // +1 opening, -1 closing
-
-    explicit MenuPanel(double duration = 400.0) : durationMs(duration) {}
-
-    bool idle() const { return open && !animating; }
-    bool closedAndIdle() const { return !open && !animating; }
-    void startOpening()
-    {
-        animating = true;
-        direction = 1;
-    }
-    void startClosing()
-    {
-        animating = true;
-        direction = -1;
-    }
-    void advance(double elapsedMs);
-};
-
 // The menu's animation clock in milliseconds, advanced by MenuState::update (the score table's wave).
 double& menuClockMs();
-
-// smoothstep: p x p x (3 - 2p).
-double menuEase(double p);
 
 // The PLAY pulse at a pulse clock of timeMs: a triangle wave between lo and hi.
 double menuPulseValue(double timeMs, double speed, double lo, double hi);
@@ -62,7 +34,10 @@ std::string formatScoreTime(double timeSec);
 // The sign-in line of the menu's top-right corner.
 std::string signInLine(const std::string& accessToken, const std::string& email, const std::string& userId);
 
-// The main menu: title block, score table, panels and the main-row keys. The nine buttons are
+// The main menu: title block, score table, the main-row keys and the routing of keys to its seven
+// panels. Each panel's keys and drawing live in a file of its own (MenuOptionsPanel.cpp,
+// MenuProfilePanel.cpp, MenuLevelPanel.cpp, MenuExitPanel.cpp, MenuHelpPanel.cpp,
+// MenuAboutPanel.cpp, MenuCoopPanel.cpp). The nine buttons are
 // drawn through renderMainButtons; their mouse input is the main loop's.
 class MenuState : public State
 {
@@ -157,5 +132,8 @@ private:
                         float offsetX, float py, float dx, float dy, float scale, SDL_Color colour);
     void drawExitPanel(SDL_Renderer* renderer, float offsetX, float offsetY);
     void drawLevelPanel(SDL_Renderer* renderer, float offsetX, float offsetY);
-    void drawOtherPanels(SDL_Renderer* renderer, float offsetX, float offsetY, float eased);
+    void drawOptionsPanel(SDL_Renderer* renderer, float offsetX, float offsetY, float eased);
+    void drawProfilePanel(SDL_Renderer* renderer, float offsetX, float offsetY);
+    void drawHelpPanel(SDL_Renderer* renderer, float offsetX, float offsetY);
+    void drawAboutPanel(SDL_Renderer* renderer, float offsetX, float offsetY);
 };

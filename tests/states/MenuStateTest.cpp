@@ -14,52 +14,9 @@
 #include "game/Game.h"
 #include "graphics/Font.h"
 #include "graphics/GraphicsTestSupport.h"
+#include "states/MenuStateFixture.h"
 
 namespace {
-
-SDL_Event keyDown(SDL_Scancode key, bool repeat = false)
-{
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = key;
-    e.key.repeat = repeat ? 1 : 0;
-    return e;
-}
-
-class MenuStateTest : public ::testing::Test
-{
-public:
-    MenuStateTest()
-    {
-        ctx.stateManager = &manager;
-        ctx.game = &game;
-        ctx.hoveredButton = &hovered;
-        ctx.showExitPopup = &exitPopup;
-        ctx.exitPopupSelection = &exitSelection;
-        ctx.showSettingsPopup = &settingsPopup;
-        ctx.startLevel = &startLevel;
-        ctx.skipLevelUpSound = &skipLevelUp;
-        ctx.startPlayTransition = [this] { ++playTransitions; };
-        ctx.requestQuit = [this] { ++quits; };
-    }
-
-    void press(SDL_Scancode key, bool repeat = false) { menu.handleEvent(keyDown(key, repeat)); }
-    // Lets every panel finish its slide.
-    void settle() { menu.update(1000.0); }
-
-    StateManager manager{AppState::Menu};
-    Game game;
-    StateContext ctx;
-    int hovered = -1;
-    bool exitPopup = false;
-    int exitSelection = 0;
-    bool settingsPopup = false;
-    int startLevel = 0;
-    bool skipLevelUp = false;
-    int playTransitions = 0;
-    int quits = 0;
-    MenuState menu{&ctx};
-};
 
 TEST_F(MenuStateTest, MainRowKeysMoveTheSelectionWithWrapAndFlash)
 {
@@ -207,59 +164,6 @@ TEST_F(MenuStateTest, EscapeOpensExitOnceAndClosesOptionsOrTheSettingsPopupFirst
     EXPECT_FALSE(menu.exitPanel.animating);
 }
 
-TEST_F(MenuStateTest, ExitPanelYesQuitsAndNoCloses)
-{
-    menu.openExitPanel();
-    settle();
-    press(SDL_SCANCODE_RETURN); // NO
-    EXPECT_EQ(quits, 0);
-    EXPECT_EQ(menu.exitPanel.direction, -1);
-    settle();
-    menu.openExitPanel();
-    settle();
-    press(SDL_SCANCODE_LEFT);
-    EXPECT_EQ(exitSelection, 0);
-    press(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(quits, 1);
-}
-
-TEST_F(MenuStateTest, LevelGridMovesWithoutWrapAndEnterSetsTheStartLevel)
-{
-    menu.selectedButton = 3;
-    press(SDL_SCANCODE_RETURN);
-    settle();
-    struct Row
-    {
-        int from;
-        SDL_Scancode key;
-        int to;
-    };
-    const Row rows[] = {{3, SDL_SCANCODE_RIGHT, 3}, {17, SDL_SCANCODE_DOWN, 17}, {4, SDL_SCANCODE_LEFT, 4},
-                        {1, SDL_SCANCODE_UP, 1},    {5, SDL_SCANCODE_RIGHT, 6},  {5, SDL_SCANCODE_DOWN, 9},
-                        {9, SDL_SCANCODE_UP, 5},    {6, SDL_SCANCODE_LEFT, 5}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.from);
-        menu.levelCursor = row.from;
-        press(row.key);
-        EXPECT_EQ(menu.levelCursor, row.to);
-    }
-    menu.levelCursor = 12;
-    press(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(startLevel, 12);
-    EXPECT_EQ(menu.levelCursor, -1);
-    EXPECT_EQ(menu.selectedButton, 3);
-}
-
-TEST_F(MenuStateTest, ArrowInAboutClosesItAndMovesTheSelection)
-{
-    menu.openAboutPanel(false);
-    settle();
-    menu.selectedButton = 7;
-    press(SDL_SCANCODE_RIGHT);
-    EXPECT_EQ(menu.aboutPanel.direction, -1);
-    EXPECT_EQ(menu.selectedButton, 8);
-}
-
 TEST_F(MenuStateTest, PanelsSlideForTheirOwnDurations)
 {
     struct Row
@@ -328,22 +232,6 @@ TEST_F(MenuStateTest, ToastIsEmptiedWhenItsTimerRunsOut)
     menu.update(60.0);
     EXPECT_EQ(ctx.toastTimer, 0.0);
     EXPECT_TRUE(ctx.toast.empty());
-}
-
-TEST_F(MenuStateTest, MouseOpenersCloseTheOtherPanels)
-{
-    menu.openExitPanel();
-    menu.openHelpPanel(false);
-    settle();
-    menu.openAboutPanel(false);
-    EXPECT_EQ(menu.exitPanel.direction, -1);
-    EXPECT_EQ(menu.helpPanel.direction, -1);
-    EXPECT_FALSE(exitPopup);
-    settle();
-    EXPECT_TRUE(menu.aboutPanel.idle());
-    menu.openHelpPanel(false);
-    EXPECT_EQ(menu.aboutPanel.direction, -1);
-    EXPECT_EQ(menu.helpPanel.direction, 1);
 }
 
 TEST_F(MenuStateTest, EnterAndExitResetTheExitPopup)

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include <SDL.h>
+
+#include "graphics/Font.h"
+#include "states/MenuState.h"
+
+// Helpers shared by the main menu's files (the screen and its panels).
+
+inline constexpr float kMenuCanvasW = 1200.0f;
+inline constexpr float kMenuCanvasH = 1000.0f;
+inline constexpr SDL_Color kPanelTitleBlue{120, 220, 255, 255};
+
+inline Font* eitherFont(Font* first, Font* second)
+{
+    return first ? first : second;
+}
+
+// The text's size; 0 x 0 without a font.
+inline void measure(Font* font, const std::string& text, float scale, int* w, int* h)
+{
+    *w = 0;
+    *h = 0;
+    if (font) {
+        font->measureText(text, scale, w, h);
+    }
+}
+
+inline bool isEnterKey(SDL_Scancode key)
+{
+    return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_SPACE || key == SDL_SCANCODE_KP_ENTER;
+}
+
+// A panel's top edge: its resting row, plus up to 420 below while it slides in.
+inline float menuPanelTop(const MenuPanel& panel, float offsetY, float rest)
+{
+    return offsetY + rest + (1.0f - static_cast<float>(menuEase(panel.progress))) * 420.0f;
+}
