@@ -1,17 +1,43 @@
-// Feeds arbitrary text to the settings reader. Whatever it reads must be written back in the fixed
-// 28-line layout and read back to the same values.
+// Feeds arbitrary text to the settings reader, both in memory and as the file that `load` opens.
+// Whatever it reads must be written back in the fixed 28-line layout and read back to the same
+// values, and the file read through `load` must give what the in-memory reader gives.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
+#include <SDL.h>
+
 #include "data/Settings.h"
+
+namespace {
+
+// A folder of its own, away from the fuzzer's corpus in the working directory.
+const std::string& filePath()
+{
+    static const std::string path = [] {
+        std::filesystem::create_directories("settings-fuzz");
+        return std::string("settings-fuzz/settings.ini");
+    }();
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const std::string input(reinterpret_cast<const char*>(data), size);
     Settings first("unused.ini");
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    std::istringstream in(input);
     first.parse(in);
     const std::string text = first.format();
     if (std::count(text.begin(), text.end(), '\n') != 28) {
@@ -21,6 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream again(text);
     second.parse(again);
     if (second.format() != text) {
+        __builtin_trap();
+    }
+
+    {
+        std::ofstream out(filePath(), std::ios::binary | std::ios::trunc);
+        out << input;
+    }
+    Settings fromFile(filePath());
+    if (!fromFile.load() || fromFile.format() != text) {
         __builtin_trap();
     }
     return 0;

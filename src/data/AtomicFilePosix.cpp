@@ -1,8 +1,12 @@
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,14 +15,18 @@
 
 namespace {
 
+constexpr char kTempSuffix[] = ".XXXXXX";
+constexpr std::size_t kTempRandomChars = 6;
+// As many links as the kernel follows before it gives up with ELOOP.
+constexpr int kMaxLinkHops = 40;
+
 // A temporary file beside the target, removed again unless it was renamed into place.
 class TempFile
 {
 public:
     explicit TempFile(const std::string& target) : name_(target.begin(), target.end())
     {
-        static constexpr char kSuffix[] = ".XXXXXX";
-        name_.insert(name_.end(), kSuffix, kSuffix + sizeof kSuffix); // includes the terminator
+        name_.insert(name_.end(), kTempSuffix, kTempSuffix + sizeof kTempSuffix); // includes the terminator
         // mkostemp creates the file with mode 0600, so it is never readable by others meanwhile.
         fd_ = mkostemp(name_.data(), O_CLOEXEC);
         created_ = fd_ >= 0;
@@ -62,10 +70,82 @@ bool fail(std::string* error, const char* what, const std::string& path)
     return false;
 }
 
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file that `path` finally names, symbolic links followed; a path that is no link (or does
+// not exist) names itself. Replacing the link instead would leave its target with the old data.
+bool followLinks(const std::string& path, std::string& target, std::string* error)
+{
+    std::string current = path;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat info
+        {
+        };
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            target = current;
+            return true;
+        }
+        std::vector<char> link(PATH_MAX);
+        const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= link.size()) {
+            if (length >= 0) {
+                errno = ENAMETOOLONG;
+            }
+            return fail(error, "cannot follow the link", current);
+        }
+        std::string next(link.data(), static_cast<std::size_t>(length));
+        if (next.front() != '/') {
+            const std::size_t slash = current.rfind('/');
+            if (slash != std::string::npos) {
+                next = current.substr(0, slash + 1) + next;
+            }
+        }
+        current = std::move(next);
+    }
+    errno = ELOOP;
+    return fail(error, "cannot follow the link", path);
+}
+
+// Makes a rename in the folder durable. Some file systems cannot sync a folder; the file itself
+// is already complete on disk then, so this is best effort.
+void syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool isTempCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
 } // namespace
 
-bool writeFileAtomically(const std::string& path, std::string_view contents, unsigned permissions, std::string* error)
+bool writeFileAtomically(const std::string& requestedPath, std::string_view contents, unsigned permissions,
+                         std::string* error)
 {
+    std::string path;
+    if (!followLinks(requestedPath, path, error)) {
+        return false;
+    }
+    struct stat existing
+    {
+    };
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        // A folder, FIFO or device (a link to /dev/zero, say) is never replaced by a file.
+        errno = EEXIST;
+        return fail(error, "refusing to replace what is not a regular file:", path);
+    }
     TempFile temp(path);
     if (temp.fd() < 0) {
         return fail(error, "cannot create a temporary file beside", path);
@@ -96,5 +176,41 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, uns
         return fail(error, "cannot replace", path);
     }
     temp.commit();
+    syncFolder(folderOf(path));
     return true;
+}
+
+int removeStaleTemporaryFiles(const std::string& requestedPath)
+{
+    std::string path;
+    if (!followLinks(requestedPath, path, nullptr)) {
+        return 0;
+    }
+    const std::string folder = folderOf(path);
+    const std::size_t slash = path.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != prefix.size() + kTempRandomChars || name.substr(0, prefix.size()) != prefix) {
+            continue;
+        }
+        bool ours = true;
+        for (const char c : name.substr(prefix.size())) {
+            ours = ours && isTempCharacter(c);
+        }
+        const std::string full = folder + "/" + std::string(name);
+        struct stat info
+        {
+        };
+        if (ours && ::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(full.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    return removed;
 }

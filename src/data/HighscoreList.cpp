@@ -1,12 +1,9 @@
 #include "data/HighscoreList.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <exception>
-#include <filesystem>
-#include <fstream>
+#include <istream>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -17,6 +14,8 @@
 #include <SDL.h>
 
 #include "data/AtomicFile.h"
+#include "data/RegularFile.h"
+#include "data/TextLines.h"
 #include "data/TextSanitize.h"
 
 namespace {
@@ -167,11 +166,23 @@ std::optional<HighscoreEntry> HighscoreList::parseLine(std::string_view line)
 
 std::vector<HighscoreEntry> HighscoreList::parse(std::istream& in, std::size_t maxLines)
 {
+    const std::string text = readAtMost(in, kMaxPlayerFileBytes);
+    return parseText(text, maxLines);
+}
+
+std::vector<HighscoreEntry> HighscoreList::parseText(std::string_view text, std::size_t maxLines, std::size_t* skipped)
+{
     std::vector<HighscoreEntry> rows;
-    for (std::string line; rows.size() < maxLines && std::getline(in, line);) {
+    const std::size_t longLines = forEachLine(text, kMaxLineBytes, [&](std::string_view line) {
+        if (rows.size() >= maxLines) {
+            return;
+        }
         if (auto entry = parseLine(line)) {
             rows.push_back(std::move(*entry));
         }
+    });
+    if (skipped) {
+        *skipped = longLines;
     }
     return rows;
 }
@@ -211,21 +222,29 @@ void HighscoreList::load()
         }
     }
 
-    std::ifstream in(filePath());
-    if (!in) {
-        const int openError = errno;
+    removeStaleTemporaryFiles(filePath());
+    FileReadResult file = readRegularFile(filePath(), kMaxPlayerFileBytes);
+    if (file.status == FileReadStatus::Missing) {
         builtInTableLocked();
-        std::error_code ec;
-        if (std::filesystem::symlink_status(filePath(), ec).type() != std::filesystem::file_type::not_found) {
-            // Present but unreadable: keep it rather than overwrite the player's scores.
-            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Cannot read %s (%s); using the built-in table",
-                        filePath().c_str(), std::strerror(openError));
-            return;
-        }
         saveLocked();
         return;
     }
-    entries = parse(in, maxEntries);
+    if (file.status != FileReadStatus::Ok) {
+        // Present but unreadable: never save over it, or the player's rows are gone.
+        saveRefused_ = true;
+        builtInTableLocked();
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
+                    "[Highscores] Cannot read %s (%s); using the built-in table, new scores are kept for this "
+                    "session only",
+                    filePath().c_str(), file.reason.c_str());
+        return;
+    }
+    std::size_t skipped = 0;
+    entries = parseText(file.contents, maxEntries, &skipped);
+    if (skipped > 0) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Skipped %zu over-long lines in %s", skipped,
+                    filePath().c_str());
+    }
     if (entries.empty()) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] No readable score in %s; using the built-in table",
                     filePath().c_str());
@@ -243,11 +262,20 @@ void HighscoreList::save()
 
 void HighscoreList::saveLocked()
 {
+    if (saveRefused_) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
+                    "[Highscores] Not saving the table: %s could not be read at start-up and is left as it was",
+                    filePath().c_str());
+        return;
+    }
     std::string text;
     for (const HighscoreEntry& entry : entries) {
         text += formatLine(entry);
     }
-    writeFileAtomically(filePath(), text, kFilePermissions);
+    std::string error;
+    if (!writeFileAtomically(filePath(), text, kFilePermissions, &error)) {
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] %s", error.c_str());
+    }
 }
 
 void HighscoreList::sortAndCutLocked()

@@ -41,7 +41,8 @@ public:
     void setOnlineFunctions(FetchFunction fetch, UploadFunction upload);
 
     // Start-up fill: the online rows when the fetch returns any (then saved), else the file,
-    // else the built-in table (then saved).
+    // else the built-in table (then saved). A file that is there but cannot be read (permissions,
+    // not a regular file, too large) is never saved over afterwards: the table lives in memory.
     void load();
     // Rewrites the file from `entries` (atomically); a failure keeps the table in memory only.
     void save();
@@ -61,8 +62,13 @@ public:
 
     // One line of the file read into an entry; empty when the line is not a record.
     static std::optional<HighscoreEntry> parseLine(std::string_view line);
-    // Up to `maxLines` records read from `in`, in file order.
+    // Up to `maxLines` records read from `in` (at most as much as a score file may hold), in file
+    // order.
     static std::vector<HighscoreEntry> parse(std::istream& in, std::size_t maxLines);
+    // Up to `maxLines` records of `text`, in order; lines too long for a record are skipped and
+    // counted in `skipped` when given.
+    static std::vector<HighscoreEntry> parseText(std::string_view text, std::size_t maxLines,
+                                                 std::size_t* skipped = nullptr);
     // One entry as its line of the file, line feed included.
     static std::string formatLine(const HighscoreEntry& entry);
     static bool isKnownGameType(std::string_view type);
@@ -78,6 +84,7 @@ private:
     const std::string& filePath() const;
 
     std::string filePath_; // empty: path()
+    bool saveRefused_ = false;
     FetchFunction fetch_;
     UploadFunction upload_;
 };

@@ -1,11 +1,8 @@
 #include "data/Settings.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <exception>
-#include <filesystem>
-#include <fstream>
+#include <istream>
 #include <memory>
 #include <sstream>
 #include <string_view>
@@ -14,6 +11,8 @@
 #include <SDL.h>
 
 #include "data/AtomicFile.h"
+#include "data/RegularFile.h"
+#include "data/TextLines.h"
 #include "data/TextSanitize.h"
 
 namespace {
@@ -62,11 +61,16 @@ std::int64_t parseInt64(std::string_view value)
     return ec == std::errc{} ? result : 0;
 }
 
-// A string value as read: control characters removed (names also cut to length), then the blanks
-// that this leaves at either end dropped, as a reread of the written file would.
-std::string readString(std::string_view value)
+// A string value as read: control characters removed and cut to length, then the blanks that
+// this leaves at either end dropped, as a reread of the written file would.
+std::string readField(std::string_view value, std::size_t maxBytes)
 {
-    return std::string(trim(stripControlCharacters(value), " "));
+    return std::string(trim(sanitizeField(value, maxBytes), " "));
+}
+
+std::string readToken(std::string_view value)
+{
+    return std::string(trim(sanitizeToken(value), " "));
 }
 
 std::string readName(std::string_view value)
@@ -92,17 +96,9 @@ Settings& Settings::instance()
 bool Settings::load()
 {
     std::lock_guard lock(mutex);
-    std::ifstream in(filePath_);
-    if (!in) {
-        const int openError = errno;
-        std::error_code ec;
-        if (std::filesystem::symlink_status(filePath_, ec).type() != std::filesystem::file_type::not_found) {
-            // The file is there but unreadable (permissions, too many open files...): keep it, since
-            // rewriting it with defaults would throw away the stored account.
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Failed to read settings from %s: %s", filePath_.c_str(),
-                         std::strerror(openError));
-            return false;
-        }
+    removeStaleTemporaryFiles(filePath_);
+    FileReadResult file = readRegularFile(filePath_, kMaxPlayerFileBytes);
+    if (file.status == FileReadStatus::Missing) {
         SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION,
                     "Settings file not found, using defaults. Creating settings file with defaults.");
         try {
@@ -111,7 +107,19 @@ bool Settings::load()
         }
         return false;
     }
-    parseLocked(in);
+    if (file.status != FileReadStatus::Ok) {
+        // Writing defaults over a file we could not read would throw away the stored name and
+        // account: run on defaults and leave the file alone for this session.
+        saveRefused_ = true;
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                     "Cannot read settings from %s (%s); using defaults, and settings will not be saved this session",
+                     filePath_.c_str(), file.reason.c_str());
+        return false;
+    }
+    const std::size_t skipped = parseLocked(file.contents);
+    if (skipped > 0) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Skipped %zu over-long lines in %s", skipped, filePath_.c_str());
+    }
     SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Settings loaded from %s", filePath_.c_str());
     return true;
 }
@@ -124,8 +132,9 @@ bool Settings::save()
 
 void Settings::parse(std::istream& in)
 {
+    const std::string text = readAtMost(in, kMaxPlayerFileBytes);
     std::lock_guard lock(mutex);
-    parseLocked(in);
+    parseLocked(text);
 }
 
 std::string Settings::format()
@@ -134,21 +143,21 @@ std::string Settings::format()
     return formatLocked();
 }
 
-void Settings::parseLocked(std::istream& in)
+std::size_t Settings::parseLocked(std::string_view text)
 {
     std::string section;
-    for (std::string raw; std::getline(in, raw);) {
+    return forEachLine(text, kMaxLineBytes, [&](std::string_view raw) {
         const std::string_view line = trim(raw, " \t\r\n");
         if (line.empty() || line.front() == ';' || line.front() == '#') {
-            continue;
+            return;
         }
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             section = line.substr(1, line.size() - 2);
-            continue;
+            return;
         }
         const auto equals = line.find('=');
         if (equals == std::string_view::npos) {
-            continue;
+            return;
         }
         const std::string_view key = trimEnd(line.substr(0, equals), " \t");
         const std::string_view value = trimStart(line.substr(equals + 1), " \t");
@@ -175,13 +184,13 @@ void Settings::parseLocked(std::istream& in)
             }
         } else if (section == "Auth") {
             if (key == "AccessToken") {
-                accessToken = readString(value);
+                accessToken = readToken(value);
             } else if (key == "RefreshToken") {
-                refreshToken = readString(value);
+                refreshToken = readToken(value);
             } else if (key == "UserId") {
-                userId = readString(value);
+                userId = readField(value, kMaxUserIdBytes);
             } else if (key == "Email") {
-                email = readString(value);
+                email = readField(value, kMaxEmailBytes);
             } else if (key == "ExpiresAt") {
                 expiresAt = parseInt64(value);
             }
@@ -190,17 +199,17 @@ void Settings::parseLocked(std::istream& in)
                 debugEnabled = parseBool(value);
             }
         }
-    }
+    });
 }
 
 std::string Settings::formatLocked()
 {
     // The screens write the fields directly: clean them here so that memory and file agree.
     playerName = sanitizeName(playerName);
-    accessToken = stripControlCharacters(accessToken);
-    refreshToken = stripControlCharacters(refreshToken);
-    userId = stripControlCharacters(userId);
-    email = stripControlCharacters(email);
+    accessToken = sanitizeToken(accessToken);
+    refreshToken = sanitizeToken(refreshToken);
+    userId = sanitizeField(userId, kMaxUserIdBytes);
+    email = sanitizeField(email, kMaxEmailBytes);
 
     std::ostringstream out;
     out << "; Quadrix Game Settings\n"
@@ -236,6 +245,10 @@ std::string Settings::formatLocked()
 
 bool Settings::saveLocked()
 {
+    if (saveRefused_) {
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Not saving over the unreadable %s", filePath_.c_str());
+        return false;
+    }
     std::string error;
     if (!writeFileAtomically(filePath_, formatLocked(), kOwnerOnly, &error)) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Failed to save settings to %s", filePath_.c_str());
@@ -285,23 +298,23 @@ void Settings::setPlayerName(const std::string& name)
 void Settings::setAccessToken(const std::string& token)
 {
     std::lock_guard lock(mutex);
-    accessToken = stripControlCharacters(token);
+    accessToken = sanitizeToken(token);
 }
 
 void Settings::setRefreshToken(const std::string& token)
 {
     std::lock_guard lock(mutex);
-    refreshToken = stripControlCharacters(token);
+    refreshToken = sanitizeToken(token);
 }
 
 void Settings::setUserId(const std::string& id)
 {
     std::lock_guard lock(mutex);
-    userId = stripControlCharacters(id);
+    userId = sanitizeField(id, kMaxUserIdBytes);
 }
 
 void Settings::setEmail(const std::string& address)
 {
     std::lock_guard lock(mutex);
-    email = stripControlCharacters(address);
+    email = sanitizeField(address, kMaxEmailBytes);
 }

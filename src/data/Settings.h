@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 // The player's preferences and stored account, kept in "settings.ini" in the working directory.
 // Every read or write of the fields, from any thread, holds `mutex`; the setters and getters take
@@ -20,14 +22,16 @@ public:
     // refresh threads may still use it while the process exits.
     static Settings& instance();
 
-    // Reads the file. False when it cannot be opened; a missing file is then created with the
-    // current values.
+    // Reads the file. False when it cannot be read; a missing file is then created with the
+    // current values. A file that is there but cannot be read (permissions, not a regular file,
+    // too large) is left alone: every later `save` of this object refuses to replace it.
     bool load();
     // Writes the file (atomically, readable and writable by its owner only). False on failure;
     // the values stay in memory either way.
     bool save();
 
-    // The reading half of `load`: applies the settings lines of `in` to the fields.
+    // The reading half of `load`: applies the settings lines of `in` (at most as much as a
+    // settings file may hold) to the fields.
     void parse(std::istream& in);
     // The file's exact contents for the current fields.
     std::string format();
@@ -59,9 +63,11 @@ public:
     std::mutex mutex;
 
 private:
-    void parseLocked(std::istream& in);
+    // Returns the number of over-long lines skipped.
+    std::size_t parseLocked(std::string_view text);
     std::string formatLocked();
     bool saveLocked();
 
     std::string filePath_;
+    bool saveRefused_ = false;
 };

@@ -30,3 +30,17 @@ std::string sanitizeName(std::string_view name)
 {
     return truncateUtf8(stripControlCharacters(name), kMaxNameBytes);
 }
+
+std::string sanitizeToken(std::string_view token)
+{
+    std::string clean = stripControlCharacters(token);
+    if (clean.size() > kMaxTokenBytes) {
+        clean.clear();
+    }
+    return clean;
+}
+
+std::string sanitizeField(std::string_view text, std::size_t maxBytes)
+{
+    return truncateUtf8(stripControlCharacters(text), maxBytes);
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
+#include "data/TextSanitize.h"
 
 namespace {
 
@@ -331,6 +332,40 @@ TEST_F(SettingsTest, FileThatCannotBeOpenedIsNotReplacedWithDefaults)
     EXPECT_TRUE(std::filesystem::is_symlink(path));
     EXPECT_EQ(std::filesystem::read_symlink(path), "settings.ini");
     EXPECT_EQ(settings.getPlayerName(), "Mine");
+}
+
+TEST_F(SettingsTest, AccountValuesAreCappedLikeTheName)
+{
+    const std::string longToken(kMaxTokenBytes + 1, 't');
+    const std::string fittingToken(kMaxTokenBytes, 'f');
+    const std::string longEmail = std::string(kMaxEmailBytes - 1, 'e') + "\xC3\xA9@x";
+    writeFile(path, "[Auth]\nAccessToken=" + longToken + "\nRefreshToken=" + fittingToken + "\nEmail=" + longEmail +
+                        "\nUserId=" + std::string(10000, 'u') + "\n");
+    Settings settings(path);
+    ASSERT_TRUE(settings.load());
+    Values v = valuesOf(settings);
+    EXPECT_EQ(v.accessToken, "") << "a cut token is worthless: it is dropped";
+    EXPECT_EQ(v.refreshToken, fittingToken);
+    EXPECT_EQ(v.email, std::string(kMaxEmailBytes - 1, 'e')) << "cut before the character that straddles the cap";
+    EXPECT_EQ(v.userId.size(), kMaxUserIdBytes);
+
+    settings.setAccessToken(longToken);
+    settings.setRefreshToken(longToken);
+    settings.setEmail(std::string(100000, 'm'));
+    settings.setUserId(std::string(100000, 'i'));
+    v = valuesOf(settings);
+    EXPECT_EQ(v.accessToken, "");
+    EXPECT_EQ(v.refreshToken, "");
+    EXPECT_EQ(v.email.size(), kMaxEmailBytes);
+    EXPECT_EQ(v.userId.size(), kMaxUserIdBytes);
+
+    // Fields written directly by a screen are capped on the way to the file.
+    {
+        std::lock_guard lock(settings.mutex);
+        settings.email = std::string(100000, 'd');
+    }
+    ASSERT_TRUE(settings.save());
+    EXPECT_LT(readFile(path).size(), 2000u);
 }
 
 TEST_F(SettingsTest, ConcurrentSavesNeverMixTheirFiles)
