@@ -133,3 +133,25 @@ void advanceMissionLog(MissionLog& log, bool playingChallenge, const StateFade& 
     }
     log.alpha = static_cast<float>(std::clamp(alpha, 0.0, 1.0));
 }
+
+void clearChallengeAsteroids(Game& game)
+{
+    if (game.mode != GameMode::Challenge || game.challengeComplete) {
+        return;
+    }
+    for (int i = 0; i < Game::cellCount; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (game.asteroids[index].present) {
+            game.asteroids[index] = AsteroidCell{};
+            game.board[index] = 0;
+        }
+    }
+    game.asteroidsRemaining = 0;
+    if (game.challengeLevel + 1 <= Game::challengeLevels) {
+        game.challengeAdvancePending = true;
+        game.nextChallengeLevel = game.challengeLevel + 1;
+        game.setPaused(true);
+    } else {
+        game.challengeComplete = true;
+    }
+}

@@ -61,3 +61,7 @@ void cancelChallengeClearTransition(ChallengeClearTransition& transition);
 // the briefing waits for SPACE; in every other case it is cleared.
 void advanceMissionLog(MissionLog& log, bool playingChallenge, const StateFade& fade, const Countdown& countdown,
                        double dt);
+
+// Removes every asteroid of the running level as the last clear would, leaving the advance due
+// (a debugging aid).
+void clearChallengeAsteroids(Game& game);

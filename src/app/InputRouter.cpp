@@ -1,6 +1,9 @@
 #include "app/InputRouter.h"
 
+#include <mutex>
+
 #include "app/CanvasLayout.h"
+#include "app/ChallengeProgression.h"
 #include "app/ExitDialogLayout.h"
 #include "app/GlobalKeys.h"
 #include "app/NameEntry.h"
@@ -8,6 +11,7 @@
 #include "app/StateManager.h"
 #include "data/Settings.h"
 #include "game/Game.h"
+#include "game/GameMode.h"
 #include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
 #include "states/MenuButtonGrid.h"
@@ -85,6 +89,7 @@ void InputRouter::route(const SDL_Event& event, const SDL_Rect& viewport, float 
         }
     }
     handleBriefingKey(event);
+    handleDebugKey(event);
 }
 
 void InputRouter::setMusicEnabled(bool on)
@@ -324,4 +329,24 @@ void InputRouter::handleBriefingKey(const SDL_Event& event)
             t_.game->setPaused(true);
         }
     }
+}
+
+// F10 in a running challenge level, with debugging switched on in the settings: the level's
+// asteroids are gone as if the last one had been cleared, so the level transition can be tried
+// (and tested) without playing the level.
+void InputRouter::handleDebugKey(const SDL_Event& event)
+{
+    if (event.type != SDL_KEYDOWN || event.key.repeat || event.key.keysym.scancode != SDL_SCANCODE_F10 ||
+        state() != AppState::Playing || !t_.game || t_.game->mode != GameMode::Challenge || t_.game->isPaused()) {
+        return;
+    }
+    Settings& settings = Settings::instance();
+    {
+        const std::lock_guard<std::mutex> lock(settings.mutex);
+        if (!settings.debugEnabled) {
+            return;
+        }
+    }
+    SDL_Log("[CHALLENGE] Debug: level %d cleared by key", t_.game->challengeLevel);
+    clearChallengeAsteroids(*t_.game);
 }

@@ -68,6 +68,7 @@ private:
     void handleMenuMouse(const SDL_Event& event, const SDL_Rect& viewport, float scale);
     void handleQuitDialogClick(const SDL_Event& event, const SDL_Rect& viewport, float scale);
     void handleBriefingKey(const SDL_Event& event);
+    void handleDebugKey(const SDL_Event& event);
 
     InputTargets t_;
 };

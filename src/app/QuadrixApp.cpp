@@ -16,6 +16,7 @@
 #include <SDL.h>
 
 #include "app/CanvasLayout.h"
+#include "app/ChallengeProgression.h"
 #include "app/DrawPass.h"
 #include "app/GameEventSounds.h"
 #include "app/GameOverFlow.h"
@@ -23,6 +24,7 @@
 #include "app/InputRouter.h"
 #include "app/LoadingDriver.h"
 #include "app/LoadingSequence.h"
+#include "app/MissionLog.h"
 #include "app/NameEntry.h"
 #include "app/PlayerControls.h"
 #include "app/StateContext.h"
@@ -54,6 +56,7 @@
 #include "view/GameRenderer.h"
 #include "view/LevelBackground.h"
 #include "view/LineClearEffect.h"
+#include "view/MissionLogText.h"
 #include "view/SpaceWarp.h"
 #include "view/SpawnTransition.h"
 #include "view/Starfield.h"
@@ -173,16 +176,9 @@ struct Impl
     FadeHost fadeHost;
     double elapsedTotal = 0.0;
 
-    std::string missionText;
-    int missionLevel = 0;
-    float missionAlpha = 0.0f;
-    double missionTimer = 0.0;
+    MissionLog missionLog;
 
-    bool challengeClearActive = false;
-    double challengeClearTimer = 0.0;
-    double challengeClearDuration = 0.0;
-    int challengeClearNextLevel = 0;
-    std::vector<int> challengeClearOrder;
+    ChallengeClearTransition challengeClear;
 
     std::mt19937 effectRng{std::random_device{}()};
 
@@ -232,6 +228,9 @@ private:
     void refreshState();
     bool stepModels(double dt);
     bool stepNetworkCoop(double dt);
+    void setMissionLog(int level);
+    void clearMissionLog();
+    ChallengeProgressionHost challengeHost();
     void advanceChallengeProgression(double dt);
     void detectChallengeLevelCleared();
     bool playingCoop() const;
@@ -390,13 +389,13 @@ void Impl::fillContext()
     context.countdownActive = &stateFade.countdownActive;
     context.countdownPending = &stateFade.countdownPending;
     context.skipLevelUpSound = &skipLevelUpSound;
-    context.challengeClearActive = &challengeClearActive;
-    context.challengeClearTimer = &challengeClearTimer;
-    context.challengeClearDuration = &challengeClearDuration;
-    context.challengeClearOrder = &challengeClearOrder;
-    context.missionText = &missionText;
-    context.missionLevel = &missionLevel;
-    context.missionAlpha = &missionAlpha;
+    context.challengeClearActive = &challengeClear.active;
+    context.challengeClearTimer = &challengeClear.timer;
+    context.challengeClearDuration = &challengeClear.duration;
+    context.challengeClearOrder = &challengeClear.order;
+    context.missionText = &missionLog.text;
+    context.missionLevel = &missionLog.level;
+    context.missionAlpha = &missionLog.alpha;
     context.playerName = &nameEntry.playerName;
     context.textFieldFocused = &textFieldFocused;
     context.coopVsComputer = &coopVsComputer;
@@ -480,11 +479,8 @@ void Impl::setUpFadeHost()
             game->setPaused(paused);
         }
     };
-    fadeHost.setMissionLog = [](int) {};
-    fadeHost.clearMissionLog = [this] {
-        missionText.clear();
-        missionLevel = 0;
-    };
+    fadeHost.setMissionLog = [this](int level) { setMissionLog(level); };
+    fadeHost.clearMissionLog = [this] { clearMissionLog(); };
 }
 
 void Impl::beginPlayTransition()
@@ -719,12 +715,49 @@ bool Impl::stepNetworkCoop(double /*dt*/)
     return true;
 }
 
-// The mission log's timing and the challenge-clear transition, before the held keys; not built yet.
-void Impl::advanceChallengeProgression(double /*dt*/) {}
+void Impl::setMissionLog(int level)
+{
+    missionLog.set(level, missionLogForLevel(level));
+}
 
-// A cleared challenge level starts the challenge-clear transition, after the screens' update;
-// not built yet.
-void Impl::detectChallengeLevelCleared() {}
+void Impl::clearMissionLog()
+{
+    missionLog.clear();
+}
+
+ChallengeProgressionHost Impl::challengeHost()
+{
+    return {game.get(),
+            stateFade,
+            countdown,
+            soundSink,
+            skipLevelUpSound,
+            effectRng,
+            [this](int level) { setMissionLog(level); }};
+}
+
+// The mission log's timing and the challenge-clear transition, before the held keys. Leaving
+// Playing drops a running transition.
+void Impl::advanceChallengeProgression(double dt)
+{
+    const bool playing = currentState == AppState::Playing;
+    advanceMissionLog(missionLog, playing && game && game->mode == GameMode::Challenge, stateFade, countdown, dt);
+    if (!playing) {
+        if (challengeClear.active || !challengeClear.order.empty()) {
+            cancelChallengeClearTransition(challengeClear);
+        }
+        return;
+    }
+    advanceChallengeClearTransition(challengeClear, dt, challengeHost());
+}
+
+// A cleared challenge level starts the challenge-clear transition, after the screens' update.
+void Impl::detectChallengeLevelCleared()
+{
+    if (currentState == AppState::Playing) {
+        checkChallengeAdvance(challengeClear, challengeHost());
+    }
+}
 
 bool Impl::playingCoop() const
 {
@@ -862,8 +895,8 @@ void Impl::createUnits()
     out.elapsedTotal = &elapsedTotal;
     out.stateFade = &stateFade;
     out.countdown = &countdown;
-    out.missionText = &missionText;
-    out.missionAlpha = &missionAlpha;
+    out.missionText = &missionLog.text;
+    out.missionAlpha = &missionLog.alpha;
     out.showHelpOverlay = &showHelpOverlay;
     out.fadeFromBlack = &fadeFromBlack;
     out.mainScreenRetried = &mainScreenRetried;
