@@ -488,6 +488,21 @@ void CoopGame::removeRows(std::uint32_t listed)
     }
 }
 
+std::array<int, CoopGame::height> CoopGame::pendingRowDrops() const
+{
+    const std::uint32_t removed = rowMask(clearedRows) | tickedRows_;
+    std::array<int, height> drops{};
+    int below = 0;
+    for (int row = height - 1; row >= 0; --row) {
+        if (removed & (1u << row)) {
+            ++below;
+        } else {
+            drops[static_cast<std::size_t>(row)] = below;
+        }
+    }
+    return drops;
+}
+
 void CoopGame::updateRowHalfFlags()
 {
     for (int row = 0; row < height; ++row) {

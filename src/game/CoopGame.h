@@ -50,6 +50,9 @@ public:
     void spawnNext(CoopPlayer& player);
     void applyLineClears();
     void updateRowHalfFlags();
+    // How many rows each row of the well moves down when the rows waiting for removal go (0 for
+    // those rows themselves); the view's collapse follows it.
+    std::array<int, height> pendingRowDrops() const;
 
     std::uint64_t stateHash() const;
     // The byte stream behind stateHash, fed to any sink with put(std::uint8_t).

@@ -780,6 +780,49 @@ TEST_F(CoopGameTest, ApplyLineClearsDropsTheRowsAbove)
     EXPECT_TRUE(occupied(game, 2, 18));
 }
 
+TEST_F(CoopGameTest, PendingRowDropsCountTheRemovedRowsBelow)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<int> cleared;
+        std::vector<std::pair<int, int>> expected; // (row, drop)
+    };
+    const Row rows[] = {
+        {"nothing listed", {}, {{0, 0}, {10, 0}, {19, 0}}},
+        {"the bottom two", {18, 19}, {{0, 2}, {17, 2}, {18, 0}, {19, 0}}},
+        {"apart", {5, 12}, {{4, 2}, {5, 0}, {6, 1}, {11, 1}, {12, 0}, {13, 0}, {19, 0}}},
+        {"out of range ignored", {-1, 25, 19}, {{0, 1}, {18, 1}, {19, 0}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        game.clearedRows = row.cleared;
+        const auto drops = game.pendingRowDrops();
+        for (const auto& [r, drop] : row.expected) {
+            EXPECT_EQ(drops[static_cast<std::size_t>(r)], drop) << "row " << r;
+        }
+    }
+
+    // Removing them moves every row by exactly its drop.
+    game.clearedRows = {5, 12};
+    fillCells(game, 4, 1, 1);
+    fillCells(game, 11, 2, 2);
+    const auto drops = game.pendingRowDrops();
+    game.applyLineClears();
+    EXPECT_TRUE(occupied(game, 1, 4 + drops[4]));
+    EXPECT_TRUE(occupied(game, 2, 11 + drops[11]));
+}
+
+TEST_F(CoopGameTest, PendingRowDropsKeepTheTickedRowsAfterTheListIsEmptied)
+{
+    game.lineClearDelayTicks = 3;
+    fillCells(game, 19, 0, 15);
+    player(1).current = Piece{PieceKind::I, 0, 16, 17};
+    game.hardDrop(1);
+    game.clearedRows.clear(); // a caller that empties the list early changes nothing
+    EXPECT_EQ(game.pendingRowDrops()[18], 1);
+}
+
 TEST_F(CoopGameTest, PendingRowsAreScoredOnce)
 {
     std::vector<int> reported;
