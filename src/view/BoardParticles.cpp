@@ -42,41 +42,16 @@ Uint8 raise30(Uint8 v)
 
 DriftParticle BoardParticles::makeMote(const ParticleFrame& f, std::mt19937& rng)
 {
-    DriftParticle p;
     const float cell = f.cell;
     if (f.attractorActive && uniformRandom(rng, 0.0f, 1.0f) > 0.35f) {
-        p.x = std::clamp(f.boardW / 2 + uniformRandom(rng, -1.2f * cell, 1.2f * cell), -2 * cell, f.boardW + 2 * cell);
-        p.y =
+        const float x =
+            std::clamp(f.boardW / 2 + uniformRandom(rng, -1.2f * cell, 1.2f * cell), -2 * cell, f.boardW + 2 * cell);
+        const float y =
             std::clamp(0.4f * f.boardH + uniformRandom(rng, -1.2f * cell, 1.2f * cell), -2 * cell, f.boardH + 2 * cell);
-    } else {
-        const float u = uniformRandom(rng, 0.0f, 1.0f);
-        const float m = std::max(cell, 12.0f);
-        if (u < 0.2f) { // left of the well
-            p.x = uniformRandom(rng, -m, 0.0f);
-            p.y = uniformRandom(rng, -m, f.boardH + m);
-        } else if (u < 0.4f) { // right
-            p.x = uniformRandom(rng, f.boardW, f.boardW + m);
-            p.y = uniformRandom(rng, -m, f.boardH + m);
-        } else if (u < 0.6f) { // above
-            p.x = uniformRandom(rng, -m, f.boardW + m);
-            p.y = uniformRandom(rng, -m, 0.0f);
-        } else if (u < 0.9f) { // the top two rows
-            p.x = uniformRandom(rng, 0.0f, f.boardW);
-            p.y = uniformRandom(rng, 0.0f, 2 * cell);
-        } else { // below
-            p.x = uniformRandom(rng, -m, f.boardW + m);
-            p.y = uniformRandom(rng, f.boardH, f.boardH + m);
-        }
+        return GameRenderer::makeMoteAt(x, y, rng);
     }
-    const float speed = uniformRandom(rng, 10.0f, 60.0f);
-    const float angle = uniformRandom(rng, -3.14159f, 3.14159f);
-    p.vx = std::cos(angle) * speed;
-    p.vy = std::sin(angle) * speed * 0.25f; // mostly sideways
-    p.life = p.maxLife = uniformRandom(rng, 350.0f, 900.0f);
-    p.size = uniformRandom(rng, 1.5f, 5.0f);
-    p.colour = uniformRandom(rng, 0.0f, 1.0f) < 0.5f ? kWarm : kCool;
-    p.phase = uniformRandom(rng, 0.0f, 6.28f);
-    return p;
+    const SDL_FPoint at = GameRenderer::edgeMotePosition(cell, f.boardW, f.boardH, rng);
+    return GameRenderer::makeMoteAt(at.x, at.y, rng);
 }
 
 void BoardParticles::stepMotes(renderer::Renderer& draw, SDL_Renderer* sdl, const ParticleFrame& f, std::mt19937& rng)
@@ -89,25 +64,11 @@ void BoardParticles::stepMotes(renderer::Renderer& draw, SDL_Renderer* sdl, cons
         }
     }
 
-    std::uniform_int_distribution<int> fragments(4, 8);
     for (auto it = motes.begin(); it != motes.end();) {
         DriftParticle& m = *it;
         m.life -= f.dtMs;
         if (m.life <= 0.0f) {
-            const int n = fragments(rng);
-            for (int i = 0; i < n; ++i) {
-                DebrisParticle d;
-                d.x = f.boardX + m.x + uniformRandom(rng, -2.0f, 2.0f);
-                d.y = f.boardY + m.y + uniformRandom(rng, -2.0f, 2.0f);
-                const float angle = uniformRandom(rng, 0.0f, kTwoPi);
-                const float speed = uniformRandom(rng, 10.0f, 120.0f);
-                d.vx = std::cos(angle) * speed;
-                d.vy = std::sin(angle) * speed * 0.8f;
-                d.life = d.maxLife = uniformRandom(rng, 220.0f, 500.0f);
-                d.size = std::max(m.size * 0.5f, 1.0f);
-                d.colour = m.colour;
-                debris.push_back(d);
-            }
+            GameRenderer::burstMote(m, f.boardX, f.boardY, debris, rng);
             it = motes.erase(it);
             continue;
         }
@@ -160,12 +121,85 @@ void BoardParticles::stepDebris(renderer::Renderer& draw, SDL_Renderer* sdl, con
         return;
     }
     setBlend(sdl);
+    GameRenderer::stepDebrisList(debris, draw, f.dtMs);
+}
+
+namespace GameRenderer {
+
+BoardParticles& boardParticles()
+{
+    static BoardParticles particles;
+    return particles;
+}
+
+SDL_FPoint edgeMotePosition(float cell, float w, float h, std::mt19937& rng)
+{
+    const float u = uniformRandom(rng, 0.0f, 1.0f);
+    const float m = std::max(cell, 12.0f);
+    if (u < 0.2f) { // left of the well
+        const float x = uniformRandom(rng, -m, 0.0f);
+        return {x, uniformRandom(rng, -m, h + m)};
+    }
+    if (u < 0.4f) { // right
+        const float x = uniformRandom(rng, w, w + m);
+        return {x, uniformRandom(rng, -m, h + m)};
+    }
+    if (u < 0.6f) { // above
+        const float x = uniformRandom(rng, -m, w + m);
+        return {x, uniformRandom(rng, -m, 0.0f)};
+    }
+    if (u < 0.9f) { // the top two rows
+        const float x = uniformRandom(rng, 0.0f, w);
+        return {x, uniformRandom(rng, 0.0f, 2 * cell)};
+    }
+    const float x = uniformRandom(rng, -m, w + m); // below
+    return {x, uniformRandom(rng, h, h + m)};
+}
+
+DriftParticle makeMoteAt(float x, float y, std::mt19937& rng)
+{
+    DriftParticle p;
+    p.x = x;
+    p.y = y;
+    const float speed = uniformRandom(rng, 10.0f, 60.0f);
+    const float angle = uniformRandom(rng, -3.14159f, 3.14159f);
+    p.vx = std::cos(angle) * speed;
+    p.vy = std::sin(angle) * speed * 0.25f; // mostly sideways
+    p.life = p.maxLife = uniformRandom(rng, 350.0f, 900.0f);
+    p.size = uniformRandom(rng, 1.5f, 5.0f);
+    p.colour = uniformRandom(rng, 0.0f, 1.0f) < 0.5f ? kWarm : kCool;
+    p.phase = uniformRandom(rng, 0.0f, 6.28f);
+    return p;
+}
+
+void burstMote(const DriftParticle& mote, float originX, float originY, std::vector<DebrisParticle>& debris,
+               std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> fragments(4, 8);
+    const int n = fragments(rng);
+    for (int i = 0; i < n; ++i) {
+        DebrisParticle d;
+        d.x = originX + mote.x + uniformRandom(rng, -2.0f, 2.0f);
+        d.y = originY + mote.y + uniformRandom(rng, -2.0f, 2.0f);
+        const float angle = uniformRandom(rng, 0.0f, kTwoPi);
+        const float speed = uniformRandom(rng, 10.0f, 120.0f);
+        d.vx = std::cos(angle) * speed;
+        d.vy = std::sin(angle) * speed * 0.8f;
+        d.life = d.maxLife = uniformRandom(rng, 220.0f, 500.0f);
+        d.size = std::max(mote.size * 0.5f, 1.0f);
+        d.colour = mote.colour;
+        debris.push_back(d);
+    }
+}
+
+void stepDebrisList(std::vector<DebrisParticle>& debris, renderer::Renderer& draw, float dtMs)
+{
     for (auto it = debris.begin(); it != debris.end();) {
         DebrisParticle& d = *it;
-        d.vy += f.dtMs * 0.00045f;
-        d.x += f.dtMs * d.vx;
-        d.y += f.dtMs * d.vy;
-        d.life -= f.dtMs;
+        d.vy += dtMs * 0.00045f;
+        d.x += dtMs * d.vx;
+        d.y += dtMs * d.vy;
+        d.life -= dtMs;
         if (d.life <= 0.0f) {
             it = debris.erase(it);
             continue;
@@ -175,14 +209,6 @@ void BoardParticles::stepDebris(renderer::Renderer& draw, SDL_Renderer* sdl, con
              {d.colour.r, d.colour.g, d.colour.b, static_cast<Uint8>(static_cast<int>(alpha * 160.0f))});
         ++it;
     }
-}
-
-namespace GameRenderer {
-
-BoardParticles& boardParticles()
-{
-    static BoardParticles particles;
-    return particles;
 }
 
 } // namespace GameRenderer

@@ -4,6 +4,8 @@
 #include <random>
 #include <vector>
 
+#include <SDL_rect.h>
+
 #include "view/DriftParticle.h"
 
 class Game;
@@ -55,6 +57,21 @@ public:
 };
 
 namespace GameRenderer {
+
 // The single-board view's particle lists, shared by every game and mode.
 BoardParticles& boardParticles();
+
+// The mote rules both play views share. A well (or well half) of w x h units; positions relative
+// to its top-left corner.
+// Where a mote without a piece to gather around starts: 20 % left of the well, 20 % right, 20 %
+// above, 30 % in the top two rows, 10 % below.
+SDL_FPoint edgeMotePosition(float cell, float w, float h, std::mt19937& rng);
+// A mote at (x, y) with the rest drawn in order: speed, angle, life, size, colour, phase.
+DriftParticle makeMoteAt(float x, float y, std::mt19937& rng);
+// An expired mote breaks into 4 to 8 debris fragments at (originX, originY) + its position.
+void burstMote(const DriftParticle& mote, float originX, float originY, std::vector<DebrisParticle>& debris,
+               std::mt19937& rng);
+// Ages, moves and draws the fragments in the blend mode in force; dead ones are erased in place.
+void stepDebrisList(std::vector<DebrisParticle>& debris, renderer::Renderer& draw, float dtMs);
+
 } // namespace GameRenderer
