@@ -15,6 +15,7 @@
 #include "graphics/Font.h"
 #include "media/SoundEffectManager.h"
 #include "net/NetSession.h"
+#include "view/CoopGameView.h"
 #include "view/GameRenderer.h"
 #include "view/LineClearEffect.h"
 #include "view/PauseOverlay.h"
@@ -360,7 +361,10 @@ void PlayingState::drawScene(SDL_Renderer* renderer, float scale, int outW, int 
 {
     Game* game = ctx->game;
     if (isCoop()) {
-        return; // the co-op well is drawn by the co-op view
+        GameRenderer::renderCoopGame(renderer, ctx->coopGame, ctx->pixelFont, ctx->lineClearEffect, ctx->blocksTex,
+                                     ctx->scorePanelTex, ctx->nextPanelTex, game->isPaused(), kCanvasW, kCanvasH, scale,
+                                     static_cast<float>(outW), static_cast<float>(outH));
+        return;
     }
     if (spawnTransitionPending) {
         GameRenderer::startSpawnTransition(game, kCanvasW, kCanvasH, scale, static_cast<float>(outW),
