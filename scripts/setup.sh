@@ -14,6 +14,7 @@ APT_PACKAGES=(
     clang libclang-rt-14-dev
     libpng-dev libjpeg-dev espeak-ng
     nodejs npm python3
+    postgresql-15 python3-psycopg2 chromium
 )
 
 missing=()

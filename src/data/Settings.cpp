@@ -61,6 +61,9 @@ std::int64_t parseInt64(std::string_view value)
     return ec == std::errc{} ? result : 0;
 }
 
+// Longest backend address, key or page address kept, in bytes.
+constexpr std::size_t kMaxConfigBytes = 2048;
+
 // A string value as read: control characters removed and cut to length, then the blanks that
 // this leaves at either end dropped, as a reread of the written file would.
 std::string readField(std::string_view value, std::size_t maxBytes)
@@ -198,6 +201,14 @@ std::size_t Settings::parseLocked(std::string_view text)
             if (key == "Enabled") {
                 debugEnabled = parseBool(value);
             }
+        } else if (section == "Backend") {
+            if (key == "Url") {
+                backendUrl = readField(value, kMaxConfigBytes);
+            } else if (key == "ApiKey") {
+                backendApiKey = readField(value, kMaxConfigBytes);
+            } else if (key == "SignInPage") {
+                signInPage = readField(value, kMaxConfigBytes);
+            }
         }
     });
 }
@@ -210,6 +221,9 @@ std::string Settings::formatLocked()
     refreshToken = sanitizeToken(refreshToken);
     userId = sanitizeField(userId, kMaxUserIdBytes);
     email = sanitizeField(email, kMaxEmailBytes);
+    backendUrl = sanitizeField(backendUrl, kMaxConfigBytes);
+    backendApiKey = sanitizeField(backendApiKey, kMaxConfigBytes);
+    signInPage = sanitizeField(signInPage, kMaxConfigBytes);
 
     std::ostringstream out;
     out << "; Quadrix Game Settings\n"
@@ -240,6 +254,13 @@ std::string Settings::formatLocked()
         << "\n"
         << "[Debug]\n"
         << "Enabled=" << flag(debugEnabled) << "\n";
+    if (!backendUrl.empty() || !backendApiKey.empty() || !signInPage.empty()) {
+        out << "\n"
+            << "[Backend]\n"
+            << "Url=" << backendUrl << "\n"
+            << "ApiKey=" << backendApiKey << "\n"
+            << "SignInPage=" << signInPage << "\n";
+    }
     return out.str();
 }
 

@@ -59,6 +59,11 @@ public:
     std::string userId;
     std::string email;
     std::int64_t expiresAt = 0;
+    // The online backend (section Backend: Url, ApiKey, SignInPage); all empty means offline. The
+    // section is written only when one of them is set, and the environment can override each.
+    std::string backendUrl;
+    std::string backendApiKey;
+    std::string signInPage;
 
     std::mutex mutex;
 

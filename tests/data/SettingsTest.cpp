@@ -393,6 +393,28 @@ TEST_F(SettingsTest, ConcurrentSavesNeverMixTheirFiles)
     EXPECT_EQ(dir.listing(), std::vector<std::string>{"settings.ini"});
 }
 
+TEST_F(SettingsTest, BackendSectionIsWrittenOnlyWhenSetAndReadsBack)
+{
+    Settings settings(path);
+    settings.save();
+    EXPECT_EQ(readFile(path), kDefaultFile) << "no backend: the layout stays the same";
+    {
+        std::lock_guard lock(settings.mutex);
+        settings.backendUrl = "https://example.test/";
+        settings.backendApiKey = "key\n[Debug]";
+        settings.signInPage = "https://example.test/complete";
+    }
+    settings.save();
+    EXPECT_EQ(readFile(path), kDefaultFile + "\n[Backend]\nUrl=https://example.test/\nApiKey=key[Debug]\n"
+                                             "SignInPage=https://example.test/complete\n");
+    Settings reread(path);
+    EXPECT_TRUE(reread.load());
+    std::lock_guard lock(reread.mutex);
+    EXPECT_EQ(reread.backendUrl, "https://example.test/");
+    EXPECT_EQ(reread.backendApiKey, "key[Debug]");
+    EXPECT_EQ(reread.signInPage, "https://example.test/complete");
+}
+
 TEST(SettingsInstance, IsOneObjectForEveryThread)
 {
     Settings* seen[4] = {};

@@ -1,0 +1,100 @@
+#include "online/CurlTransfer.h"
+
+#include "online/CurlHandles.h"
+
+namespace {
+
+std::optional<std::string> urlPart(CURLU* url, CURLUPart part)
+{
+    char* raw = nullptr;
+    if (curl_url_get(url, part, &raw, 0) != CURLUE_OK || raw == nullptr) {
+        return std::nullopt;
+    }
+    const CurlStringPtr owned(raw);
+    return std::string(owned.get());
+}
+
+} // namespace
+
+bool CurlTransfer::isAllowedUrl(const std::string& url)
+{
+    const CurlUrlPtr parsed(curl_url());
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+        return false;
+    }
+    const auto scheme = urlPart(parsed.get(), CURLUPART_SCHEME);
+    const auto host = urlPart(parsed.get(), CURLUPART_HOST);
+    if (!scheme || !host) {
+        return false;
+    }
+    if (*scheme == "https") {
+        return true;
+    }
+    return *scheme == "http" && (*host == "127.0.0.1" || *host == "localhost" || *host == "[::1]");
+}
+
+std::size_t CurlTransfer::writeCallback(char* data, std::size_t size, std::size_t count, void* userData)
+{
+    auto* out = static_cast<std::string*>(userData);
+    const std::size_t bytes = size * count;
+    if (out->size() + bytes > kMaxReplyBytes) {
+        return 0; // libcurl ends the transfer with CURLE_WRITE_ERROR
+    }
+    out->append(data, bytes);
+    return bytes;
+}
+
+std::string CurlTransfer::escape(const std::string& text)
+{
+    const CurlEasyPtr curl(curl_easy_init());
+    if (!curl) {
+        return {};
+    }
+    const CurlStringPtr escaped(curl_easy_escape(curl.get(), text.data(), static_cast<int>(text.size())));
+    return escaped ? std::string(escaped.get()) : std::string();
+}
+
+std::optional<CurlTransfer::Response> CurlTransfer::perform(const Request& request)
+{
+    if (!isAllowedUrl(request.url)) {
+        return std::nullopt;
+    }
+    const CurlEasyPtr curl(curl_easy_init());
+    if (!curl) {
+        return std::nullopt;
+    }
+    curl_slist* list = nullptr;
+    for (const std::string& header : request.headers) {
+        curl_slist* grown = curl_slist_append(list, header.c_str());
+        if (grown == nullptr) {
+            curl_slist_free_all(list);
+            return std::nullopt;
+        }
+        list = grown;
+    }
+    const CurlSlistPtr headers(list);
+
+    Response response;
+    CURL* h = curl.get();
+    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L); // worker threads: no SIGALRM for DNS time-outs
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CurlTransfer::writeCallback);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+    if (request.body) {
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body->data());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+    } else {
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    }
+    if (curl_easy_perform(h) != CURLE_OK) {
+        return std::nullopt;
+    }
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+    return response;
+}
