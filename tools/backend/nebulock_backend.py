@@ -417,6 +417,14 @@ class Handler(BaseHTTPRequestHandler):
                     return self.answer(204)
                 records = [r for r in backend.records if not r["target"].startswith("/__test/")]
             return self.answer(200, records)
+        if split.path == "/__test/page":
+            # a page of this origin (not the listener's), for tests of cross-origin requests
+            with backend.lock:
+                if self.command == "POST":
+                    backend.page = body
+                    return self.answer(204)
+                page = getattr(backend, "page", b"")
+            return self.answer(200, page, "text/html; charset=utf-8")
         if split.path == "/__test/reset" and self.command == "POST":
             with backend.lock:
                 backend.records.clear()
