@@ -38,7 +38,10 @@ void DrawPass::draw(AppState state, const SDL_Rect& viewport, float scale)
     SDL_RenderSetScale(r, scale, scale);
     drawContent(state, viewport, scale);
     drawOverlays(state, viewport);
+    const Uint64 beforePresent = SDL_GetPerformanceCounter();
     SDL_RenderPresent(r);
+    lastPresentMs_ = static_cast<double>(SDL_GetPerformanceCounter() - beforePresent) * 1000.0 /
+                     static_cast<double>(SDL_GetPerformanceFrequency());
     SDL_RenderSetScale(r, 1.0f, 1.0f);
 }
 

@@ -65,6 +65,9 @@ public:
     explicit DrawPass(DrawTargets targets);
 
     void draw(AppState state, const SDL_Rect& viewport, float scale);
+    // The wall time of the last frame's SDL_RenderPresent (a GL driver waits there for the
+    // rasteriser), so that frame timing can tell the main thread's own work apart.
+    double lastPresentMs() const { return lastPresentMs_; }
 
 private:
     void drawBackground(AppState state, int w, int h);
@@ -76,4 +79,5 @@ private:
     void drawOverlays(AppState state, const SDL_Rect& viewport);
 
     DrawTargets t_;
+    double lastPresentMs_ = 0.0;
 };

@@ -4,10 +4,12 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@
 #include "app/CanvasLayout.h"
 #include "app/ChallengeProgression.h"
 #include "app/DrawPass.h"
+#include "app/FrameStats.h"
 #include "app/GameEventSounds.h"
 #include "app/GameOverFlow.h"
 #include "app/GameOverPanel.h"
@@ -41,6 +44,7 @@
 #include "graphics/AssetPaths.h"
 #include "graphics/Font.h"
 #include "graphics/SdlHandles.h"
+#include "graphics/TextCache.h"
 #include "graphics/TextureCache.h"
 #include "graphics/TextureLoader.h"
 #include "media/IAudioSystem.h"
@@ -128,6 +132,7 @@ struct Impl
     std::unique_ptr<TtfLibrary> ttf;
     WindowPtr window;
     RendererPtr renderer;
+    std::unique_ptr<TextCache> textCache; // the fonts' rendered texts; goes before the renderer
 
     AssetLoader assetLoader;
     std::unique_ptr<AssetLoaderRef> assetLoaderRef;
@@ -219,6 +224,7 @@ private:
     void connectOnline();
     void installModelServices();
     void publishHighscoresWhenLoaded();
+    void reportFrame(FrameStats& stats, double workMs, double intervalMs);
     void createModels();
     void initEffects();
     void updateBackgrounds(double dt, int w, int h);
@@ -351,6 +357,9 @@ int Impl::startPlatform()
     ttf = std::move(ttfLibrary);
     window = std::move(newWindow);
     renderer = std::move(newRenderer);
+    textCache = std::make_unique<TextCache>(renderer.get());
+    pixelFont.setTextCache(textCache.get());
+    font.setTextCache(textCache.get());
 
     // SDL2 starts text input with the video subsystem; the screens start it when they need it.
     SDL_StopTextInput();
@@ -592,9 +601,23 @@ State* Impl::screenFor(AppState state)
 void Impl::run()
 {
     const double frequency = static_cast<double>(std::max<std::uint64_t>(1, performanceFrequency()));
+    std::optional<FrameStats> frameStats;
+    if (FrameStats::enabledByEnvironment()) {
+        frameStats.emplace();
+    }
+    std::uint64_t previousStart = performanceCounter();
     while (running) {
         const std::uint64_t start = performanceCounter();
         frame();
+        if (textCache) {
+            textCache->endFrame();
+        }
+        if (frameStats) {
+            const double presentMs = drawPass ? drawPass->lastPresentMs() : 0.0;
+            reportFrame(*frameStats, static_cast<double>(performanceCounter() - start) * 1000.0 / frequency - presentMs,
+                        static_cast<double>(start - previousStart) * 1000.0 / frequency);
+            previousStart = start;
+        }
         if (paceFrames) {
             // Without vertical sync (dummy or software drivers) the loop would spin a core.
             const double spentMs = static_cast<double>(performanceCounter() - start) * 1000.0 / frequency;
@@ -603,6 +626,26 @@ void Impl::run()
             }
         }
     }
+}
+
+void Impl::reportFrame(FrameStats& stats, double workMs, double intervalMs)
+{
+    const auto summary = stats.add(workMs, intervalMs);
+    if (!summary) {
+        return;
+    }
+    std::string line = FrameStats::format(*summary);
+    if (textCache) {
+        const TextCache::Stats text = textCache->stats();
+        const double lookups = static_cast<double>(text.hits + text.misses);
+        char extra[96];
+        std::snprintf(extra, sizeof extra, "; text cache %.1f%% hits, %llu made, %zu kept",
+                      lookups > 0 ? 100.0 * static_cast<double>(text.hits) / lookups : 0.0,
+                      static_cast<unsigned long long>(text.misses), text.entries);
+        line += extra;
+        textCache->resetStats();
+    }
+    SDL_Log("%s", line.c_str());
 }
 
 void Impl::publishHighscoresWhenLoaded()
@@ -991,6 +1034,9 @@ void Impl::shutdown()
     // Every texture goes exactly once, before the renderer that made it.
     assetLoader.clear();
     textureCache.clear();
+    pixelFont.setTextCache(nullptr);
+    font.setTextCache(nullptr);
+    textCache.reset();
     pixelFont.close();
     font.close();
     ttf.reset();
