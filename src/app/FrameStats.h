@@ -21,8 +21,8 @@ public:
 
     explicit FrameStats(double reportEveryMs = 5000.0) : reportEveryMs_(reportEveryMs) {}
 
-    // One frame: the main thread's work in it (without waiting in the present) and the wall time since the previous frame began.
-    // Returns the summary of the period when one is complete, and starts the next.
+    // One frame: the main thread's work in it (without waiting in the present) and the wall time since the previous
+    // frame began. Returns the summary of the period when one is complete, and starts the next.
     std::optional<Summary> add(double workMs, double intervalMs);
 
     static std::string format(const Summary& summary);
