@@ -49,7 +49,13 @@ struct HelpOverlayLayout
     float columnWidth = 0.0f;
 };
 
-HelpOverlayLayout helpOverlayLayout(float width, float height, float originX, float originY);
+// The panel is 0.7 x width wide and at least 0.55 x height tall; it grows (centred, never past the
+// area) until `contentHeight` of rows fits between the columns' top and the footer bar.
+HelpOverlayLayout helpOverlayLayout(float width, float height, float originX, float originY,
+                                    float contentHeight = 0.0f);
+
+// The layout sized for the key list as `font` measures it.
+HelpOverlayLayout helpOverlayLayout(Font& font, float width, float height, float originX, float originY);
 
 // The key list panel centred in width x height at (originX, originY), in the renderer's current
 // coordinates; leaves the draw blend mode at blend. Nothing without a renderer; only the frame

@@ -138,27 +138,92 @@ TEST_F(HelpOverlayPixels, FrameAndFooterBarOverAnUntouchedScreen)
 {
     drawHelpOverlay(target->get(), &font, kW, kH, 0, 0);
     snapshot();
-    EXPECT_EQ(at(174, 219), rgba(70, 90, 150)); // outer frame
-    EXPECT_EQ(at(1025, 780), rgba(70, 90, 150));
-    EXPECT_EQ(at(178, 223), rgba(10, 12, 20)); // dark rim
-    const Uint32 body = at(185, 660);          // 240 / 255 of the body over black
+    const HelpOverlayLayout l = helpOverlayLayout(font, kW, kH, 0, 0);
+    const int x0 = static_cast<int>(l.panel.x);
+    const int y0 = static_cast<int>(l.panel.y);
+    const int x1 = static_cast<int>(l.panel.x + l.panel.w);
+    const int y1 = static_cast<int>(l.panel.y + l.panel.h);
+    const int fy = static_cast<int>(l.footer.y);
+    EXPECT_EQ(at(x0 - 6, y0 - 6), rgba(70, 90, 150)); // outer frame
+    EXPECT_EQ(at(x1 + 5, y1 + 5), rgba(70, 90, 150));
+    EXPECT_EQ(at(x0 - 2, y0 - 2), rgba(10, 12, 20)); // dark rim
+    const Uint32 body = at(x0 + 5, fy - 4);          // 240 / 255 of the body over black
     EXPECT_NEAR(static_cast<int>(body >> 24), 17, 1);
     EXPECT_NEAR(static_cast<int>((body >> 16) & 0xFF), 21, 1);
     EXPECT_NEAR(static_cast<int>((body >> 8) & 0xFF), 33, 1);
-    EXPECT_EQ(at(212, 720), rgba(90, 110, 170)); // footer outline
-    EXPECT_EQ(at(987, 742), rgba(90, 110, 170));
-    EXPECT_EQ(at(220, 720), rgba(24, 30, 50)); // footer body
+    EXPECT_EQ(at(x0 + 32, fy + 23), rgba(90, 110, 170)); // footer outline
+    EXPECT_EQ(at(x0 + 807, fy + 45), rgba(90, 110, 170));
+    EXPECT_EQ(at(x0 + 40, fy + 23), rgba(24, 30, 50)); // footer body
     // Nothing dims or covers the screen around the panel.
-    EXPECT_EQ(at(173, 219), rgba(0, 0, 0));
+    EXPECT_EQ(at(x0 - 7, y0 - 6), rgba(0, 0, 0));
     EXPECT_EQ(at(10, 10), rgba(0, 0, 0));
-    EXPECT_EQ(at(600, 782), rgba(0, 0, 0));
+    EXPECT_EQ(at(600, y1 + 7), rgba(0, 0, 0));
+}
+
+// Every row stands inside the panel above the footer bar, the panel grown from the measured rows,
+// centred and inside the area, whatever the font's size.
+TEST_F(HelpOverlayPixels, RowsFitAboveTheFooterBar)
+{
+    struct Row
+    {
+        const char* name;
+        int points;
+    };
+    const Row rows[] = {{"22 pt", 22}, {"26 pt", 26}, {"18 pt", 18}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Font sized;
+        sized.init(graphics_test::kDejaVuSans, row.points);
+        target->clear(0, 0, 0);
+        drawHelpOverlay(target->get(), &sized, kW, kH, 0, 0);
+        snapshot();
+        // The footer bar's top edge: its outline in the first column of the bar.
+        const Ink outline = inkOf(SDL_Color{90, 110, 170, 255}, 200, 0, 230, kH, 0);
+        ASSERT_TRUE(outline.found());
+        const Ink keys = inkOf(kKey, 0, 0, kW, kH, 0);
+        const Ink actions = inkOf(SDL_Color{200, 210, 230, 255}, 0, 0, kW, kH, 0);
+        ASSERT_TRUE(keys.found());
+        ASSERT_TRUE(actions.found());
+        EXPECT_LT(keys.maxY, outline.minY);
+        EXPECT_LT(actions.maxY, outline.minY);
+        const HelpOverlayLayout l = helpOverlayLayout(sized, kW, kH, 0, 0);
+        EXPECT_FLOAT_EQ(l.panel.y + l.panel.h / 2, kH / 2.0f);
+        EXPECT_GE(l.panel.y, 6.0f);
+        EXPECT_GE(l.panel.h, 550.0f);
+        EXPECT_NEAR(outline.minY, l.footer.y, 1);
+        sized.close();
+    }
+}
+
+TEST(HelpOverlay, PanelGrowsForItsRowsWithinTheArea)
+{
+    struct Row
+    {
+        const char* name;
+        float contentHeight;
+        float panelY;
+        float panelH;
+    };
+    const Row rows[] = {
+        {"rows that fit", 300, 225, 550},
+        {"rows taller than the panel", 600, 113, 774},
+        {"rows taller than the area", 2000, 6, 988},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const HelpOverlayLayout l = helpOverlayLayout(1200, 1000, 0, 0, row.contentHeight);
+        EXPECT_FLOAT_EQ(l.panel.y, row.panelY);
+        EXPECT_FLOAT_EQ(l.panel.h, row.panelH);
+        EXPECT_FLOAT_EQ(l.panel.w, 840);
+        EXPECT_FLOAT_EQ(l.footer.y, row.panelY + row.panelH - 78);
+    }
 }
 
 TEST_F(HelpOverlayPixels, TextsStandWhereTheLayoutPutsThem)
 {
     drawHelpOverlay(target->get(), &font, kW, kH, 0, 0);
     snapshot();
-    const HelpOverlayLayout l = helpOverlayLayout(kW, kH, 0, 0);
+    const HelpOverlayLayout l = helpOverlayLayout(font, kW, kH, 0, 0);
     const int px0 = static_cast<int>(l.panel.x);
     const int py0 = static_cast<int>(l.panel.y);
 
