@@ -126,6 +126,31 @@ void LevelBackground::render(SDL_Renderer* renderer, int width, int height, floa
     }
 }
 
+namespace {
+
+// The smallest scale at which a w x h picture, its centre moved by (panX, panY) and turned by
+// angleDeg either way, still covers every corner of the w x h area, so no clear colour shows.
+float coveringScale(float w, float h, float panX, float panY, float angleDeg)
+{
+    const float rad = angleDeg * 3.14159265f / 180.0f;
+    const float c = std::cos(rad);
+    const float sn = std::fabs(std::sin(rad));
+    float needed = 0.0f;
+    for (const float cornerX : {-w / 2.0f, w / 2.0f}) {
+        for (const float cornerY : {-h / 2.0f, h / 2.0f}) {
+            // One unit beyond the corner absorbs the rounding of the rotated copy's edges.
+            const float dx = std::fabs(cornerX - panX) + 1.0f;
+            const float dy = std::fabs(cornerY - panY) + 1.0f;
+            // The corner in the picture's own axes, bounded for either turning direction.
+            needed = std::max(needed, 2.0f * (dx * c + dy * sn) / w);
+            needed = std::max(needed, 2.0f * (dx * sn + dy * c) / h);
+        }
+    }
+    return needed;
+}
+
+} // namespace
+
 void LevelBackground::drawLayer(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height, float scale,
                                 float timeMs, float alpha)
 {
@@ -135,14 +160,17 @@ void LevelBackground::drawLayer(SDL_Renderer* renderer, SDL_Texture* texture, in
     const float t = timeMs * 0.001f;
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
-    const float s = std::max(scale + 0.02f * std::sin(0.07f * t) + 0.01f * std::sin(0.23f * t), 0.4f);
+    const float panX = 0.02f * w * std::sin(0.11f * t);
+    const float panY = 0.015f * h * std::cos(0.09f * t);
+    const float angle = 1.25f * std::sin(0.035f * t);
+    const float drift = std::max(scale + 0.02f * std::sin(0.07f * t) + 0.01f * std::sin(0.23f * t), 0.4f);
+    const float s = std::max(drift, coveringScale(w, h, panX, panY, angle));
     const float dw = w * s;
     const float dh = h * s;
-    const float x = 0.02f * w * std::sin(0.11f * t) + (w - dw) / 2.0f;
-    const float y = 0.015f * h * std::cos(0.09f * t) + (h - dh) / 2.0f;
+    const float x = panX + (w - dw) / 2.0f;
+    const float y = panY + (h - dh) / 2.0f;
     SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
     const SDL_FRect dst{x, y, dw, dh};
-    const double angle = 1.25f * std::sin(0.035f * t);
     SDL_RenderCopyExF(renderer, texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
     SDL_SetTextureAlphaMod(texture, 255);
 }

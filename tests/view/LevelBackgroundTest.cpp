@@ -235,6 +235,39 @@ TEST_F(LevelBackgroundTest, NullRendererAndNullTextureDoNothing)
     EXPECT_EQ(background.getPhase(), LevelBackground::Idle);
 }
 
+// The drift (zoom, pan and rotation) never uncovers the area, for the idle zoom and for the ends
+// of both fades (zoom 1), over several minutes of the running clock.
+TEST_F(LevelBackgroundTest, DriftAlwaysCoversTheWholeArea)
+{
+    SurfacePtr red(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 24, SDL_PIXELFORMAT_RGB24));
+    ASSERT_NE(red, nullptr);
+    SDL_FillRect(red.get(), nullptr, SDL_MapRGB(red->format, 250, 0, 0));
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer.get(), red.get()));
+    ASSERT_NE(texture, nullptr);
+    const SDL_Point corners[] = {{0, 0}, {kW - 1, 0}, {0, kH - 1}, {kW - 1, kH - 1}};
+    for (const float scale : {1.0f, 1.02f, 1.1f}) {
+        int uncovered = 0;
+        for (int step = 0; step < 800; ++step) {
+            const float timeMs = static_cast<float>(step) * 450.0f;
+            SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+            SDL_RenderClear(renderer.get());
+            background.drawLayer(renderer.get(), texture.get(), kW, kH, scale, timeMs, 1.0f);
+            for (const SDL_Point& p : corners) {
+                Uint32 value = 0;
+                const SDL_Rect rect{p.x, p.y, 1, 1};
+                SDL_RenderReadPixels(renderer.get(), &rect, SDL_PIXELFORMAT_RGBA8888, &value, 4);
+                SDL_Color c;
+                SDL_GetRGBA(value, surface->format, &c.r, &c.g, &c.b, &c.a);
+                if (c.r < 200 && uncovered++ == 0) {
+                    ADD_FAILURE() << "scale " << scale << ", " << timeMs << " ms: corner (" << p.x << ", " << p.y
+                                  << ") shows red " << int(c.r);
+                }
+            }
+        }
+        EXPECT_EQ(uncovered, 0) << "scale " << scale;
+    }
+}
+
 TEST_F(LevelBackgroundTest, IdleVeilBreathes)
 {
     background.setLevel(renderer.get(), 1);
