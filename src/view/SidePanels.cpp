@@ -380,7 +380,12 @@ void drawDebugLine(TextPainter& text, const Game& game, float canvasW, bool debu
     char buffer[64];
     const double fps = game.gravityMs > 0 ? 1000.0 / game.gravityMs : 0.0;
     std::snprintf(buffer, sizeof buffer, "GRAV: %.0f ms (%.2f fps)", game.gravityMs, fps);
-    text.draw(canvasW - 260, 10, buffer, 0.9f, {200, 200, 220, 255});
+    // At 260 from the right edge while it fits; a wider text moves left to end 10 inside the canvas.
+    int width = 0;
+    int height = 0;
+    text.measure(buffer, 0.9f, &width, &height);
+    const float x = std::min(canvasW - 260.0f, canvasW - 10.0f - static_cast<float>(width));
+    text.draw(x, 10, buffer, 0.9f, {200, 200, 220, 255});
 }
 
 void drawHoldBox(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,

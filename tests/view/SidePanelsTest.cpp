@@ -412,6 +412,15 @@ TEST(SidePanelsTest, DebugLineOnlyWhenDebugging)
     FakeTextPainter zero;
     GameRenderer::drawDebugLine(zero, game, 1200, true);
     EXPECT_EQ(zero.drawn[0].text, "GRAV: 0 ms (0.00 fps)");
+
+    // A line wider than 250 units ends 10 inside the right edge instead of running past it.
+    game.gravityMs = 1e9;
+    FakeTextPainter wide;
+    GameRenderer::drawDebugLine(wide, game, 1200, true);
+    ASSERT_EQ(wide.drawn.size(), 1u);
+    EXPECT_EQ(wide.drawn[0].text, "GRAV: 1000000000 ms (0.00 fps)");
+    EXPECT_FLOAT_EQ(wide.drawn[0].x + static_cast<float>(FakeTextPainter::widthOf(wide.drawn[0].text.c_str(), 0.9f)),
+                    1190);
 }
 
 // Panel textures whose size SDL reports: a software renderer with no window.
