@@ -214,10 +214,17 @@ void drawSettingsPopup(SDL_Renderer* renderer, Font* font, float width, float he
     const SDL_Color on{0, 255, 0, 255};
     const SDL_Color off{255, 0, 0, 255};
     font->drawText(renderer, px + 20.0f, py + 20.0f, "SETTINGS", 2.0f, SDL_Color{255, 220, 0, 255});
-    font->drawText(renderer, px + 20.0f, py + 70.0f, "MUSIC:", 1.5f, white);
-    font->drawText(renderer, px + 120.0f, py + 70.0f, musicOn ? "ON" : "OFF", 1.5f, musicOn ? on : off);
-    font->drawText(renderer, px + 20.0f, py + 100.0f, "SOUND FX:", 1.5f, white);
-    font->drawText(renderer, px + 140.0f, py + 100.0f, soundOn ? "ON" : "OFF", 1.5f, soundOn ? on : off);
+    // Each value at its usual place, or after its label where the label is wider than that.
+    const auto labelAndValue = [&](float y, const char* label, float valueX, bool value) {
+        font->drawText(renderer, px + 20.0f, y, label, 1.5f, white);
+        int w = 0;
+        int h = 0;
+        measure(*font, label, 1.5f, &w, &h);
+        const float x = std::max(px + valueX, px + 20.0f + static_cast<float>(w) + 12.0f);
+        font->drawText(renderer, x, y, value ? "ON" : "OFF", 1.5f, value ? on : off);
+    };
+    labelAndValue(py + 70.0f, "MUSIC:", 120.0f, musicOn);
+    labelAndValue(py + 100.0f, "SOUND FX:", 140.0f, soundOn);
     font->drawText(renderer, px + 20.0f, py + 150.0f, "M = TOGGLE MUSIC", 1.0f, hint);
     font->drawText(renderer, px + 20.0f, py + 170.0f, "K = TOGGLE SOUND FX", 1.0f, hint);
     font->drawText(renderer, px + 20.0f, py + 190.0f, "ESC = CLOSE", 1.0f, hint);

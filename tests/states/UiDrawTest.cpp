@@ -1,5 +1,8 @@
 #include "states/UiDraw.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -155,6 +158,64 @@ TEST_F(UiDrawPixels, SettingsPopupDimsAndFramesTheCentre)
     EXPECT_NEAR(static_cast<int>(target->pixel(2, 2) >> 24), 100, 2); // dimmed by half
     EXPECT_EQ(target->pixel(25 - 2, 20 - 2), rgba(100, 120, 160));    // frame, px = 25, py = 20
     EXPECT_EQ(target->pixel(25 + 340, 20 + 250), rgba(40, 50, 70));
+}
+
+// Each value ("OFF" in red) starts right of its label's ink at every font size, and at its usual
+// place where the label is narrow enough.
+TEST(UiDrawSettingsPopup, ValuesStandAfterTheirLabels)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(TTF_Init(), 0);
+    struct Row
+    {
+        const char* name;
+        int points;
+    };
+    const Row rows[] = {{"small", 8}, {"medium", 12}, {"large", 17}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Font font;
+        font.init(graphics_test::kDejaVuSans, row.points);
+        graphics_test::SoftwareTarget target(400, 300);
+        target.clear(0, 0, 0);
+        UiDraw::drawSettingsPopup(target.get(), &font, 400, 300, false, false);
+        const auto px = target.pixels();
+        const float left = 25.0f; // px = (400 - 350) / 2, py = (300 - 260) / 2
+        const float top = 20.0f;
+        struct Line
+        {
+            const char* label;
+            float y;
+            float usualX;
+        };
+        for (const Line& line : {Line{"MUSIC:", 70, 120}, Line{"SOUND FX:", 100, 140}}) {
+            SCOPED_TRACE(line.label);
+            int w = 0;
+            int h = 0;
+            font.measureText(line.label, 1.5f, &w, &h);
+            int whiteMax = -1;
+            int redMin = 400;
+            for (int y = static_cast<int>(top + line.y + 0.3f * h); y < static_cast<int>(top + line.y + 0.7f * h);
+                 ++y) {
+                for (int x = 0; x < 400; ++x) {
+                    const Uint32 p = px[static_cast<std::size_t>(y * 400 + x)];
+                    if (p == rgba(255, 255, 255)) {
+                        whiteMax = std::max(whiteMax, x);
+                    }
+                    if (p == rgba(255, 0, 0)) {
+                        redMin = std::min(redMin, x);
+                    }
+                }
+            }
+            ASSERT_GE(whiteMax, 0);
+            ASSERT_LT(redMin, 400);
+            EXPECT_GT(redMin, whiteMax + 4);
+            EXPECT_GE(redMin, static_cast<int>(left + line.usualX));
+        }
+        font.close();
+    }
+    TTF_Quit();
+    SDL_Quit();
 }
 
 TEST_F(UiDrawPixels, SpacedTextAdvancesByWidthPlusSpacing)
