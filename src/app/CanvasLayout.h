@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/Canvas.h"
+
 // Placement of the logical 1200 x 1000 canvas in a window of w x h pixels.
 struct CanvasLayout
 {
@@ -7,9 +9,6 @@ struct CanvasLayout
     float originX = 0.0f; // canvas origin in canvas units: (w - 1200 * scale) / 2 / scale
     float originY = 0.0f;
 };
-
-inline constexpr int kCanvasWidth = 1200;
-inline constexpr int kCanvasHeight = 1000;
 
 float computeCanvasScale(int windowW, int windowH);
 CanvasLayout computeCanvasLayout(int windowW, int windowH);

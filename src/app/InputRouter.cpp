@@ -4,7 +4,6 @@
 
 #include "app/CanvasLayout.h"
 #include "app/ChallengeProgression.h"
-#include "app/ExitDialogLayout.h"
 #include "app/GlobalKeys.h"
 #include "app/NameEntry.h"
 #include "app/StateFade.h"
@@ -16,6 +15,7 @@
 #include "media/SoundEffectManager.h"
 #include "states/MenuButtonGrid.h"
 #include "states/MenuState.h"
+#include "view/ExitDialogLayout.h"
 #include "view/SpaceWarp.h"
 
 namespace {

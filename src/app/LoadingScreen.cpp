@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "app/LoadingProgress.h"
+#include "graphics/Canvas.h"
 #include "graphics/Font.h"
 
 namespace {
@@ -52,7 +53,8 @@ void drawLoadingScreen(SDL_Renderer* renderer, Font* font, const LoadingScreenMo
     }
     char percent[16];
     std::snprintf(percent, sizeof percent, "%d%%", static_cast<int>(model.progress * 100.0));
-    const float percentX = (1200.0f - 12.0f * static_cast<float>(std::char_traits<char>::length(percent))) / 2.0f;
+    const float percentX =
+        (static_cast<float>(kCanvasWidth) - 12.0f * static_cast<float>(std::char_traits<char>::length(percent))) / 2.0f;
     font->drawText(renderer, originX + percentX, originY + y, percent, 1.5f, kAmber);
 
     if (!model.errors.empty()) {

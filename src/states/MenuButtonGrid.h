@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include "graphics/Canvas.h"
+
 class Font;
 
 // The main menu's nine buttons: index and click result.
@@ -40,10 +42,10 @@ struct MenuButton
 // Canvas and output size, and the canvas scale; rectangles are in output pixels / scale.
 struct MenuLayoutInput
 {
-    int canvasWidth = 1200;
-    int canvasHeight = 1000;
-    int outputWidth = 1200;
-    int outputHeight = 1000;
+    int canvasWidth = kCanvasWidth;
+    int canvasHeight = kCanvasHeight;
+    int outputWidth = kCanvasWidth;
+    int outputHeight = kCanvasHeight;
     float scale = 1.0f;
 };
 

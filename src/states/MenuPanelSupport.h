@@ -4,13 +4,14 @@
 
 #include <SDL.h>
 
+#include "graphics/Canvas.h"
 #include "graphics/Font.h"
 #include "states/MenuState.h"
 
 // Helpers shared by the main menu's files (the screen and its panels).
 
-inline constexpr float kMenuCanvasW = 1200.0f;
-inline constexpr float kMenuCanvasH = 1000.0f;
+inline constexpr float kMenuCanvasW = static_cast<float>(kCanvasWidth);
+inline constexpr float kMenuCanvasH = static_cast<float>(kCanvasHeight);
 inline constexpr SDL_Color kPanelTitleBlue{120, 220, 255, 255};
 
 inline Font* eitherFont(Font* first, Font* second)

@@ -509,8 +509,8 @@ void MenuState::renderMainButtons(SDL_Renderer* renderer, float scale, const SDL
         return;
     }
     MenuLayoutInput input;
-    input.canvasWidth = 1200;
-    input.canvasHeight = 1000;
+    input.canvasWidth = kCanvasWidth;
+    input.canvasHeight = kCanvasHeight;
     input.outputWidth = viewport.w;
     input.outputHeight = viewport.h;
     input.scale = scale;

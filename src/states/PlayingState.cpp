@@ -12,6 +12,7 @@
 #include "data/Settings.h"
 #include "game/CoopGame.h"
 #include "game/Game.h"
+#include "graphics/Canvas.h"
 #include "graphics/Font.h"
 #include "media/SoundEffectManager.h"
 #include "net/NetSession.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-constexpr float kCanvasW = 1200.0f;
-constexpr float kCanvasH = 1000.0f;
+constexpr float kCanvasW = static_cast<float>(kCanvasWidth);
+constexpr float kCanvasH = static_cast<float>(kCanvasHeight);
 
 // The blur: the scene at alpha 40 once in place and at four diagonal offsets for each ring.
 constexpr int kBlurRings = 8;

@@ -5,6 +5,8 @@
 
 #include <SDL_pixels.h>
 
+#include "graphics/Canvas.h"
+
 class Font;
 class Game;
 class LineClearEffect;
@@ -68,11 +70,11 @@ struct SingleBoardFrame
     SDL_Texture* nextPanelTex = nullptr;
     SDL_Texture* holdPanelTex = nullptr;
     bool countdownActive = false;
-    float canvasW = 1200.0f;
-    float canvasH = 1000.0f;
+    float canvasW = static_cast<float>(kCanvasWidth);
+    float canvasH = static_cast<float>(kCanvasHeight);
     float scale = 1.0f;
-    float outW = 1200.0f;
-    float outH = 1000.0f;
+    float outW = static_cast<float>(kCanvasWidth);
+    float outH = static_cast<float>(kCanvasHeight);
     bool challengeClearActive = false;
     const std::vector<int>* challengeClearOrder = nullptr;
     double challengeClearTimer = 0.0;

@@ -4,9 +4,9 @@
 
 #include <SDL.h>
 
-#include "app/ExitDialogLayout.h"
 #include "graphics/Renderer.h"
 #include "graphics/SDLRendererImpl.h"
+#include "view/ExitDialogLayout.h"
 #include "view/TextPainter.h"
 
 namespace {

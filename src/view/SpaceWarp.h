@@ -4,6 +4,8 @@
 #include <random>
 #include <vector>
 
+#include "graphics/Canvas.h"
+
 struct SDL_Renderer;
 
 enum class WarpMode : int
@@ -97,10 +99,10 @@ private:
     std::vector<WarpStar> stars;
     std::vector<WarpComet> comets;
     std::mt19937 engine;
-    int width = 1200;
-    int height = 1000;
-    float centreX = 600;
-    float centreY = 500;
+    int width = kCanvasWidth;
+    int height = kCanvasHeight;
+    float centreX = kCanvasWidth / 2;
+    float centreY = kCanvasHeight / 2;
     float focal = 520;
     float speedMul = 1;
     float driftX = 0;

@@ -17,7 +17,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

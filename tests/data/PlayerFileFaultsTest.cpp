@@ -12,10 +12,10 @@
 #include <unistd.h>
 
 #include "FileFaults.h"
-#include "TempDir.h"
 #include "data/HighscoreList.h"
 #include "data/Settings.h"
 #include "data/TextLines.h"
+#include "support/TempDir.h"
 
 namespace {
 

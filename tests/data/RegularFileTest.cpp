@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "FileFaults.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

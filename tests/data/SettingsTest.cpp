@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
 #include "data/TextSanitize.h"
+#include "support/TempDir.h"
 
 namespace {
 

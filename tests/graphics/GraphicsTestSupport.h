@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared helpers for the graphics tests: a software renderer drawing into a surface (no window),
-// a private temporary working directory, test image files and captured SDL log lines.
+// test image files and captured SDL log lines.
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +16,7 @@
 
 #include "graphics/Font.h"
 #include "graphics/SdlHandles.h"
+#include "support/TempWorkDir.h"
 
 namespace graphics_test {
 
@@ -61,38 +62,7 @@ inline Uint32 rgba(Uint8 r, Uint8 g, Uint8 b, Uint8 a = 255)
     return (Uint32(r) << 24) | (Uint32(g) << 16) | (Uint32(b) << 8) | Uint32(a);
 }
 
-// Makes a fresh directory, enters it, and on destruction returns and removes it.
-class TempWorkDir
-{
-public:
-    TempWorkDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "nebulock-gfx-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            ADD_FAILURE() << "mkdtemp failed";
-        }
-        root_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::create_directories(root_ / "work");
-        std::filesystem::create_directories(root_ / "base");
-        std::filesystem::current_path(root_ / "work");
-    }
-    ~TempWorkDir()
-    {
-        std::error_code ec;
-        std::filesystem::current_path(previous_, ec);
-        std::filesystem::remove_all(root_, ec);
-    }
-    TempWorkDir(const TempWorkDir&) = delete;
-    TempWorkDir& operator=(const TempWorkDir&) = delete;
-
-    std::filesystem::path work() const { return root_ / "work"; }
-    std::filesystem::path base() const { return root_ / "base"; }
-
-private:
-    std::filesystem::path root_;
-    std::filesystem::path previous_;
-};
+using ::TempWorkDir;
 
 inline void touchFile(const std::filesystem::path& path)
 {

@@ -10,6 +10,7 @@
 
 #include "media/IAudioSystem.h"
 #include "media/MediaTestFiles.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ protected:
         manager.setEnabled(true);
         manager.setOutput(nullptr);
     }
-    TempFolder folder;
+    TempDir folder;
     const std::string a = folder.file("a.wav");
     const std::string b = folder.file("b.wav");
     SoundEffectManager& manager = SoundEffectManager::instance();

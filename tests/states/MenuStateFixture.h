@@ -6,7 +6,7 @@
 #include "app/StateManager.h"
 #include "game/Game.h"
 #include "states/MenuState.h"
-#include "support/KeyEvents.h"
+#include "support/SdlEvents.h"
 
 // A menu on a context with the flags it points at, counting play transitions and quits.
 class MenuStateTest : public ::testing::Test
@@ -26,7 +26,7 @@ public:
         ctx.requestQuit = [this] { ++quits; };
     }
 
-    void press(SDL_Scancode key, bool repeat = false) { menu.handleEvent(keyDown(key, repeat)); }
+    void press(SDL_Scancode key, bool repeat = false) { menu.handleEvent(keyDown(key, KMOD_NONE, repeat)); }
     // Lets every panel finish its slide.
     void settle() { menu.update(1000.0); }
 

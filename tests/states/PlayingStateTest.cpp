@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ExitDialogLayout.h"
 #include "app/StateContext.h"
 #include "app/StateManager.h"
 #include "data/Settings.h"
@@ -17,18 +16,11 @@
 #include "game/Game.h"
 #include "graphics/Font.h"
 #include "net/NetSession.h"
+#include "support/SdlEvents.h"
+#include "view/ExitDialogLayout.h"
 #include "view/SpawnTransition.h"
 
 namespace {
-
-SDL_Event keyDown(SDL_Scancode key, bool repeat = false)
-{
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = key;
-    e.key.repeat = repeat ? 1 : 0;
-    return e;
-}
 
 // The context a Playing screen sees, wired to fields of this fixture.
 class PlayingStateTest : public ::testing::Test
@@ -222,7 +214,7 @@ TEST_F(PlayingStateTest, KeyGatingTable)
 
 TEST_F(PlayingStateTest, OnlyFreshKeyDownsCount)
 {
-    screen->handleEvent(keyDown(SDL_SCANCODE_P, true));
+    screen->handleEvent(keyDown(SDL_SCANCODE_P, KMOD_NONE, true));
     EXPECT_FALSE(game.isPaused());
     SDL_Event up = keyDown(SDL_SCANCODE_P);
     up.type = SDL_KEYUP;

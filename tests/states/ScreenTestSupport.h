@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared helpers for the screen tests: synthetic SDL events, the saved settings file, a fresh
-// settings record and an audio system that only records its mute.
+// Shared helpers for the screen tests: the saved settings file, a fresh settings record and an
+// audio system that only records its mute (the synthetic SDL events are in support/SdlEvents.h).
 
 #include <cstdio>
 #include <fstream>
@@ -15,45 +15,9 @@
 #include "data/Settings.h"
 #include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
+#include "support/SdlEvents.h"
 
 namespace screen_test {
-
-inline SDL_Event keyDown(SDL_Scancode key, Uint16 mod = KMOD_NONE, bool repeat = false)
-{
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = key;
-    e.key.keysym.mod = mod;
-    e.key.repeat = repeat ? 1 : 0;
-    return e;
-}
-
-inline SDL_Event textInput(const char* text)
-{
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
-    return e;
-}
-
-inline SDL_Event mouseMotion(int x, int y)
-{
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-}
-
-inline SDL_Event mouseDown(int x, int y, Uint8 button = SDL_BUTTON_LEFT)
-{
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = button;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
 
 // "settings.ini" of the working directory (each test runs in its own).
 inline std::string savedSettings()

@@ -4,8 +4,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include "app/ExitDialogLayout.h"
 #include "graphics/Font.h"
+#include "view/ExitDialogLayout.h"
 #include "view/FakeTextPainter.h"
 #include "view/RecordingRenderer.h"
 

@@ -1,4 +1,4 @@
-#include "app/ExitDialogLayout.h"
+#include "view/ExitDialogLayout.h"
 
 #include <gtest/gtest.h>
 
