@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include <SDL.h>
+#include "data/RegularFile.h"
 
 namespace {
 
@@ -17,14 +17,11 @@ std::string& baseDirectory()
     return directory;
 }
 
+// Only regular files count: opening a FIFO for reading would block until a writer comes, and a
+// device such as /dev/zero never ends.
 bool opensForReading(const std::string& path)
 {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) {
-        return false;
-    }
-    SDL_RWclose(file);
-    return true;
+    return isReadableRegularFile(path);
 }
 
 bool isRelative(const std::string& path)

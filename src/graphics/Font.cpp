@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "data/RegularFile.h"
 #include "graphics/SdlHandles.h"
 #include "graphics/TextCache.h"
 
@@ -38,6 +39,11 @@ TTF_Font* Font::getFont(int pointSize)
     auto it = sizes_.find(pointSize);
     if (it != sizes_.end()) {
         return it->second;
+    }
+    // TTF_OpenFont would block on a FIFO and read a device forever.
+    if (!isReadableRegularFile(path_)) {
+        SDL_SetError("Couldn't open %s: not a readable regular file", path_.c_str());
+        return nullptr;
     }
     TTF_Font* font = TTF_OpenFont(path_.c_str(), pointSize);
     if (font) {

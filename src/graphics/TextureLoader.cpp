@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "graphics/AssetPaths.h"
+#include "graphics/ImageFile.h"
 #include "graphics/SdlHandles.h"
 #include "graphics/TextureCache.h"
 
@@ -70,7 +70,7 @@ SDL_Texture* TextureLoader::loadFromImage(SDL_Renderer* renderer, const std::str
         }
     }
 
-    SurfacePtr surface(IMG_Load(file.c_str()));
+    SurfacePtr surface = loadImageSurface(file, textureLimitOf(renderer));
     if (!surface) {
         const std::string error = SDL_GetError();
         recordError("Image load failed: " + name + " (" + file + "): " + error);

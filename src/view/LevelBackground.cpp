@@ -4,9 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include <SDL_image.h>
+#include <SDL.h>
 
 #include "graphics/AssetPaths.h"
+#include "graphics/ImageFile.h"
 
 float LevelBackground::phaseDuration() const
 {
@@ -36,9 +37,10 @@ void LevelBackground::setLevel(SDL_Renderer* renderer, int level)
 
     const std::string path = "assets/images/levels/level" + std::to_string(level) + ".jpg";
     const std::string resolved = resolveImagePath(path);
-    SurfacePtr surface(IMG_Load(resolved.c_str()));
+    SurfacePtr surface = loadImageSurface(resolved, textureLimitOf(renderer));
     if (!surface) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Background load failed: %s (%s)", path.c_str(), resolved.c_str());
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "%s", SDL_GetError());
         failedLevel = level;
         return;
     }
