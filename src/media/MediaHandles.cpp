@@ -5,7 +5,9 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/mem.h>
 #include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
 }
 
 void AVFormatContextCloser::operator()(AVFormatContext* context) const
@@ -31,6 +33,21 @@ void AVFrameFreer::operator()(AVFrame* frame) const
 void SwrContextFreer::operator()(SwrContext* context) const
 {
     swr_free(&context);
+}
+
+void SwsContextFreer::operator()(SwsContext* context) const
+{
+    sws_freeContext(context);
+}
+
+void AVMallocFreer::operator()(uint8_t* buffer) const
+{
+    av_free(buffer);
+}
+
+void SDLTextureDestroyer::operator()(SDL_Texture* texture) const
+{
+    SDL_DestroyTexture(texture);
 }
 
 void SDLAudioStreamFreer::operator()(SDL_AudioStream* stream) const

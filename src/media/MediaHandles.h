@@ -1,16 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <SDL_audio.h>
 
-// Owners for the SDL audio and FFmpeg handles of the media subsystem.
+// Owners for the SDL and FFmpeg handles of the media subsystem.
 
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVPacket;
 struct AVFrame;
 struct SwrContext;
+struct SwsContext;
+struct SDL_Texture;
 
 struct AVFormatContextCloser
 {
@@ -32,6 +35,20 @@ struct SwrContextFreer
 {
     void operator()(SwrContext* context) const;
 };
+struct SwsContextFreer
+{
+    void operator()(SwsContext* context) const;
+};
+// Buffers from av_malloc.
+struct AVMallocFreer
+{
+    void operator()(uint8_t* buffer) const;
+};
+// Destroy before the renderer that made it: SDL_DestroyRenderer already frees its textures.
+struct SDLTextureDestroyer
+{
+    void operator()(SDL_Texture* texture) const;
+};
 struct SDLAudioStreamFreer
 {
     void operator()(SDL_AudioStream* stream) const;
@@ -46,6 +63,9 @@ using AVCodecContextPtr = std::unique_ptr<AVCodecContext, AVCodecContextFreer>;
 using AVPacketPtr = std::unique_ptr<AVPacket, AVPacketFreer>;
 using AVFramePtr = std::unique_ptr<AVFrame, AVFrameFreer>;
 using SwrContextPtr = std::unique_ptr<SwrContext, SwrContextFreer>;
+using SwsContextPtr = std::unique_ptr<SwsContext, SwsContextFreer>;
+using AVBufferPtr = std::unique_ptr<uint8_t, AVMallocFreer>;
+using SDLTexturePtr = std::unique_ptr<SDL_Texture, SDLTextureDestroyer>;
 using SDLAudioStreamPtr = std::unique_ptr<SDL_AudioStream, SDLAudioStreamFreer>;
 using SDLWavPtr = std::unique_ptr<Uint8, SDLWavFreer>;
 

@@ -24,6 +24,23 @@ inline bool makeMp3(const std::string& path, const std::string& expression, int 
     return std::system(command.c_str()) == 0;
 }
 
+// Runs the ffmpeg tool with the given arguments (inputs, codecs, output), quietly and without stdin.
+inline bool runFfmpeg(const std::string& arguments)
+{
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments + " </dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+// A silent H.264 clip of one colour (0xRRGGBB), no B-frames, so every frame leaves the decoder
+// as soon as its packet is in.
+inline bool makeColourClip(const std::string& path, const std::string& colour, int width, int height, int fps,
+                           int frames)
+{
+    return runFfmpeg("-f lavfi -i color=c=" + colour + ":size=" + std::to_string(width) + "x" + std::to_string(height) +
+                     ":rate=" + std::to_string(fps) + " -frames:v " + std::to_string(frames) +
+                     " -c:v libx264 -bf 0 -pix_fmt yuv420p '" + path + "'");
+}
+
 inline std::vector<char> readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
