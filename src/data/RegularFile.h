@@ -26,3 +26,8 @@ FileReadResult readRegularFile(const std::string& path, std::size_t maxBytes);
 
 // True when the path opens for reading and is a regular file; never blocks.
 bool isReadableRegularFile(const std::string& path);
+
+// True when something that is not a regular file is at the path (links followed): a folder, FIFO,
+// device or socket, which a library's own open could block on or read forever. False for a
+// regular file and for nothing at all, so that a missing file fails in the caller's usual way.
+bool isNonRegularFile(const std::string& path);

@@ -140,3 +140,11 @@ bool isReadableRegularFile(const std::string& path)
     };
     return fd.get() >= 0 && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+bool isNonRegularFile(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}

@@ -41,8 +41,8 @@ TTF_Font* Font::getFont(int pointSize)
         return it->second;
     }
     // TTF_OpenFont would block on a FIFO and read a device forever.
-    if (!isReadableRegularFile(path_)) {
-        SDL_SetError("Couldn't open %s: not a readable regular file", path_.c_str());
+    if (isNonRegularFile(path_)) {
+        SDL_SetError("Couldn't open %s: not a regular file", path_.c_str());
         return nullptr;
     }
     TTF_Font* font = TTF_OpenFont(path_.c_str(), pointSize);

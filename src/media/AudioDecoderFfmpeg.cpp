@@ -1,3 +1,4 @@
+#include "data/RegularFile.h"
 #include "media/AudioDecoder.h"
 #include "media/MediaHandles.h"
 
@@ -170,6 +171,10 @@ size_t expectedSamples(const AVFormatContext* format, const AVStream* stream)
 
 bool decodeInto(const std::string& path, std::vector<int16_t>& pcm, const std::atomic<bool>* cancel, bool& opened)
 {
+    // FFmpeg's file protocol would block on a FIFO and read a device such as /dev/zero forever.
+    if (isNonRegularFile(path)) {
+        return false;
+    }
     AVDictionary* options = nullptr;
     // Only local files: no network or pipe protocols, also not for nested opens.
     av_dict_set(&options, "protocol_whitelist", "file", 0);

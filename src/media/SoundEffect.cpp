@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "data/RegularFile.h"
 #include "media/AudioDecoder.h"
 #include "media/MediaHandles.h"
 
@@ -25,15 +26,16 @@ std::string lowerExtension(const std::string& path)
 bool SoundEffect::load(const std::string& path)
 {
     const std::string extension = lowerExtension(path);
-    bool ok = false;
-    if (extension == "wav") {
-        ok = loadWav(path);
-    } else if (extension == "mp3") {
-        ok = loadMp3(path);
-    } else {
+    if (extension != "wav" && extension != "mp3") {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[SoundEffect] Unsupported file format: %s", extension.c_str());
         return false;
     }
+    // Opening a FIFO would block the loading screen; a device such as /dev/zero never ends.
+    if (isNonRegularFile(path)) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[SoundEffect] Not a regular file: %s", path.c_str());
+        return false;
+    }
+    const bool ok = extension == "wav" ? loadWav(path) : loadMp3(path);
     if (ok) {
         loaded = true;
     }

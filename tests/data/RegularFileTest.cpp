@@ -63,6 +63,7 @@ TEST(RegularFile, ReadTable)
         EXPECT_EQ(result.reason.empty(), c.status == FileReadStatus::Ok || c.status == FileReadStatus::Missing)
             << result.reason;
         EXPECT_EQ(isReadableRegularFile(path), c.status == FileReadStatus::Ok || c.status == FileReadStatus::TooLarge);
+        EXPECT_EQ(isNonRegularFile(path), c.status == FileReadStatus::NotRegular);
     }
 }
 

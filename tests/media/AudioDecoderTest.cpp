@@ -5,12 +5,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "media/MediaTestFiles.h"
+#include "media/SoundEffect.h"
 
 namespace {
 
@@ -171,6 +175,29 @@ TEST(AudioDecoderConvert, RejectsBadFormats)
     EXPECT_FALSE(convertToDecoderFormat(in.data(), in.size(), 0, 44100, out));
     EXPECT_FALSE(convertToDecoderFormat(in.data(), in.size(), 2, 0, out));
     EXPECT_TRUE(out.empty());
+}
+
+// A FIFO would block the decoder's open for good and a device never ends: both fail at once.
+TEST(AudioDecoderSpecialFiles, FifoAndEndlessDeviceFailWithoutBlocking)
+{
+    std::string folder = (std::filesystem::current_path() / "special.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string fifo = folder + "/fifo.mp3";
+    const std::string zero = folder + "/zero.mp3";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    startAudioDecoder();
+    ::alarm(20); // a blocked open ends the test program instead of hanging it
+    for (const std::string& path : {fifo, zero}) {
+        SCOPED_TRACE(path);
+        std::vector<int16_t> pcm{1, 2, 3};
+        EXPECT_FALSE(decodeAudioFile(path, pcm));
+        EXPECT_TRUE(pcm.empty());
+        SoundEffect effect;
+        EXPECT_FALSE(effect.load(path));
+    }
+    ::alarm(0);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
