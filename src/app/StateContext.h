@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "net/NetCoopFields.h"
 
 class Game;
 class CoopGame;
@@ -15,14 +16,14 @@ class Starfield;
 class Starfield3D;
 class Font;
 class LineClearEffect;
-class NetSession;
 class StateManager;
 struct SDL_Texture;
 
 // The one record through which the screens and the play view reach the application. Pointers
 // point into the application object and never change, except `highScores` (null until the
 // start-up loader has finished) and the texture fields, which the main loop refreshes every frame.
-struct StateContext
+// The network co-op values, the owned `NetSession` and the transient message are the base's.
+struct StateContext : NetCoopFields
 {
     StateContext();
     ~StateContext();
@@ -78,18 +79,6 @@ struct StateContext
     std::string* playerName = nullptr;
     bool* coopVsComputer = nullptr;
     bool* textFieldFocused = nullptr; // set by a screen while its text field has the keyboard
-
-    std::uint8_t netCoopActive = 0;
-    std::uint8_t netIsHost = 0;
-    std::uint8_t localIsLeft = 1;
-    std::uint32_t netSeed = 0;
-    std::uint32_t netTick = 0;
-    std::uint8_t pendingNetInput = 0;
-    std::uint8_t netStalled = 0;
-    std::uint8_t netDesync = 0;
-    std::string toast;
-    double toastTimer = 0.0;
-    std::unique_ptr<NetSession> netSession;
 
     bool* fullscreen = nullptr;
     std::function<void(bool)> setFullscreen;
