@@ -26,8 +26,9 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit --timeout 600
 
 # Worker threads under ThreadSanitizer: the audio system's threads (decoder, SDL callback,
-# callers) and the score table and settings locks.
-TSAN_TESTS=(media data)
+# callers), the score table and settings locks, and a network session shutting down on one thread
+# while its peer is serviced on another.
+TSAN_TESTS=(media data net)
 echo "== build (tsan: ${TSAN_TESTS[*]})"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEBULOCK_BUILD_BENCH=OFF \
     -DNEBULOCK_BUILD_ASSETS=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_C_FLAGS="-fsanitize=thread" \
