@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Kills the real game at random moments around its start-up score save, many times: a score file
+# without a usable row is replaced by the built-in table at start, so every start saves once.
+# Whatever the moment, "highscores.txt" is either the old file or the complete new one, byte for
+# byte, and a clean start afterwards removes the temporary files the kills left behind.
+set -u
+bin=$1
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+fail() { echo "FAIL: $*"; exit 1; }
+folder="${XDG_DATA_HOME:-$HOME/.local/share}/example/nebulock_sdl3"
+scores=$folder/highscores.txt
+mkdir -p "$folder"
+printf 'no usable row here\n' > old.txt
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# One undisturbed start: the complete new file, and when it appears.
+cp old.txt "$scores"
+start=$(now_ms)
+"$bin" >stdout.log 2>stderr.log &
+pid=$!
+saved_after=
+for _ in $(seq 1 1000); do
+    if ! cmp -s old.txt "$scores" && [[ -s $scores ]]; then saved_after=$(( $(now_ms) - start )); break; fi
+    sleep 0.005
+done
+sleep 0.2
+kill -TERM "$pid"; wait "$pid"
+[[ -n $saved_after ]] || fail "the start-up save never happened"
+cp "$scores" new.txt
+[[ $(wc -l < new.txt) -eq 12 ]] || fail "the new file is not the built-in table"
+
+# Kill at random moments from well before to well after the save, for a few seconds at most.
+runs=0 old=0 new=0
+: > temps-seen.txt
+deadline=$(( $(now_ms) + 5000 ))
+while (( runs < 40 && $(now_ms) < deadline )); do
+    cp old.txt "$scores"
+    "$bin" >stdout.log 2>stderr.log &
+    pid=$!
+    delay=$(( RANDOM % (saved_after + 20) ))
+    sleep "$(printf '0.%03d' "$delay")"
+    kill -KILL "$pid"; wait "$pid" 2>/dev/null
+    runs=$((runs + 1))
+    if cmp -s "$scores" old.txt; then old=$((old + 1))
+    elif cmp -s "$scores" new.txt; then new=$((new + 1))
+    else fail "after a kill at $delay ms the file is neither the old nor the new one: $(head -c 200 "$scores")"
+    fi
+    find "$folder" -name 'highscores.txt.*' >> temps-seen.txt
+done
+torn_temps=$(sort -u temps-seen.txt | wc -l)
+echo "kills: $runs (old file kept: $old, new file complete: $new, killed mid-write: $torn_temps);" \
+    "undisturbed save after $saved_after ms"
+(( runs >= 10 )) || fail "only $runs kills"
+
+# A clean start removes every temporary file left by the kills.
+"$bin" >stdout.log 2>stderr.log &
+pid=$!
+sleep "$(printf '0.%03d' $(( saved_after * 2 > 999 ? 999 : saved_after * 2 )))"
+kill -TERM "$pid"; wait "$pid"
+leftovers=$(find "$folder" -name 'highscores.txt.*' | wc -l)
+(( leftovers == 0 )) || fail "$leftovers temporary files left: $(ls "$folder")"
+echo "temporary files left by kills: $torn_temps, none remain after a clean start"
+echo "PASS"
