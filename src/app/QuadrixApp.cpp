@@ -49,6 +49,8 @@
 #include "graphics/TextureLoader.h"
 #include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
+#include "net/NetInput.h"
+#include "net/NetLockstep.h"
 #include "net/NetSession.h"
 #include "states/LevelSelectorState.h"
 #include "states/LoadingState.h"
@@ -218,6 +220,7 @@ struct Impl
     LoadingDriver loadingDriver{loading, music, loadingImages, slots};
     std::unique_ptr<InputRouter> input;
     std::unique_ptr<DrawPass> drawPass;
+    std::unique_ptr<NetLockstep> netLockstep;
 
 private:
     int startPlatform();
@@ -752,9 +755,15 @@ bool Impl::stepModels(double dt)
 }
 
 // A network co-op game is stepped in lockstep with the peer; false when the network failed and
-// the game went back to the menu. The lockstep driver is not built yet.
-bool Impl::stepNetworkCoop(double /*dt*/)
+// the game went back to the menu.
+bool Impl::stepNetworkCoop(double dt)
 {
+    if (!netLockstep->frame(dt)) {
+        return false;
+    }
+    if (coopGame->isGameOver()) {
+        enterGameOver();
+    }
     return true;
 }
 
@@ -890,6 +899,18 @@ GameOverPanelModel Impl::gameOverPanelModel()
 
 void Impl::createUnits()
 {
+    NetLockstepLinks net;
+    net.net = &context;
+    net.game = game.get();
+    net.coop = coopGame.get();
+    net.moves = &coopMoves;
+    net.sampleLocalInput = [this] {
+        return sampleLocalNetInput(keyboardState(), context.localIsLeft != 0, context.pendingNetInput);
+    };
+    net.playSound = [this](const std::string& id, float volume) { soundSink.play(id, volume); };
+    net.backToMenu = [this] { switchState(AppState::Menu); };
+    netLockstep = std::make_unique<NetLockstep>(std::move(net));
+
     InputTargets in;
     in.stateManager = stateManager.get();
     in.running = &running;

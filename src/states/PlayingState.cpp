@@ -15,6 +15,7 @@
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"
 #include "media/SoundEffectManager.h"
+#include "net/NetInput.h"
 #include "net/NetSession.h"
 #include "view/CoopGameView.h"
 #include "view/GameRenderer.h"
@@ -79,6 +80,9 @@ void PlayingState::onEnter()
             game->reset(*ctx->startLevel);
             if (mode == GameMode::Cooperate && ctx->coopGame) {
                 ctx->coopGame->reset(*ctx->startLevel);
+                // A network game before this one left the model removing rows by ticks; here the
+                // clear animation removes them.
+                ctx->coopGame->lineClearDelayTicks = 0;
             }
             fresh = true;
         }
@@ -237,7 +241,9 @@ void PlayingState::handleEvent(const SDL_Event& event)
         return;
     }
     if (isNetworkGame()) {
-        return; // presses reach a network game as the next tick's input byte
+        // Presses reach a network game only as the next tick's input byte.
+        ctx->pendingNetInput |= netPressBit(key, ctx->localIsLeft != 0, upRotatesClockwise());
+        return;
     }
     if (isCoop()) {
         handleLocalCoopKey(key);

@@ -15,6 +15,7 @@
 #include "game/CoopGame.h"
 #include "game/Game.h"
 #include "graphics/Font.h"
+#include "net/NetInputBits.h"
 #include "net/NetSession.h"
 #include "support/SdlEvents.h"
 #include "view/ExitDialogLayout.h"
@@ -484,13 +485,31 @@ TEST_F(PlayingStateCoopTest, NetworkGameIgnoresPauseAndLocalKeys)
     ctx.netSession = std::make_unique<NetSession>();
     press(SDL_SCANCODE_P);
     EXPECT_FALSE(game.isPaused());
+    // The host plays the left half: its press keys queue bits for the next tick's byte, the
+    // right half's keys do nothing, and the model is not touched.
+    ctx.localIsLeft = 1;
+    press(SDL_SCANCODE_W);
     press(SDL_SCANCODE_W);
     press(SDL_SCANCODE_SPACE);
+    press(SDL_SCANCODE_UP);
+    EXPECT_EQ(ctx.pendingNetInput, NetInputBits::RotateCW);
+    press(SDL_SCANCODE_LCTRL);
+    EXPECT_EQ(ctx.pendingNetInput, NetInputBits::RotateCW | NetInputBits::Hold);
     EXPECT_EQ(coop.players[0].current, (Piece{PieceKind::T, 0, 3, 5}));
     EXPECT_EQ(coop.players[1].current, (Piece{PieceKind::T, 0, 13, 5}));
-    // Escape still opens the quit dialog; leaving ends the session.
+    // The joiner plays the right half.
+    ctx.pendingNetInput = 0;
+    ctx.localIsLeft = 0;
+    press(SDL_SCANCODE_E);
+    press(SDL_SCANCODE_RSHIFT);
+    EXPECT_EQ(ctx.pendingNetInput, NetInputBits::HardDrop);
+    // Escape still opens the quit dialog, and while it is open no press is queued.
+    ctx.pendingNetInput = 0;
     press(SDL_SCANCODE_ESCAPE);
     EXPECT_TRUE(showExitPopup);
+    press(SDL_SCANCODE_SPACE);
+    EXPECT_EQ(ctx.pendingNetInput, 0);
+    // Leaving ends the session.
     screen->onExit();
     EXPECT_EQ(ctx.netSession, nullptr);
     EXPECT_EQ(ctx.netCoopActive, 0);
@@ -500,9 +519,11 @@ TEST_F(PlayingStateCoopTest, EnterResetsBothModelsUnlessNetworked)
 {
     startLevel = 2;
     coop.score = 99;
+    coop.lineClearDelayTicks = CoopGame::lineClearTicks; // left by a network game
     screen->onEnter();
     EXPECT_EQ(coop.score, 0);
     EXPECT_EQ(coop.startLevel, 2);
+    EXPECT_EQ(coop.lineClearDelayTicks, 0) << "a local game's rows go when the animation ends";
 
     // A network game keeps the models its handshake set up.
     ctx.netCoopActive = 1;
