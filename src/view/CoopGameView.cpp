@@ -145,7 +145,7 @@ HardDropGlow hardDropGlow(const CoopGame& game)
     return glow;
 }
 
-void drawLockedCells(renderer::Renderer& draw, const CoopGame& game, const CoopLayout& l, SDL_Texture* blocksTex,
+void drawLockedCells(renderer::Renderer& draw, const CoopGame& game, const CoopLayout& l, const ScaledAtlas& blocks,
                      const std::array<float, kRows>& shift, Uint32 now)
 {
     const HardDropGlow glow = hardDropGlow(game);
@@ -166,7 +166,7 @@ void drawLockedCells(renderer::Renderer& draw, const CoopGame& game, const CoopL
                 x += std::sin(f * phase) * a;
                 y += std::cos((f + 1.1f) * phase) * a * 0.75f;
             }
-            GameRenderer::drawBlock(draw, blocksTex, x, y, l.cell, cell.value - 1);
+            GameRenderer::drawBlock(draw, blocks, x, y, l.cell, cell.value - 1);
         }
     }
 }
@@ -201,13 +201,13 @@ void drawGhost(renderer::Renderer& draw, SDL_Renderer* sdl, const CoopGame& game
     }
 }
 
-void drawPieceBlocks(renderer::Renderer& draw, const Piece& piece, const CoopLayout& l, SDL_Texture* blocksTex,
+void drawPieceBlocks(renderer::Renderer& draw, const Piece& piece, const CoopLayout& l, const ScaledAtlas& blocks,
                      SDL_FPoint offset, float cell)
 {
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
             if (pieceHasBlock(piece, c, r) && piece.y + r >= 0) {
-                GameRenderer::drawBlock(draw, blocksTex, l.columnX(piece.x + c) + offset.x,
+                GameRenderer::drawBlock(draw, blocks, l.columnX(piece.x + c) + offset.x,
                                         l.wellY + (piece.y + r) * cell + offset.y, cell, static_cast<int>(piece.kind));
             }
         }
@@ -257,8 +257,9 @@ SDL_FPoint CoopGameView::smoothFallOffset(const CoopGame& game, int player, cons
 }
 
 void CoopGameView::drawSpawnFade(renderer::Renderer& draw, const CoopGame& game, int player, const CoopLayout& l,
-                                 SDL_Texture* blocksTex, SDL_FPoint offset, Uint32 now)
+                                 const ScaledAtlas& blocks, SDL_FPoint offset, Uint32 now)
 {
+    SDL_Texture* blocksTex = blocks.source();
     SpawnFade& f = fades_[static_cast<std::size_t>(player)];
     const CoopPlayer& p = playerOf(game, player);
     if (!f.active) {
@@ -275,7 +276,7 @@ void CoopGameView::drawSpawnFade(renderer::Renderer& draw, const CoopGame& game,
     if (blocksTex) {
         draw.setTextureAlphaMod(blocksTex, static_cast<Uint8>(std::lround(t * 255.0f)));
     }
-    drawPieceBlocks(draw, p.current, l, blocksTex, offset, f.cellSize);
+    drawPieceBlocks(draw, p.current, l, blocks, offset, f.cellSize);
     if (blocksTex) {
         draw.setTextureAlphaMod(blocksTex, 255);
     }
@@ -298,6 +299,7 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
     divider.update(dt);
 
     const CoopLayout l = computeCoopLayout(f.canvasW, f.canvasH, f.scale, f.outW, f.outH);
+    const ScaledAtlas blocks = ScaledAtlas::forFrame(sdl, f.blocksTex, kBlockAtlasGrid, l.cell, f.scale);
 
     // The line-clear effect over the full rows, with the gap between the halves.
     if (f.lineClear) {
@@ -367,14 +369,14 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
     hadClearedRows_ = !game.clearedRows.empty();
     divider.chooseMode(CoopDividerEffect::modeForRows(game.rowHalfFull));
 
-    drawLockedCells(draw, game, l, f.blocksTex, shift, now);
+    drawLockedCells(draw, game, l, blocks, shift, now);
 
     SDL_FPoint offsets[2];
     for (int p = 0; p < 2; ++p) {
         offsets[p] = smoothFallOffset(game, p, l, f.smoothScroll, dtMs, now);
     }
     for (int p = 0; p < 2; ++p) {
-        drawSpawnFade(draw, game, p, l, f.blocksTex, offsets[p], now);
+        drawSpawnFade(draw, game, p, l, blocks, offsets[p], now);
     }
     for (int p = 0; p < 2; ++p) {
         drawGhost(draw, sdl, game, playerOf(game, p), l);
@@ -383,7 +385,7 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
         const CoopPlayer& player = playerOf(game, p);
         const SpawnFade& fade = fades_[static_cast<std::size_t>(p)];
         if (!(fade.active && fade.sequence == player.sequence)) {
-            drawPieceBlocks(draw, player.current, l, f.blocksTex, offsets[p], l.cell);
+            drawPieceBlocks(draw, player.current, l, blocks, offsets[p], l.cell);
         }
     }
 

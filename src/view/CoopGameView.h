@@ -8,6 +8,7 @@
 #include <SDL_stdinc.h>
 
 #include "view/CoopMotes.h"
+#include "view/ScaledAtlas.h"
 
 class CoopGame;
 class Font;
@@ -81,7 +82,7 @@ private:
     SDL_FPoint smoothFallOffset(const CoopGame& game, int player, const CoopLayout& l, bool smoothScroll, float dtMs,
                                 Uint32 now);
     void drawSpawnFade(renderer::Renderer& draw, const CoopGame& game, int player, const CoopLayout& l,
-                       SDL_Texture* blocksTex, SDL_FPoint offset, Uint32 now);
+                       const ScaledAtlas& blocks, SDL_FPoint offset, Uint32 now);
 
     bool clockStarted_ = false;
     Uint32 previousTicks_ = 0;

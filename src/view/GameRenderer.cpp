@@ -169,14 +169,24 @@ float frameMs(ViewState& state, Uint32 now)
     return dtMs;
 }
 
-void drawWellFrame(renderer::Renderer& draw, const BoardLayout& l)
+void drawWellFrame(renderer::Renderer& draw, SDL_Renderer* sdl, const BoardLayout& l)
 {
+    // Opaque fills: unblended they give the same pixels, and a software renderer skips the
+    // per-pixel blend.
+    SDL_BlendMode saved = SDL_BLENDMODE_NONE;
+    if (sdl) {
+        SDL_GetRenderDrawBlendMode(sdl, &saved);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    }
     fill(draw, l.boardX - 3, l.boardY - 3, l.boardW + 6, l.boardH + 6, {100, 120, 200, 255});
     const SDL_Color inner{60, 80, 160, 255};
     fill(draw, l.boardX - 1, l.boardY, 1, l.boardH, inner);
     fill(draw, l.boardX + l.boardW, l.boardY, 1, l.boardH, inner);
     fill(draw, l.boardX - 1, l.boardY + l.boardH, l.boardW + 2, 1, inner);
     fill(draw, l.boardX, l.boardY, l.boardW, l.boardH, {20, 25, 35, 255});
+    if (sdl) {
+        SDL_SetRenderDrawBlendMode(sdl, saved);
+    }
 }
 
 void drawGrid(renderer::Renderer& draw, const BoardLayout& l)
@@ -320,7 +330,7 @@ void drawLockedCells(renderer::Renderer& draw, SDL_Renderer* sdl, const Game& ga
                     draw.setTextureAlphaMod(f.asteroidsTex, alphaByte(alpha * pulseAlpha));
                 }
                 const float size = l.cell * sizeFactor * grow;
-                drawAsteroidCell(draw, sdl, f.asteroidsTex, px + (l.cell - size) / 2.0f, py + (l.cell - size) / 2.0f,
+                drawAsteroidCell(draw, sdl, f.asteroidsScaled, px + (l.cell - size) / 2.0f, py + (l.cell - size) / 2.0f,
                                  size, game.asteroids[idx]);
                 if (modulated) {
                     draw.setTextureAlphaMod(f.asteroidsTex, 255);
@@ -332,7 +342,7 @@ void drawLockedCells(renderer::Renderer& draw, SDL_Renderer* sdl, const Game& ga
             if (modulated) {
                 draw.setTextureAlphaMod(f.blocksTex, alphaByte(alpha));
             }
-            drawBlock(draw, f.blocksTex, px, py, grow * l.cell, v - 1);
+            drawBlock(draw, f.blocksScaled, px, py, grow * l.cell, v - 1);
             if (modulated) {
                 draw.setTextureAlphaMod(f.blocksTex, 255);
             }
@@ -393,7 +403,7 @@ void drawFallingPiece(renderer::Renderer& draw, SDL_Renderer* sdl, const Game& g
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
             if (maskHas(mask, c, r)) {
-                drawBlock(draw, f.blocksTex, (current.x + c) * l.cell + l.boardX + xOffset,
+                drawBlock(draw, f.blocksScaled, (current.x + c) * l.cell + l.boardX + xOffset,
                           (current.y + r) * l.cell + l.boardY + yOffset, l.cell, kind);
             }
         }
@@ -477,6 +487,33 @@ void drawBlock(renderer::Renderer& draw, SDL_Texture* blocksTex, float x, float 
     }
     // One unit short: a dark seam between neighbouring squares.
     fill(draw, x, y, size - 1, size - 1, pieceFallbackColor(kind));
+}
+
+void drawBlock(renderer::Renderer& draw, const ScaledAtlas& blocks, float x, float y, float size, int kind)
+{
+    SDL_Texture* copy = nullptr;
+    SDL_FRect src{};
+    if (validKind(kind) && blocks.tile(kind, 0, size, &copy, &src)) {
+        const SDL_FRect dst{x, y, size, size};
+        draw.renderTextureF(copy, &src, &dst);
+        return;
+    }
+    drawBlock(draw, blocks.source(), x, y, size, kind);
+}
+
+void drawAsteroidCell(renderer::Renderer& draw, SDL_Renderer* sdl, const ScaledAtlas& asteroids, float x, float y,
+                      float size, const AsteroidCell& cell)
+{
+    const int type = static_cast<int>(cell.type);
+    SDL_Texture* copy = nullptr;
+    SDL_FRect src{};
+    if (!cell.falls && asteroids.tile((type >= 0 && type < 4) ? type : 0,
+                                      std::min(static_cast<int>(cell.damageStage), 2), size, &copy, &src)) {
+        const SDL_FRect dst{x, y, size, size};
+        draw.renderTextureF(copy, &src, &dst);
+        return;
+    }
+    drawAsteroidCell(draw, sdl, asteroids.source(), x, y, size, cell);
 }
 
 void drawAsteroidCell(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* asteroidsTex, float x, float y,
@@ -607,17 +644,20 @@ LineClearStart planLineClearStart(const std::vector<int>& clearedRows, bool game
     return plan;
 }
 
-void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFrame& f)
+void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFrame& frame)
 {
-    if (!f.game || !f.font) {
+    if (!frame.game || !frame.font) {
         return;
     }
+    SingleBoardFrame f = frame;
     const Game& game = *f.game;
     ViewState& state = viewState();
     const Uint32 now = SDL_GetTicks();
     const float dtMs = frameMs(state, now);
 
     const BoardLayout l = computeBoardLayout(f.canvasW, f.canvasH, f.scale, f.outW, f.outH);
+    f.blocksScaled = ScaledAtlas::forFrame(sdl, f.blocksTex, kBlockAtlasGrid, l.cell, f.scale);
+    f.asteroidsScaled = ScaledAtlas::forFrame(sdl, f.asteroidsTex, kAsteroidAtlasGrid, l.cell, f.scale);
 
     // 1. Line-clear start.
     if (f.lineClear) {
@@ -637,7 +677,7 @@ void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFr
     const bool transition = spawnTransitionActive();
 
     // 2. Well frame and floor; 3. statistics panel background; 4. grid.
-    drawWellFrame(draw, l);
+    drawWellFrame(draw, sdl, l);
     drawStatisticsBackground(draw, sdl, f.statisticsPanelTex, f.scorePanelTex, l);
     drawGrid(draw, l);
 

@@ -6,6 +6,7 @@
 #include <SDL_pixels.h>
 
 #include "graphics/Canvas.h"
+#include "view/ScaledAtlas.h"
 
 class Font;
 class Game;
@@ -42,7 +43,11 @@ void drawPiece(SDL_Renderer* renderer, SDL_Texture* blocksTex, const Piece& piec
 void drawPieceIcon(SDL_Renderer* renderer, SDL_Texture* blocksTex, int kind, float x, float y, float cell);
 
 void drawBlock(renderer::Renderer& draw, SDL_Texture* blocksTex, float x, float y, float size, int kind);
+// The same, as an unscaled copy from the pre-scaled atlas when size is its cell.
+void drawBlock(renderer::Renderer& draw, const ScaledAtlas& blocks, float x, float y, float size, int kind);
 void drawAsteroidCell(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* asteroidsTex, float x, float y,
+                      float size, const AsteroidCell& cell);
+void drawAsteroidCell(renderer::Renderer& draw, SDL_Renderer* sdl, const ScaledAtlas& asteroids, float x, float y,
                       float size, const AsteroidCell& cell);
 void drawPiece(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* blocksTex, const Piece& piece, float originX,
                float originY, float cell, bool ghost, float offsetX, float offsetY);
@@ -65,6 +70,9 @@ struct SingleBoardFrame
     LineClearEffect* lineClear = nullptr;
     SDL_Texture* blocksTex = nullptr;
     SDL_Texture* asteroidsTex = nullptr;
+    // The two atlases pre-scaled to the board's cell, set by the frame itself.
+    ScaledAtlas blocksScaled;
+    ScaledAtlas asteroidsScaled;
     SDL_Texture* statisticsPanelTex = nullptr;
     SDL_Texture* scorePanelTex = nullptr;
     SDL_Texture* nextPanelTex = nullptr;
