@@ -16,6 +16,7 @@ class Starfield;
 class Starfield3D;
 class Font;
 class LineClearEffect;
+class ProfileAccount;
 class StateManager;
 struct SDL_Texture;
 
@@ -79,6 +80,7 @@ struct StateContext : NetCoopFields
     std::string* playerName = nullptr;
     bool* coopVsComputer = nullptr;
     bool* textFieldFocused = nullptr; // set by a screen while its text field has the keyboard
+    ProfileAccount* account = nullptr; // the player's backend account as the screens show it
 
     bool* fullscreen = nullptr;
     std::function<void(bool)> setFullscreen;

@@ -21,17 +21,14 @@ bool ctrlHeld(const SDL_KeyboardEvent& key)
 
 } // namespace
 
-ProfileState::ProfileState(StateContext* context) : State(context), account_(makeOfflineProfileAccount()) {}
+ProfileState::ProfileState(StateContext* context) : State(context), offline_(makeOfflineProfileAccount()) {}
 
+// The account (owned by the application) outlives the screens, so a running check may finish.
 ProfileState::~ProfileState() = default;
 
-void ProfileState::setAccount(std::unique_ptr<ProfileAccount> account)
+ProfileAccount& ProfileState::account() const
 {
-    if (tokenCheck_.valid()) {
-        tokenCheck_.wait(); // the check still runs on the old account
-        tokenCheck_ = {};
-    }
-    account_ = account ? std::move(account) : makeOfflineProfileAccount();
+    return ctx && ctx->account ? *ctx->account : *offline_;
 }
 
 void ProfileState::onEnter()
@@ -163,12 +160,12 @@ void ProfileState::backToOptions()
 
 void ProfileState::toggleSignIn()
 {
-    if (!account_->onlineAvailable()) {
+    if (!account().onlineAvailable()) {
         status_ = "Online play is not set up";
         return;
     }
-    if (account_->current().signedIn) {
-        account_->signOut();
+    if (account().current().signedIn) {
+        account().signOut();
         if (ctx && ctx->playerName) {
             *ctx->playerName = Settings::instance().getPlayerName();
         }
@@ -176,7 +173,7 @@ void ProfileState::toggleSignIn()
         return;
     }
     status_ = "Finish the sign-in in your browser";
-    account_->startSignIn();
+    account().startSignIn();
 }
 
 void ProfileState::startTokenCheck()
@@ -184,14 +181,15 @@ void ProfileState::startTokenCheck()
     if (tokenBuffer.empty() || tokenCheck_.valid()) {
         return;
     }
-    if (!account_->onlineAvailable()) {
+    if (!account().onlineAvailable()) {
         status_ = "Online play is not set up: the token cannot be checked";
         return;
     }
     // A typed token becomes the account only once the backend says whose it is.
     checkedToken_ = tokenBuffer;
-    ProfileAccount* account = account_.get();
-    tokenCheck_ = std::async(std::launch::async, [account, token = checkedToken_] { return account->lookup(token); });
+    checkingAccount_ = &account();
+    tokenCheck_ = std::async(std::launch::async,
+                             [account = checkingAccount_, token = checkedToken_] { return account->lookup(token); });
     status_ = "Checking the token...";
 }
 
@@ -206,7 +204,10 @@ void ProfileState::finishTokenCheck()
         status_ = "Token rejected: not signed in";
         return;
     }
-    account_->storeToken(checkedToken_, *who);
+    if (checkingAccount_ != &account()) {
+        return; // the account changed under the check
+    }
+    checkingAccount_->storeToken(checkedToken_, *who);
     if (tokenBuffer == checkedToken_) {
         tokenBuffer.clear();
     }
@@ -216,10 +217,10 @@ void ProfileState::finishTokenCheck()
 
 std::string ProfileState::signInText() const
 {
-    if (!account_->onlineAvailable()) {
+    if (!account().onlineAvailable()) {
         return "Online play is not set up";
     }
-    const AccountView view = account_->current();
+    const AccountView view = account().current();
     return view.signedIn ? "Logged in as: " + view.email : "Not logged in";
 }
 
@@ -228,10 +229,10 @@ std::string ProfileState::hintText() const
     if (!status_.empty()) {
         return status_;
     }
-    if (!account_->onlineAvailable()) {
+    if (!account().onlineAvailable()) {
         return "";
     }
-    return account_->current().signedIn ? "Ctrl+L to sign out" : "Ctrl+L to sign in with your browser";
+    return account().current().signedIn ? "Ctrl+L to sign out" : "Ctrl+L to sign in with your browser";
 }
 
 void ProfileState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport)

@@ -24,9 +24,8 @@ public:
     void update(double elapsedMs) override;
     void render(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport) override;
 
-    // The account behind the sign-in line; an offline one until the application sets another.
-    void setAccount(std::unique_ptr<ProfileAccount> account);
-    ProfileAccount& account() { return *account_; }
+    // The context's account, or one without a backend when the context has none.
+    ProfileAccount& account() const;
 
     bool tokenCheckPending() const { return tokenCheck_.valid(); }
     // The sign-in line and the hint line under it, as drawn.
@@ -50,8 +49,9 @@ private:
     void finishTokenCheck();
     std::string hintText() const;
 
-    std::unique_ptr<ProfileAccount> account_;
+    std::unique_ptr<ProfileAccount> offline_;
     std::string checkedToken_;
-    std::future<std::optional<AccountIdentity>> tokenCheck_; // after account_: joined first
+    ProfileAccount* checkingAccount_ = nullptr;
+    std::future<std::optional<AccountIdentity>> tokenCheck_; // joined on destruction
     std::string status_;
 };

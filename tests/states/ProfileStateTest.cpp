@@ -66,7 +66,7 @@ public:
         ctx.textFieldFocused = &focused;
         ctx.requestStateChange = [this](AppState s) { fades.push_back(s); };
         account.known["good.token"] = AccountIdentity{"user-7", "ace@example.org"};
-        screen.setAccount(std::make_unique<FakeAccount>(account));
+        ctx.account = &fake;
         manager.setState(AppState::Profile);
         screen.onEnter();
     }
@@ -93,6 +93,7 @@ public:
     bool focused = false;
     std::vector<AppState> fades;
     FakeAccount::Shared account;
+    FakeAccount fake{account};
     ProfileState screen{&ctx};
 };
 
@@ -243,7 +244,7 @@ TEST_F(ProfileStateTest, CtrlLSignsOutWhenSignedIn)
 
 TEST_F(ProfileStateTest, WithoutABackendNothingSignsIn)
 {
-    screen.setAccount(makeOfflineProfileAccount());
+    ctx.account = nullptr;
     EXPECT_EQ(screen.signInText(), "Online play is not set up");
     press(SDL_SCANCODE_L, KMOD_LCTRL);
     press(SDL_SCANCODE_TAB);
