@@ -57,6 +57,7 @@
 #include "states/MenuState.h"
 #include "states/OptionsState.h"
 #include "states/PlayingState.h"
+#include "states/ProfileAccount.h"
 #include "states/ProfileState.h"
 #include "states/VideoState.h"
 #include "view/GameRenderer.h"
@@ -204,6 +205,8 @@ struct Impl
     std::unique_ptr<StateManager> stateManager;
     StateContext context;
 
+    // The player's backend account as the screens show it; outlives the screens.
+    std::unique_ptr<ProfileAccount> account = makeOfflineProfileAccount();
     std::unique_ptr<LoadingState> loadingState;
     std::unique_ptr<VideoState> videoState;
     std::unique_ptr<MenuState> menuState;
@@ -410,6 +413,7 @@ void Impl::fillContext()
     context.missionAlpha = &missionLog.alpha;
     context.playerName = &nameEntry.playerName;
     context.textFieldFocused = &textFieldFocused;
+    context.account = account.get();
     context.coopVsComputer = &coopVsComputer;
     context.fullscreen = &fullscreen;
     context.fadeFromBlackActive = &fadeFromBlack.active;
@@ -1058,6 +1062,9 @@ void Impl::shutdown()
     pixelFont.setTextCache(nullptr);
     font.setTextCache(nullptr);
     textCache.reset();
+    if (menuState) {
+        menuState->releaseTextures();
+    }
     pixelFont.close();
     font.close();
     ttf.reset();

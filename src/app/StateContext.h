@@ -79,7 +79,7 @@ struct StateContext : NetCoopFields
     float* missionAlpha = nullptr;
     std::string* playerName = nullptr;
     bool* coopVsComputer = nullptr;
-    bool* textFieldFocused = nullptr; // set by a screen while its text field has the keyboard
+    bool* textFieldFocused = nullptr;  // set by a screen while its text field has the keyboard
     ProfileAccount* account = nullptr; // the player's backend account as the screens show it
 
     bool* fullscreen = nullptr;

@@ -1,10 +1,21 @@
-// The main menu's ABOUT panel: its keys, its openers and the version line. Its logo is not built
-// yet.
+// The main menu's ABOUT panel: its keys, its openers, the studio logo and the version line.
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL_image.h>
 
 #include "app/StateContext.h"
+#include "graphics/AssetPaths.h"
 #include "graphics/Font.h"
 #include "states/MenuPanelSupport.h"
 #include "states/MenuState.h"
+
+namespace {
+
+const char* const kAboutLogoPath = "assets/images/halvix_logo.png";
+
+} // namespace
 
 bool MenuState::handleAboutKey(SDL_Scancode key)
 {
@@ -45,15 +56,70 @@ void MenuState::openAboutPanel(bool)
     aboutPanel.startOpening();
 }
 
+void MenuState::releaseTextures()
+{
+    aboutLogoTex.reset();
+    aboutLogoW = 0;
+    aboutLogoH = 0;
+    aboutLogoTried = false;
+}
+
+void MenuState::loadAboutLogo(SDL_Renderer* renderer)
+{
+    // A missing or broken file is tried once per opening, not on every frame.
+    aboutLogoTried = true;
+    const std::string path = resolveImagePath(kAboutLogoPath);
+    if (path.empty()) {
+        return;
+    }
+    SurfacePtr surface(IMG_Load(path.c_str()));
+    if (!surface) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "MenuState: ABOUT logo IMG_Load failed (%s): %s", path.c_str(),
+                    SDL_GetError());
+        return;
+    }
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    if (!texture) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "MenuState: ABOUT logo texture create failed (%s): %s", path.c_str(),
+                    SDL_GetError());
+        return;
+    }
+    aboutLogoW = surface->w;
+    aboutLogoH = surface->h;
+    aboutLogoTex = std::move(texture);
+}
+
 void MenuState::drawAboutPanel(SDL_Renderer* renderer, float offsetX, float offsetY)
 {
     if (aboutPanel.progress <= 0.0) {
+        aboutLogoTried = false; // the next opening may try again
         return;
     }
-    if (Font* font = eitherFont(ctx->pixelFont, ctx->font)) {
-        const float PY = menuPanelTop(aboutPanel, offsetY, 240.0f);
-        font->drawText(renderer, offsetX + 356.0f, PY + 52.0f, "NEBULOCK v0.1", 1.05f, SDL_Color{255, 255, 255, 255});
-        font->drawText(renderer, offsetX + 356.0f, PY + 118.0f, "PRESS ESC OR ARROW KEYS TO RETURN", 0.75f,
-                       SDL_Color{215, 220, 240, 255});
+    if (!aboutLogoTex && !aboutLogoTried) {
+        loadAboutLogo(renderer);
     }
+    const float PX = offsetX + 340.0f;
+    const float PY = menuPanelTop(aboutPanel, offsetY, 240.0f);
+    const float s = static_cast<float>(menuEase(aboutPanel.progress));
+    float cursor = PY + 52.0f;
+    if (aboutLogoTex && aboutLogoW > 0 && aboutLogoH > 0) {
+        const float w = std::min(static_cast<float>(aboutLogoW), 416.0f);
+        const float h = w / static_cast<float>(aboutLogoW) * static_cast<float>(aboutLogoH);
+        const SDL_FRect dst{PX + (520.0f - w) / 2.0f, PY + 160.0f - h / 2.0f + (1.0f - s) * 40.0f, w, h};
+        SDL_SetTextureBlendMode(aboutLogoTex.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(aboutLogoTex.get(), static_cast<Uint8>(std::lround(std::clamp(s, 0.0f, 1.0f) * 255.0f)));
+        SDL_RenderCopyF(renderer, aboutLogoTex.get(), nullptr, &dst);
+        SDL_SetTextureAlphaMod(aboutLogoTex.get(), 255);
+        cursor = dst.y + dst.h + 12.0f;
+    }
+    Font* font = eitherFont(ctx->pixelFont, ctx->font);
+    if (!font) {
+        return;
+    }
+    font->drawText(renderer, PX + 16.0f, cursor, "NEBULOCK v0.1", 1.05f, SDL_Color{255, 255, 255, 255});
+    cursor += 30.0f;
+    // An empty line at scale 0.8 draws nothing; only its advance remains.
+    cursor += 36.0f;
+    font->drawText(renderer, PX + 16.0f, cursor, "PRESS ESC OR ARROW KEYS TO RETURN", 0.75f,
+                   SDL_Color{215, 220, 240, 255});
 }

@@ -6,6 +6,7 @@
 
 #include "app/StateContext.h"
 #include "graphics/Font.h"
+#include "states/LevelGrid.h"
 #include "states/MenuPanelSupport.h"
 #include "states/MenuState.h"
 
@@ -14,24 +15,10 @@ bool MenuState::handleLevelKey(SDL_Scancode key)
     int c = levelCursor >= 0 ? levelCursor : (levelChosen >= 0 ? levelChosen : 0);
     switch (key) {
     case SDL_SCANCODE_LEFT:
-        if (c % 4 != 0) {
-            --c;
-        }
-        break;
     case SDL_SCANCODE_RIGHT:
-        if (c % 4 != 3) {
-            ++c;
-        }
-        break;
     case SDL_SCANCODE_UP:
-        if (c >= 4) {
-            c -= 4;
-        }
-        break;
     case SDL_SCANCODE_DOWN:
-        if (c < 16) {
-            c += 4;
-        }
+        c = levelGridStep(c, key); // the level selector's moves: no wrap
         break;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_SPACE:

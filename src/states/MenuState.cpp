@@ -13,6 +13,7 @@
 #include "data/Settings.h"
 #include "game/Game.h"
 #include "graphics/Font.h"
+#include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
 #include "states/MenuButtonGrid.h"
 #include "states/MenuPanelSupport.h"
@@ -87,7 +88,7 @@ std::string signInLine(const std::string& accessToken, const std::string& email,
     return "Logged in: (unknown)";
 }
 
-MenuState::MenuState(StateContext* context) : State(context) {}
+MenuState::MenuState(StateContext* context) : State(context), audio_(getAudio()) {}
 
 MenuState::~MenuState() = default;
 
@@ -107,6 +108,7 @@ void MenuState::onExit()
     if (ctx && ctx->showExitPopup) {
         *ctx->showExitPopup = false;
     }
+    releaseTextures(); // loaded again when next drawn
 }
 
 void MenuState::handleEvent(const SDL_Event& event)

@@ -6,10 +6,13 @@
 
 #include <SDL.h>
 
+#include "graphics/SdlHandles.h"
 #include "states/MenuPanel.h"
 #include "states/State.h"
 
 class Font;
+class IAudioSystem;
+class ProfileAccount;
 struct HighscoreEntry;
 
 // The menu's animation clock in milliseconds, advanced by MenuState::update (the score table's wave).
@@ -34,6 +37,16 @@ std::string formatScoreTime(double timeSec);
 // The sign-in line of the menu's top-right corner.
 std::string signInLine(const std::string& accessToken, const std::string& email, const std::string& userId);
 
+// The PROFILE panel's account line: the e-mail, else the user id, else "Logged in"; a prompt when
+// signed out, and a note when there is no backend.
+std::string profilePanelValue(const ProfileAccount* account);
+
+// The HELP panel's content height for a tab: the taller column, measured with the font.
+float helpTabContentHeight(Font* font, int tab);
+
+// helpScroll pulled into 0 .. max(0, contentHeight - 300), the panel's 300-high view.
+double clampHelpScroll(double scroll, float contentHeight);
+
 // The main menu: title block, score table, the main-row keys and the routing of keys to its seven
 // panels. Each panel's keys and drawing live in a file of its own (MenuOptionsPanel.cpp,
 // MenuProfilePanel.cpp, MenuLevelPanel.cpp, MenuExitPanel.cpp, MenuHelpPanel.cpp,
@@ -57,6 +70,10 @@ public:
     void openAboutPanel(bool ignored);
     void openExitPanel();
     void startPlay();
+
+    // Where the OPTIONS panel's MUSIC row mutes; the process-wide audio system unless a test sets
+    // another.
+    void setAudio(IAudioSystem* audio) { audio_ = audio; }
 
     void drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, float offsetX, Font* font, const std::string& type,
                             const std::vector<HighscoreEntry>& shown, std::size_t rowCount, float slide, float y,
@@ -112,8 +129,17 @@ public:
     std::string status;
     SDL_FRect cardRects[3]{};
     bool cardsDrawn = false;
+    TexturePtr aboutLogoTex; // loaded on the ABOUT panel's first draw, dropped when the menu is left
+    int aboutLogoW = 0;
+    int aboutLogoH = 0;
+    bool aboutLogoTried = false; // one load per opening of ABOUT, however it ends
+
+    // Drops the menu's own textures; before the renderer goes.
+    void releaseTextures();
 
 private:
+    IAudioSystem* audio_ = nullptr;
+
     void handleEventUnguarded(const SDL_Event& event);
     bool handlePanelKey(SDL_Scancode key);
     bool handleExitKey(SDL_Scancode key);
@@ -133,7 +159,10 @@ private:
     void drawExitPanel(SDL_Renderer* renderer, float offsetX, float offsetY);
     void drawLevelPanel(SDL_Renderer* renderer, float offsetX, float offsetY);
     void drawOptionsPanel(SDL_Renderer* renderer, float offsetX, float offsetY, float eased);
+    void drawOptionRow(SDL_Renderer* renderer, Font* font, int row, float top, const std::string& label,
+                       const std::string& value, float offsetX);
     void drawProfilePanel(SDL_Renderer* renderer, float offsetX, float offsetY);
     void drawHelpPanel(SDL_Renderer* renderer, float offsetX, float offsetY);
     void drawAboutPanel(SDL_Renderer* renderer, float offsetX, float offsetY);
+    void loadAboutLogo(SDL_Renderer* renderer);
 };

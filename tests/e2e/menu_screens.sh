@@ -192,9 +192,9 @@ key Return
 settle_menu "LEVEL by keyboard"
 shot level_keyboard
 expect_drawn level_keyboard a0dcff "520x50+340+215"
-key Right Return # level 6
+key Right Return # the cursor starts on the last level chosen in the panel (0): level 1
 settle_menu "LEVEL closed"
-shot menu_level6
+shot menu_level1
 
 key Right Return # OPTIONS
 settle_menu "OPTIONS by keyboard"

@@ -1,3 +1,9 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <SDL_image.h>
+
 #include "states/MenuStateFixture.h"
 
 namespace {
@@ -26,6 +32,94 @@ TEST_F(MenuStateTest, MouseOpenersCloseTheOtherPanels)
     menu.openHelpPanel(false);
     EXPECT_EQ(menu.aboutPanel.direction, -1);
     EXPECT_EQ(menu.helpPanel.direction, 1);
+}
+
+// Collects the warnings about the ABOUT logo.
+class MenuAboutLogoTest : public MenuRenderTest
+{
+protected:
+    void SetUp() override
+    {
+        MenuRenderTest::SetUp();
+        SDL_LogGetOutputFunction(&previousLog, &previousData);
+        SDL_LogSetOutputFunction(
+            [](void* data, int, SDL_LogPriority, const char* message) {
+                if (std::string(message).find("ABOUT logo") != std::string::npos) {
+                    static_cast<std::vector<std::string>*>(data)->push_back(message);
+                }
+            },
+            &warnings);
+    }
+    void TearDown() override
+    {
+        SDL_LogSetOutputFunction(previousLog, previousData);
+        menu.releaseTextures(); // before the renderer
+        std::filesystem::remove_all("assets");
+        MenuRenderTest::TearDown();
+    }
+    void openAbout()
+    {
+        menu.openAboutPanel(false);
+        settle();
+    }
+    void closeAbout()
+    {
+        press(SDL_SCANCODE_ESCAPE);
+        settle();
+        render(); // the hidden panel's frame
+    }
+
+    std::vector<std::string> warnings;
+    SDL_LogOutputFunction previousLog = nullptr;
+    void* previousData = nullptr;
+};
+
+TEST_F(MenuAboutLogoTest, AMissingLogoIsTriedOncePerOpening)
+{
+    openAbout();
+    for (int i = 0; i < 5; ++i) {
+        render();
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("MenuState: ABOUT logo IMG_Load failed (assets/images/halvix_logo.png): "),
+              std::string::npos)
+        << warnings[0];
+    EXPECT_FALSE(menu.aboutLogoTex);
+    closeAbout();
+    openAbout();
+    render();
+    render();
+    EXPECT_EQ(warnings.size(), 2u) << "the next opening tries again";
+}
+
+TEST_F(MenuAboutLogoTest, TheLogoIsDrawnAboveTheVersionLine)
+{
+    std::filesystem::create_directories("assets/images");
+    SurfacePtr image(SDL_CreateRGBSurfaceWithFormat(0, 832, 320, 32, SDL_PIXELFORMAT_RGBA32));
+    ASSERT_TRUE(image);
+    SDL_FillRect(image.get(), nullptr, SDL_MapRGBA(image->format, 10, 200, 30, 255));
+    ASSERT_EQ(IMG_SavePNG(image.get(), "assets/images/halvix_logo.png"), 0) << SDL_GetError();
+
+    openAbout();
+    render();
+    EXPECT_TRUE(warnings.empty());
+    ASSERT_TRUE(menu.aboutLogoTex);
+    EXPECT_EQ(menu.aboutLogoW, 832);
+    EXPECT_EQ(menu.aboutLogoH, 320);
+    // 416 wide, 160 high, centred on y = 240 + 160 = 400 of the open panel: x 392..808, y 320..480.
+    const Uint32 green = graphics_test::rgba(10, 200, 30);
+    EXPECT_EQ(target->pixel(393, 321), green);
+    EXPECT_EQ(target->pixel(807, 479), green);
+    EXPECT_NE(target->pixel(390, 400), green);
+    EXPECT_NE(target->pixel(600, 482), green);
+    // The version line starts 12 below the logo.
+    EXPECT_GT(countPixels(graphics_test::rgba(215, 220, 240)), 20);
+
+    // Leaving the menu drops the texture; the next draw loads it again.
+    menu.onExit();
+    EXPECT_FALSE(menu.aboutLogoTex);
+    render();
+    EXPECT_TRUE(menu.aboutLogoTex);
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <memory>
+
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include "app/StateContext.h"
 #include "app/StateManager.h"
 #include "game/Game.h"
+#include "graphics/Font.h"
+#include "graphics/GraphicsTestSupport.h"
 #include "states/MenuState.h"
 #include "support/SdlEvents.h"
 
@@ -42,4 +47,55 @@ public:
     int playTransitions = 0;
     int quits = 0;
     MenuState menu{&ctx};
+};
+
+// The menu drawn with DejaVu in both font slots into a 1200 x 1000 software canvas.
+class MenuRenderTest : public MenuStateTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(TTF_Init(), 0);
+        font.init(graphics_test::kDejaVuSans, 20);
+        pixelFont.init(graphics_test::kDejaVuSans, 22);
+        ctx.font = &font;
+        ctx.pixelFont = &pixelFont;
+        target = std::make_unique<graphics_test::SoftwareTarget>(1200, 1000);
+        target->clear(0, 0, 0);
+    }
+    void TearDown() override
+    {
+        target.reset();
+        font.close();
+        pixelFont.close();
+        TTF_Quit();
+        SDL_Quit();
+    }
+    void render() { menu.render(target->get(), 1.0f, SDL_Rect{0, 0, 1200, 1000}); }
+    // Count of gold pixels (the first score row) in the canvas.
+    int goldPixels() const
+    {
+        int n = 0;
+        for (Uint32 p : target->pixels()) {
+            if (p == graphics_test::rgba(255, 215, 0)) {
+                ++n;
+            }
+        }
+        return n;
+    }
+
+    // Pixels of exactly that colour in the canvas.
+    int countPixels(Uint32 colour) const
+    {
+        int n = 0;
+        for (Uint32 p : target->pixels()) {
+            n += p == colour ? 1 : 0;
+        }
+        return n;
+    }
+
+    Font font;
+    Font pixelFont;
+    std::unique_ptr<graphics_test::SoftwareTarget> target;
 };

@@ -298,46 +298,6 @@ TEST(MenuSignIn, LineNamesTheAccount)
     EXPECT_EQ(signInLine("tok", "", ""), "Logged in: (unknown)");
 }
 
-class MenuRenderTest : public MenuStateTest
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(TTF_Init(), 0);
-        font.init(graphics_test::kDejaVuSans, 20);
-        pixelFont.init(graphics_test::kDejaVuSans, 22);
-        ctx.font = &font;
-        ctx.pixelFont = &pixelFont;
-        target = std::make_unique<graphics_test::SoftwareTarget>(1200, 1000);
-        target->clear(0, 0, 0);
-    }
-    void TearDown() override
-    {
-        target.reset();
-        font.close();
-        pixelFont.close();
-        TTF_Quit();
-        SDL_Quit();
-    }
-    void render() { menu.render(target->get(), 1.0f, SDL_Rect{0, 0, 1200, 1000}); }
-    // Count of gold pixels (the first score row) in the canvas.
-    int goldPixels() const
-    {
-        int n = 0;
-        for (Uint32 p : target->pixels()) {
-            if (p == graphics_test::rgba(255, 215, 0)) {
-                ++n;
-            }
-        }
-        return n;
-    }
-
-    Font font;
-    Font pixelFont;
-    std::unique_ptr<graphics_test::SoftwareTarget> target;
-};
-
 TEST_F(MenuRenderTest, FrameWritesItsTraceLinesInOrder)
 {
     graphics_test::TempWorkDir dir;

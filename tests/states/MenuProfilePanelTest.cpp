@@ -1,0 +1,112 @@
+#include "states/MenuStateFixture.h"
+#include "states/ProfileAccount.h"
+
+namespace {
+
+class CountingAccount final : public ProfileAccount
+{
+public:
+    bool online = true;
+    AccountView view;
+    int signIns = 0;
+    bool throwOnSignIn = false;
+
+    bool onlineAvailable() const override { return online; }
+    AccountView current() const override { return view; }
+    void startSignIn() override
+    {
+        ++signIns;
+        if (throwOnSignIn) {
+            throw std::runtime_error("no listener");
+        }
+    }
+    void signOut() override {}
+    std::optional<AccountIdentity> lookup(const std::string&) override { return std::nullopt; }
+    void storeToken(const std::string&, const AccountIdentity&) override {}
+};
+
+class MenuProfilePanelTest : public MenuStateTest
+{
+public:
+    MenuProfilePanelTest()
+    {
+        ctx.account = &account;
+        menu.selectedButton = 5;
+        press(SDL_SCANCODE_RETURN);
+        settle();
+    }
+    CountingAccount account;
+};
+
+TEST_F(MenuProfilePanelTest, KeysCloseSignInOrAreConsumed)
+{
+    struct Row
+    {
+        const char* name;
+        SDL_Scancode key;
+        bool closes;
+        int signIns;
+    };
+    const Row rows[] = {
+        {"ENTER closes and signs in", SDL_SCANCODE_RETURN, true, 1}, {"SPACE too", SDL_SCANCODE_SPACE, true, 1},
+        {"keypad ENTER too", SDL_SCANCODE_KP_ENTER, true, 1},        {"ESC only closes", SDL_SCANCODE_ESCAPE, true, 0},
+        {"an arrow is consumed", SDL_SCANCODE_RIGHT, false, 0},      {"a letter is consumed", SDL_SCANCODE_L, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        menu.profilePanel = MenuPanel(380.0);
+        menu.profilePanel.startOpening();
+        settle();
+        account.signIns = 0;
+        menu.selectedButton = 5;
+        press(row.key);
+        EXPECT_EQ(menu.profilePanel.direction == -1, row.closes);
+        EXPECT_EQ(account.signIns, row.signIns);
+        EXPECT_EQ(menu.selectedButton, 5) << "nothing reaches the main row";
+        EXPECT_FALSE(exitPopup);
+    }
+}
+
+TEST_F(MenuProfilePanelTest, AFailingSignInIsSwallowed)
+{
+    account.throwOnSignIn = true;
+    press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(account.signIns, 1);
+    EXPECT_EQ(menu.profilePanel.direction, -1);
+}
+
+TEST_F(MenuProfilePanelTest, WithoutABackendEnterOnlyCloses)
+{
+    account.online = false;
+    press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(account.signIns, 0);
+    EXPECT_EQ(menu.profilePanel.direction, -1);
+}
+
+TEST(MenuProfilePanelValue, ShowsTheBestNameOfTheAccount)
+{
+    struct Row
+    {
+        const char* name;
+        bool online;
+        AccountView view;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"signed out", true, {false, "", ""}, "Not logged in (press Enter)"},
+        {"e-mail first", true, {true, "id-1", "a@b.c"}, "a@b.c"},
+        {"then the user id", true, {true, "id-1", ""}, "id-1"},
+        {"then a plain note", true, {true, "", ""}, "Logged in"},
+        {"no backend", false, {true, "id-1", "a@b.c"}, "Online play is not set up"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CountingAccount account;
+        account.online = row.online;
+        account.view = row.view;
+        EXPECT_EQ(profilePanelValue(&account), row.shown);
+    }
+    EXPECT_EQ(profilePanelValue(nullptr), "Online play is not set up");
+}
+
+} // namespace
