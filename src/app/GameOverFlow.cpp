@@ -43,14 +43,26 @@ void beginGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHos
         return;
     }
     beginNameEntry(entry, game.mode);
-    host.setTextInput(true);
+    if (host.anyKeyHeld()) {
+        entry.waitingForKeyRelease = true;
+    } else {
+        host.setTextInput(true);
+    }
 }
 
 void handleGameOverEvent(NameEntry& entry, const FinishedGame& game, const SDL_Event& event, const GameOverHost& host)
 {
     switch (event.type) {
     case SDL_TEXTINPUT:
-        appendNameText(entry, game.mode, event.text.text);
+        if (!entry.waitingForKeyRelease) {
+            appendNameText(entry, game.mode, event.text.text);
+        }
+        return;
+    case SDL_KEYUP:
+        if (entry.active && entry.waitingForKeyRelease && !host.anyKeyHeld()) {
+            entry.waitingForKeyRelease = false;
+            host.setTextInput(true);
+        }
         return;
     case SDL_MOUSEBUTTONDOWN:
         if (entry.active) {

@@ -36,14 +36,15 @@ struct GameOverHost
     std::function<void(const GameOverResult&)> addScore; // waits for the score loader, then enters
     std::function<void(const std::string&)> setProfileName;
     std::function<void(bool)> setTextInput;
-    std::function<void()> restart; // a new game of the same kind, at once
+    std::function<bool()> anyKeyHeld; // the keyboard's state now
+    std::function<void()> restart;    // a new game of the same kind, at once
     std::function<void()> toMenu;
 };
 
 const char* gameTypeOf(const FinishedGame& game);
 
 // The game's end: a game without points is entered at once (as "PLAYER", "P1 & P2" or
-// "CPU & P2"), any other starts the name entry.
+// "CPU & P2"), any other starts the name entry, whose text input waits until no key is held.
 void beginGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHost& host);
 
 // One event in the GameOver state. ENTER submits a name or, once the result is in, restarts;

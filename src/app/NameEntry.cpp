@@ -13,6 +13,16 @@ std::string& activeName(NameEntry& entry, NameEntryMode mode)
     return entry.playerName;
 }
 
+void trimSpaces(std::string& name)
+{
+    const auto first = name.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        name.clear();
+        return;
+    }
+    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
 } // namespace
 
 void appendNameText(NameEntry& entry, NameEntryMode mode, const char* text)
@@ -22,6 +32,11 @@ void appendNameText(NameEntry& entry, NameEntryMode mode, const char* text)
     }
     std::string& name =
         (mode != NameEntryMode::SingleBoard && entry.activeField != 0) ? entry.secondName : entry.playerName;
+    if (name.empty()) {
+        while (*text == ' ') {
+            ++text;
+        }
+    }
     if (name.size() < NameEntry::kMaxBytes) {
         name += text;
     }
@@ -48,6 +63,7 @@ NameSubmission confirmName(NameEntry& entry, NameEntryMode mode)
     if (!entry.active) {
         return result;
     }
+    trimSpaces(activeName(entry, mode));
     switch (mode) {
     case NameEntryMode::SingleBoard:
         if (entry.playerName.empty()) {
@@ -89,6 +105,7 @@ void beginNameEntry(NameEntry& entry, NameEntryMode mode)
         entry.savedName = entry.playerName;
     }
     entry.active = true;
+    entry.waitingForKeyRelease = false;
     entry.secondName.clear();
     if (mode == NameEntryMode::CoopWithComputer) {
         entry.playerName = "CPU";

@@ -10,6 +10,9 @@ struct NameEntry
     std::string secondName;
     int activeField = 0;   // 0 first name, 1 second name
     std::string savedName; // the profile name from before the entry, put back when it is abandoned
+    // Keys still held from the top-out (a hard drop a moment too late) must not type into the
+    // name: text is taken only once they are all released.
+    bool waitingForKeyRelease = false;
 
     static constexpr std::size_t kMaxBytes = 12;
 };
@@ -31,13 +34,14 @@ struct NameSubmission
 };
 
 // Text input: goes to the second name in co-op when that field is active; a name takes text
-// only while it is shorter than 12 bytes.
+// only while it is shorter than 12 bytes, and an empty name takes no leading spaces.
 void appendNameText(NameEntry& entry, NameEntryMode mode, const char* text);
 
 // BACKSPACE: removes the last code point of the active field's name.
 void eraseNameByte(NameEntry& entry, NameEntryMode mode);
 
-// ENTER: fills empty names with their defaults and, once every name is in, turns the entry off.
+// ENTER: trims the active name of leading and trailing spaces, fills an empty one with its
+// default and, once every name is in, turns the entry off.
 NameSubmission confirmName(NameEntry& entry, NameEntryMode mode);
 
 // Starts the entry when a game with points has ended.

@@ -857,6 +857,11 @@ GameOverHost Impl::gameOverHost()
         }
         (void)this;
     };
+    host.anyKeyHeld = [] {
+        int count = 0;
+        const Uint8* keys = SDL_GetKeyboardState(&count);
+        return keys != nullptr && std::any_of(keys, keys + count, [](Uint8 down) { return down != 0; });
+    };
     host.restart = [this] {
         if (game) {
             if (game->getMode() == GameMode::Challenge) {

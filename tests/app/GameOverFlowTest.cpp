@@ -22,17 +22,21 @@ protected:
         };
         host.setProfileName = [this](const std::string& name) { profile = name; };
         host.setTextInput = [this](bool on) { textInput = on; };
+        host.anyKeyHeld = [this] { return keyHeld; };
         host.restart = [this] { ++restarts; };
         host.toMenu = [this] { ++menus; };
         scores.entries.clear();
     }
     ~GameOverFlowTest() override { std::remove(path.c_str()); }
 
-    // "text" events, "<BS>", "<ENTER>", "<KPENTER>", "<SPACE>", "<ESC>", "<CLICK>".
+    // "text" events, "<BS>", "<ENTER>", "<KPENTER>", "<SPACE>", "<ESC>", "<CLICK>", "<SPACE UP>".
     void send(const std::string& what)
     {
         SDL_Event e{};
-        if (what == "<CLICK>") {
+        if (what == "<SPACE UP>") {
+            e.type = SDL_KEYUP;
+            e.key.keysym.scancode = SDL_SCANCODE_SPACE;
+        } else if (what == "<CLICK>") {
             e.type = SDL_MOUSEBUTTONDOWN;
             e.button.button = SDL_BUTTON_LEFT;
         } else if (what.size() > 1 && what.front() == '<') {
@@ -57,6 +61,7 @@ protected:
     std::vector<GameOverResult> results;
     std::string profile = "unchanged";
     bool textInput = false;
+    bool keyHeld = false;
     int restarts = 0;
     int menus = 0;
 };
@@ -202,6 +207,35 @@ TEST_F(GameOverFlowTest, TheResultIsEnteredOnce)
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].name, "Neo");
     EXPECT_EQ(menus, 1);
+}
+
+// Hard drops a moment too late: SPACE is still held at the top-out and pressed again just after.
+// Nothing of it reaches the name until every held key is up, and a blank typed later is trimmed.
+TEST_F(GameOverFlowTest, KeysHeldAtTheTopOutDoNotTypeIntoTheName)
+{
+    game = FinishedGame{NameEntryMode::SingleBoard, false, 900, 20, 4, 100.0};
+    keyHeld = true;
+    beginGameOver(entry, game, host);
+    EXPECT_TRUE(entry.active);
+    EXPECT_FALSE(textInput) << "no text input while the top-out's keys are down";
+    send(" ");
+    send(" ");
+    send("<SPACE UP>"); // another key is still down
+    send(" ");
+    EXPECT_FALSE(textInput);
+    EXPECT_EQ(entry.playerName, "");
+    keyHeld = false;
+    send("<SPACE UP>");
+    EXPECT_TRUE(textInput);
+    send(" ");
+    send("mkn");
+    send(" ");
+    send("<ENTER>");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].name, "mkn");
+    EXPECT_EQ(profile, "mkn");
+    ASSERT_EQ(scores.entries.size(), 1u);
+    EXPECT_EQ(scores.entries[0].name, "mkn");
 }
 
 TEST_F(GameOverFlowTest, AClickDuringEntryRestoresTheProfileNameAndEndsTextInput)

@@ -46,6 +46,21 @@ TEST(NameEntry, TypingAndSubmittingTable)
         {"two players: first ENTER submits nothing", NameEntryMode::CoopTwoPlayers, {"Ann", "<ENTER>"}, "", ""},
         {"computer partner, empty", NameEntryMode::CoopWithComputer, {"<ENTER>"}, "CPU & P2", "P2"},
         {"computer partner, named", NameEntryMode::CoopWithComputer, {"Kim", "<ENTER>"}, "CPU & Kim", "Kim"},
+        {"leading spaces are not typed", NameEntryMode::SingleBoard, {" ", " ", " m", "kn", "<ENTER>"}, "mkn", "mkn"},
+        {"trailing spaces are trimmed", NameEntryMode::SingleBoard, {"Ace", " ", " ", "<ENTER>"}, "Ace", "Ace"},
+        {"inner spaces stay", NameEntryMode::SingleBoard, {"Mik K", "<ENTER>"}, "Mik K", "Mik K"},
+        {"only spaces give the default",
+         NameEntryMode::SingleBoard,
+         {"A", " ", "<BS>", "<BS>", " ", "<ENTER>"},
+         "PLAYER",
+         "PLAYER"},
+        {"erased to a space, then trimmed", NameEntryMode::SingleBoard, {"a b", "<BS>", "<ENTER>"}, "a", "a"},
+        {"two players, both trimmed",
+         NameEntryMode::CoopTwoPlayers,
+         {"Ann ", "<ENTER>", " ", "Bob  ", "<ENTER>"},
+         "Ann & Bob",
+         "Ann"},
+        {"computer partner, trimmed", NameEntryMode::CoopWithComputer, {"  Kim ", "<ENTER>"}, "CPU & Kim", "Kim"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
