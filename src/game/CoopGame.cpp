@@ -79,6 +79,20 @@ int CoopGame::getScore(int player) const
     return player == 0 || player == 1 ? players[static_cast<std::size_t>(player)].score : 0;
 }
 
+void CoopGame::resetCounters(int firstLevel)
+{
+    score = 0;
+    lines = 0;
+    fourLineClears = 0;
+    combo = 0;
+    maxCombo = 0;
+    multiLineClears = 0;
+    level = firstLevel;
+    startLevel = firstLevel;
+    piecesSpawned = 0;
+    elapsedMs = 0.0;
+}
+
 void CoopGame::reset(int firstLevel, std::optional<std::uint32_t> seed)
 {
     cells.fill(CoopCell{});
@@ -91,18 +105,9 @@ void CoopGame::reset(int firstLevel, std::optional<std::uint32_t> seed)
     lineClearTicksLeft = 0;
     tickedRows_ = 0;
 
-    score = 0;
-    lines = 0;
-    fourLineClears = 0;
-    combo = 0;
-    maxCombo = 0;
-    multiLineClears = 0;
-    level = firstLevel;
-    startLevel = firstLevel;
+    resetCounters(firstLevel);
     gravityMs = gravityIntervalMs(startLevel, speedMultiplier);
     gameOver = false;
-    piecesSpawned = 0;
-    elapsedMs = 0.0;
 
     for (int i = 0; i < 2; ++i) {
         CoopPlayer& p = players[static_cast<std::size_t>(i)];

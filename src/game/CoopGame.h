@@ -96,6 +96,8 @@ public:
     int lineClearTicksLeft = 0;
 
 private:
+    // The shared score, lines, level, combo counters and play clock, for a new game.
+    void resetCounters(int firstLevel);
     CoopPlayer* playerAt(int player);
     void applyGravity(CoopPlayer& player, double dtMs);
     void lockPiece(CoopPlayer& player);

@@ -88,17 +88,8 @@ void Game::reset(int startLevelArg)
     asteroids.fill(AsteroidCell{});
     asteroidsRemaining = 0;
 
-    pieceCounts.fill(0);
     bag.clear();
-
-    score = 0;
-    lines = 0;
-    level = startLevelArg;
-    startLevel = startLevelArg;
-    fourLineClears = 0;
-    combo = 0;
-    maxCombo = 0;
-    multiLineClears = 0;
+    resetCounters(startLevelArg);
 
     challengeComplete = false;
     challengeAdvancePending = false;
@@ -108,6 +99,7 @@ void Game::reset(int startLevelArg)
 
     fallAccumulatorMs = 0.0;
     gameOver = false;
+    endCounter = 0;
     paused = false;
     hardDropEffectMs = 0.0;
     hardDropCells.clear();
@@ -116,10 +108,6 @@ void Game::reset(int startLevelArg)
     clearedRows.clear();
     softDrop = false;
     asteroidEventFired = false;
-
-    startCounter = ModelServices::counter();
-    pausedCounterTotal = 0;
-    pauseStartCounter = 0;
 
     hold = parkedPiece();
     canHold = true;
@@ -173,7 +161,7 @@ void Game::spawnNext()
     const auto kind = static_cast<PieceKind>(bag.back());
     current = spawnPiece(kind);
     if (collides(current)) {
-        gameOver = true;
+        endGame();
         return;
     }
     bag.pop_back();
@@ -196,7 +184,7 @@ void Game::swapHold()
     } else {
         current = spawnPiece(held);
         if (collides(current)) {
-            gameOver = true;
+            endGame();
         }
     }
     canHold = false;
@@ -319,7 +307,7 @@ void Game::lockPiece()
             const int x = current.x + c;
             const int y = current.y + r;
             if (y < 0) {
-                gameOver = true;
+                endGame();
             } else if (y < height && x >= 0 && x < width) {
                 board[static_cast<std::size_t>(cellIndex(x, y))] = stored;
             }
@@ -576,12 +564,38 @@ void Game::setPaused(bool p)
     paused = false;
 }
 
+void Game::resetCounters(int firstLevel)
+{
+    pieceCounts.fill(0);
+    score = 0;
+    lines = 0;
+    level = firstLevel;
+    startLevel = firstLevel;
+    fourLineClears = 0;
+    combo = 0;
+    maxCombo = 0;
+    multiLineClears = 0;
+    startCounter = ModelServices::counter();
+    pausedCounterTotal = 0;
+    pauseStartCounter = 0;
+    endCounter = 0;
+}
+
+void Game::endGame()
+{
+    if (!gameOver) {
+        endCounter = ModelServices::counter();
+    }
+    gameOver = true;
+}
+
 double Game::elapsedSeconds() const
 {
     if (startCounter == 0) {
         return 0.0;
     }
-    const std::uint64_t now = ModelServices::counter();
+    // The clock stops when the game ends; the name entry that follows is not play time.
+    const std::uint64_t now = gameOver && endCounter != 0 ? endCounter : ModelServices::counter();
     std::uint64_t pausedTicks = pausedCounterTotal;
     if (paused && pauseStartCounter != 0 && now >= pauseStartCounter) {
         pausedTicks += now - pauseStartCounter;
@@ -596,17 +610,7 @@ void Game::startChallenge(int levelArg)
 {
     mode = GameMode::Challenge;
     const int first = std::clamp(levelArg, 1, challengeLevels);
-    score = 0;
-    lines = 0;
-    level = first;
-    startLevel = first;
-    fourLineClears = 0;
-    combo = 0;
-    maxCombo = 0;
-    multiLineClears = 0;
-    startCounter = ModelServices::counter();
-    pausedCounterTotal = 0;
-    pauseStartCounter = 0;
+    resetCounters(first);
     if (challengeSeedBase == 0) {
         challengeSeedBase = ModelServices::ticks();
     }
@@ -627,15 +631,7 @@ void Game::setupChallengeLevel(int levelArg, bool keepStats)
     nextChallengeLevel = 0;
 
     if (!keepStats) {
-        pieceCounts.fill(0);
-        score = 0;
-        lines = 0;
-        fourLineClears = 0;
-        combo = 0;
-        maxCombo = 0;
-        multiLineClears = 0;
-        startCounter = ModelServices::counter();
-        pausedCounterTotal = 0;
+        resetCounters(l);
     } else {
         combo = 0;
     }
@@ -650,6 +646,7 @@ void Game::setupChallengeLevel(int levelArg, bool keepStats)
 
     fallAccumulatorMs = 0.0;
     gameOver = false;
+    endCounter = 0;
     canHold = true;
     // Written directly: an open pause (the one a cleared level starts) counts as play time.
     paused = false;

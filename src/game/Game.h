@@ -46,6 +46,7 @@ public:
     std::uint64_t startCounter = 0; // 0 = never started
     std::uint64_t pausedCounterTotal = 0;
     std::uint64_t pauseStartCounter = 0; // 0 when no pause is open
+    std::uint64_t endCounter = 0;        // the counter when the game ended; 0 while it runs
     bool gameOver = false;
     int startLevel = 0;
     bool softDrop = false;
@@ -113,6 +114,10 @@ public:
     static constexpr int cellIndex(int x, int y) { return x + y * width; }
 
 private:
+    // Score, lines, level, piece counts, the combo counters and the play clock, for a new game.
+    void resetCounters(int firstLevel);
+    // Ends the game and stops its clock.
+    void endGame();
     void lockPiece();
     int findFullRows();
     void reportAsteroidHits(const std::vector<int>& rows);

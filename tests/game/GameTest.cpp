@@ -437,6 +437,57 @@ TEST_F(GameFixture, PausedGameIgnoresPlayAndKeepsTime)
     EXPECT_EQ(game.pausedCounterTotal, 7000u);
 }
 
+// A game of 80 s whose name is typed for 40 s more is still a game of 80 s, whichever way it
+// ended; a new game starts its clock again.
+TEST_F(GameFixture, ClockStopsWhenTheGameEnds)
+{
+    enum class End
+    {
+        SpawnBlocked,
+        LockAboveTheWell,
+        HeldPieceBlocked
+    };
+    struct Row
+    {
+        const char* name;
+        End end;
+    };
+    const Row rows[] = {
+        {"the next piece cannot enter", End::SpawnBlocked},
+        {"a piece locks above the well", End::LockAboveTheWell},
+        {"the held piece cannot enter", End::HeldPieceBlocked},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        now = 1000;
+        Game game(0);
+        now = 81000;
+        switch (row.end) {
+        case End::SpawnBlocked:
+            setBoard(game, {"##########", "##########"}, 0);
+            game.spawnNext();
+            break;
+        case End::LockAboveTheWell:
+            setBoard(game, {"##########"}, 0);
+            game.current = Piece{PieceKind::O, 0, 3, -2};
+            game.hardDrop();
+            break;
+        case End::HeldPieceBlocked:
+            game.swapHold();
+            game.canHold = true;
+            setBoard(game, {"##########", "##########"}, 0);
+            game.swapHold();
+            break;
+        }
+        ASSERT_TRUE(game.isGameOver());
+        now = 121700;
+        EXPECT_DOUBLE_EQ(game.elapsedSeconds(), 80.0);
+        game.reset(0);
+        now = 124700;
+        EXPECT_DOUBLE_EQ(game.elapsedSeconds(), 3.0);
+    }
+}
+
 TEST_F(GameFixture, NonPositiveIntervalCannotHang)
 {
     Game game(0);
