@@ -12,7 +12,7 @@ trap 'kill $host_pid 2>/dev/null || true' EXIT
 
 port=""
 for _ in $(seq 1 100); do
-    port=$(sed -n 's/^listening port=//p' host.out)
+    port=$(sed -n "s/^listening port=//p" host.out 2>/dev/null || true)
     [[ -n "$port" ]] && break
     sleep 0.05
 done
