@@ -1,0 +1,271 @@
+// Whole frames as the game draws them, with the generated assets of this build: a play frame
+// (level background, well, falling piece, side panels with their texts, a running line-clear
+// effect) and a menu frame (the warp, the title image and the score table). On the software
+// renderer and, under Xvfb, on the default (GL) renderer of a hidden window, presented every
+// frame. The time is the main thread's; "madeTextures" counts the texts rendered anew per frame
+// (zero in steady play: they come from the text cache).
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+
+#include "app/StateContext.h"
+#include "data/HighscoreList.h"
+#include "game/Game.h"
+#include "graphics/Font.h"
+#include "graphics/SdlHandles.h"
+#include "graphics/TextCache.h"
+#include "states/MenuState.h"
+#include "view/GameRenderer.h"
+#include "view/LevelBackground.h"
+#include "view/LineClearEffect.h"
+#include "view/SpaceWarp.h"
+
+namespace {
+
+const std::string kAssets = NEBULOCK_ASSETS_DIR;
+
+void ensureVideo()
+{
+    static const bool started = [] {
+        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+            SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && TTF_Init() == 0;
+    }();
+    (void)started;
+}
+
+// A renderer to draw on: software on a surface, or a hidden window's default renderer.
+struct Target
+{
+    SurfacePtr surface;
+    WindowPtr window;
+    RendererPtr renderer;
+    bool present = false;
+
+    static std::unique_ptr<Target> make(bool gl, benchmark::State& state)
+    {
+        ensureVideo();
+        auto t = std::make_unique<Target>();
+        if (gl) {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (!driver || std::string(driver) == "dummy" || std::string(driver) == "offscreen") {
+                state.SkipWithError("no display (run under Xvfb)");
+                return nullptr;
+            }
+            t->window.reset(SDL_CreateWindow("bench", 0, 0, 1200, 1000, SDL_WINDOW_HIDDEN));
+            t->renderer.reset(t->window ? SDL_CreateRenderer(t->window.get(), -1, 0) : nullptr);
+            t->present = true;
+        } else {
+            t->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, 1200, 1000, 32, SDL_PIXELFORMAT_RGBA8888));
+            t->renderer.reset(t->surface ? SDL_CreateSoftwareRenderer(t->surface.get()) : nullptr);
+        }
+        if (!t->renderer) {
+            state.SkipWithError("no renderer");
+            return nullptr;
+        }
+        return t;
+    }
+    ~Target() { renderer.reset(); }
+};
+
+TexturePtr loadTexture(SDL_Renderer* renderer, const std::string& relative)
+{
+    TexturePtr texture(IMG_LoadTexture(renderer, (kAssets + "/" + relative).c_str()));
+    if (texture) {
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    }
+    return texture;
+}
+
+struct Fonts
+{
+    Font pixel;
+    Font text;
+    explicit Fonts(TextCache* cache)
+    {
+        pixel.init(kAssets + "/fonts/Orbitron.ttf", 22);
+        text.init(kAssets + "/fonts/Exo2.ttf", 20);
+        pixel.setTextCache(cache);
+        text.setTextCache(cache);
+    }
+    ~Fonts()
+    {
+        pixel.setTextCache(nullptr);
+        text.setTextCache(nullptr);
+        pixel.close();
+        text.close();
+    }
+};
+
+// 16 rows of blocks with one hole each, the bottom row full so that a clear is waiting.
+void fillBoard(Game& game)
+{
+    game.board.fill(0);
+    for (int y = 4; y < Game::height; ++y) {
+        for (int x = 0; x < Game::width; ++x) {
+            if (y == Game::height - 1 || x != (y * 3) % Game::width) {
+                game.board[Game::cellIndex(x, y)] = 1 + (x + y) % 7;
+            }
+        }
+    }
+    game.current = Piece{PieceKind::T, 0, 3, 0};
+    game.fallAccumulatorMs = game.gravityMs / 2;
+}
+
+void playFrame(benchmark::State& state, bool gl)
+{
+    auto target = Target::make(gl, state);
+    if (!target) {
+        return;
+    }
+    SDL_Renderer* r = target->renderer.get();
+    auto cache = std::make_unique<TextCache>(r);
+    {
+        Fonts fonts(cache.get());
+        TexturePtr blocks = loadTexture(r, "images/blocks90px_003.png");
+        TexturePtr stats = loadTexture(r, "images/statistics_panel.png");
+        TexturePtr score = loadTexture(r, "images/panel_score.png");
+        TexturePtr next = loadTexture(r, "images/next_panel.png");
+        TexturePtr hold = loadTexture(r, "images/hold_panel.png");
+        if (!blocks) {
+            state.SkipWithError("no generated assets (build the project first)");
+        }
+        LevelBackground background;
+        LineClearEffect effect;
+        Game game(0);
+        fillBoard(game);
+        game.clearedRows = {Game::height - 1};
+        double elapsed = 0.0;
+        std::uint64_t frames = 0;
+        const auto misses = [&] { return cache->stats().misses; };
+        std::uint64_t steadyMisses = 0;
+        for (auto _ : state) {
+            // The effect runs all the time: restarted whenever it ends.
+            if (!effect.isActive()) {
+                game.clearedRows = {Game::height - 1};
+            }
+            effect.update(1.0f / 60.0f);
+            elapsed += 1000.0 / 60.0;
+            background.update(1000.0f / 60.0f);
+            const std::uint64_t before = misses();
+            SDL_RenderSetViewport(r, nullptr);
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
+            background.setLevel(r, 3);
+            background.render(r, 1200, 1000, static_cast<float>(elapsed));
+            SDL_RenderSetScale(r, 1.0f, 1.0f);
+            GameRenderer::renderGame(r, &game, &fonts.pixel, &effect, blocks.get(), nullptr, stats.get(), score.get(),
+                                     next.get(), hold.get(), false, 1200.0f, 1000.0f, 1.0f, 1200.0f, 1000.0f, false,
+                                     nullptr, 0.0, 0.0, nullptr, 0.0f);
+            if (target->present) {
+                SDL_RenderPresent(r);
+            } else {
+                SDL_RenderFlush(r);
+            }
+            cache->endFrame();
+            if (++frames > 60) {
+                steadyMisses += misses() - before;
+            }
+        }
+        background.reset();
+        state.counters["madeTexturesPerFrame"] =
+            frames > 60 ? static_cast<double>(steadyMisses) / static_cast<double>(frames - 60) : 0.0;
+    }
+    cache.reset();
+}
+
+void menuFrame(benchmark::State& state, bool gl)
+{
+    auto target = Target::make(gl, state);
+    if (!target) {
+        return;
+    }
+    SDL_Renderer* r = target->renderer.get();
+    auto cache = std::make_unique<TextCache>(r);
+    const auto previous = std::filesystem::current_path();
+    const auto work = std::filesystem::temp_directory_path() / "nebulock_whole_frame_bench";
+    std::filesystem::create_directories(work);
+    std::filesystem::current_path(work); // the menu appends its trace lines here
+    {
+        Fonts fonts(cache.get());
+        TexturePtr mainScreen = loadTexture(r, "images/main_screen.png");
+        HighscoreList scores{(work / "scores.txt").string()};
+        for (int i = 0; i < 30; ++i) {
+            scores.entries.push_back(HighscoreEntry{10000 - i * 100, 40 + i, 5, 300.0 + i, "PILOT", "classic"});
+        }
+        StateContext ctx;
+        int hovered = -1;
+        ctx.font = &fonts.text;
+        ctx.pixelFont = &fonts.pixel;
+        ctx.highScores = &scores;
+        ctx.hoveredButton = &hovered;
+        MenuState menu(&ctx);
+        SpaceWarp warp;
+        warp.resize(1200, 1000);
+        const SDL_Rect viewport{0, 0, 1200, 1000};
+        std::uint64_t frames = 0;
+        std::uint64_t steadyMisses = 0;
+        for (auto _ : state) {
+            const std::uint64_t before = cache->stats().misses;
+            warp.update(1.0f / 60.0f);
+            menu.update(1000.0 / 60.0);
+            SDL_RenderSetViewport(r, nullptr);
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
+            warp.draw(r, 1.0f);
+            menu.drawOwnButtonBar = false;
+            menu.render(r, 1.0f, viewport);
+            if (mainScreen) {
+                const SDL_FRect dst{0, 0, 1200, 1000};
+                SDL_RenderCopyF(r, mainScreen.get(), nullptr, &dst);
+            }
+            menu.renderMainButtons(r, 1.0f, viewport);
+            if (target->present) {
+                SDL_RenderPresent(r);
+            } else {
+                SDL_RenderFlush(r);
+            }
+            cache->endFrame();
+            if (++frames > 60) {
+                steadyMisses += cache->stats().misses - before;
+            }
+        }
+        state.counters["madeTexturesPerFrame"] =
+            frames > 60 ? static_cast<double>(steadyMisses) / static_cast<double>(frames - 60) : 0.0;
+    }
+    cache.reset();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(work);
+}
+
+void BM_PlayFrameSoftware(benchmark::State& state)
+{
+    playFrame(state, false);
+}
+void BM_PlayFrameGL(benchmark::State& state)
+{
+    playFrame(state, true);
+}
+void BM_MenuFrameSoftware(benchmark::State& state)
+{
+    menuFrame(state, false);
+}
+void BM_MenuFrameGL(benchmark::State& state)
+{
+    menuFrame(state, true);
+}
+BENCHMARK(BM_PlayFrameSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrameGL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrameSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrameGL)->Unit(benchmark::kMillisecond);
+
+} // namespace
