@@ -240,7 +240,7 @@ void InputRouter::handleMenuMouse(const SDL_Event& event, const SDL_Rect& viewpo
             t_.startPlayTransition();
             break;
         case MenuAction::COOPERATE:
-            t_.menuState->setCoopPanelOpen(true, false);
+            t_.menuState->setCoopPanelOpen(true, true);
             break;
         case MenuAction::CHALLENGE:
             if (game) {

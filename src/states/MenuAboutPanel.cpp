@@ -58,6 +58,7 @@ void MenuState::openAboutPanel(bool)
 
 void MenuState::releaseTextures()
 {
+    releaseCoopImage();
     aboutLogoTex.reset();
     aboutLogoW = 0;
     aboutLogoH = 0;

@@ -90,7 +90,10 @@ std::string signInLine(const std::string& accessToken, const std::string& email,
 
 MenuState::MenuState(StateContext* context) : State(context), audio_(getAudio()) {}
 
-MenuState::~MenuState() = default;
+MenuState::~MenuState()
+{
+    dropPendingSession();
+}
 
 void MenuState::onEnter()
 {
@@ -122,6 +125,10 @@ void MenuState::handleEvent(const SDL_Event& event)
 
 void MenuState::handleEventUnguarded(const SDL_Event& event)
 {
+    // The CO-OP panel's text and keys come first (repeats included), then the clicks on its cards.
+    if (handleCoopEvent(event) || handleCoopClick(event)) {
+        return;
+    }
     if (event.type != SDL_KEYDOWN || event.key.repeat) {
         return;
     }
@@ -325,6 +332,7 @@ void MenuState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& view
         ctx ? ctx->mainScreenTexW : 0, ctx ? ctx->mainScreenTexH : 0);
     if (!renderer || !ctx) {
         appendTraceLine(kNebulockTraceFile, "MenuState::render exit\n");
+        stepNetwork(); // the connection is serviced every frame, drawn or not
         return;
     }
 
@@ -332,12 +340,13 @@ void MenuState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& view
     if (menuFont) {
         drawTitleBlock(renderer, menuFont, offsetX, cursorY);
     }
-    drawScoreTable(renderer, menuFont, offsetX, slide, cursorY, eased);
+    const std::size_t tableRows = drawScoreTable(renderer, menuFont, offsetX, slide, cursorY, eased);
     if (ctx->pixelFont) {
         appendTraceLine(kNebulockTraceFile, "MenuState::render drawing buttons; pixelFont=%llu\n",
                         static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(ctx->pixelFont)));
     }
     cardsDrawn = false;
+    drawCoopPanel(renderer, offsetX, cursorY, tableRows);
 
     drawExitPanel(renderer, offsetX, offsetY);
     if (ctx->showSettingsPopup && *ctx->showSettingsPopup) {
@@ -351,6 +360,7 @@ void MenuState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& view
     drawAboutPanel(renderer, offsetX, offsetY);
     drawLevelPanel(renderer, offsetX, offsetY);
     appendTraceLine(kNebulockTraceFile, "MenuState::render exit\n");
+    stepNetwork(); // may start a network game
 }
 
 void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX, float& cursorY)
@@ -402,8 +412,8 @@ void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX
     }
 }
 
-void MenuState::drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX, float slide, float cursorY,
-                               float eased)
+std::size_t MenuState::drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX, float slide, float cursorY,
+                                      float eased)
 {
     int focus = selectedButton;
     if (ctx->hoveredButton && *ctx->hoveredButton >= 0) {
@@ -415,8 +425,10 @@ void MenuState::drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX
         std::lock_guard lock(list->mutex);
         shown = scoreTableEntries(list->entries, type);
     }
-    drawHighscoreTable(renderer, static_cast<int>(kMenuCanvasW), offsetX, font, type, shown,
-                       scoreTableRowCount(shown.size()), slide, cursorY, eased);
+    const std::size_t rows = scoreTableRowCount(shown.size());
+    drawHighscoreTable(renderer, static_cast<int>(kMenuCanvasW), offsetX, font, type, shown, rows, slide, cursorY,
+                       eased);
+    return rows;
 }
 
 void MenuState::drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, float offsetX, Font* font,

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 
 #include "graphics/SdlHandles.h"
+#include "states/CoopConnection.h"
+#include "states/CoopSetupKeys.h"
 #include "states/MenuPanel.h"
 #include "states/State.h"
 
@@ -50,8 +54,8 @@ double clampHelpScroll(double scroll, float contentHeight);
 // The main menu: title block, score table, the main-row keys and the routing of keys to its seven
 // panels. Each panel's keys and drawing live in a file of its own (MenuOptionsPanel.cpp,
 // MenuProfilePanel.cpp, MenuLevelPanel.cpp, MenuExitPanel.cpp, MenuHelpPanel.cpp,
-// MenuAboutPanel.cpp, MenuCoopPanel.cpp). The nine buttons are
-// drawn through renderMainButtons; their mouse input is the main loop's.
+// MenuAboutPanel.cpp, MenuCoopPanel.cpp with the network set-up in MenuCoopNetwork.cpp). The nine
+// buttons are drawn through renderMainButtons; their mouse input is the main loop's.
 class MenuState : public State
 {
 public:
@@ -66,13 +70,15 @@ public:
     void renderMainButtons(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport);
 
     void setCoopPanelOpen(bool open, bool restartMenuMusic);
+    // The CO-OP panel over the score table's place: tableTop is the line the table starts at.
+    void drawCoopPanel(SDL_Renderer* renderer, float offsetX, float tableTop, std::size_t tableRows);
     void openHelpPanel(bool ignored);
     void openAboutPanel(bool ignored);
     void openExitPanel();
     void startPlay();
 
-    // Where the OPTIONS panel's MUSIC row mutes; the process-wide audio system unless a test sets
-    // another.
+    // Where the OPTIONS panel's MUSIC row mutes and a mouse start of a co-op game restarts the
+    // menu music; the process-wide audio system unless a test sets another.
     void setAudio(IAudioSystem* audio) { audio_ = audio; }
 
     void drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, float offsetX, Font* font, const std::string& type,
@@ -127,6 +133,8 @@ public:
     std::uint16_t port = 7777;
     bool handshakeDone = false;
     std::string status;
+    // The set-up's connection until the game takes it over.
+    std::unique_ptr<CoopConnection> pendingSession;
     SDL_FRect cardRects[3]{};
     bool cardsDrawn = false;
     TexturePtr aboutLogoTex; // loaded on the ABOUT panel's first draw, dropped when the menu is left
@@ -136,11 +144,31 @@ public:
 
     // Drops the menu's own textures; before the renderer goes.
     void releaseTextures();
+    TexturePtr coopInfoTex;
+    int coopInfoW = 0;
+    int coopInfoH = 0;
+
+    // Seams of the CO-OP set-up: the connection it makes and the handshake's seed source (the
+    // platform's random device when unset).
+    CoopConnectionFactory connectionFactory = makeCoopConnection;
+    std::function<std::uint32_t()> seedSource;
 
 private:
     IAudioSystem* audio_ = nullptr;
 
     void handleEventUnguarded(const SDL_Event& event);
+    bool coopPanelShown() const;
+    bool handleCoopEvent(const SDL_Event& event);
+    bool handleCoopClick(const SDL_Event& event);
+    void applyCoopKey(CoopKeyAction action);
+    void startLocalCoop(int card, bool viaKeyboard);
+    void setAddressTyping(bool on);
+    std::string& typedAddress();
+    void dropPendingSession();
+    void startConnection();
+    void stepNetwork();
+    void startNetworkGame();
+    void releaseCoopImage();
     bool handlePanelKey(SDL_Scancode key);
     bool handleExitKey(SDL_Scancode key);
     bool handleOptionsKey(SDL_Scancode key);
@@ -153,7 +181,9 @@ private:
     void updateHighlight(double elapsedMs);
 
     void drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX, float& cursorY);
-    void drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX, float slide, float cursorY, float eased);
+    // Returns the table's row count.
+    std::size_t drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX, float slide, float cursorY,
+                               float eased);
     void drawPanelTitle(SDL_Renderer* renderer, const MenuPanel& panel, bool pixelFirst, const char* title,
                         float offsetX, float py, float dx, float dy, float scale, SDL_Color colour);
     void drawExitPanel(SDL_Renderer* renderer, float offsetX, float offsetY);

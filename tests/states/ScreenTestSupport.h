@@ -55,12 +55,13 @@ inline void resetSettings()
     SoundEffectManager::instance().setEnabled(true);
 }
 
-// An audio system that only keeps its mute state.
+// An audio system that only keeps its mute state and counts menu-music starts.
 class MuteOnlyAudio final : public IAudioSystem
 {
 public:
     bool muted = false;
     int toggles = 0;
+    int menuMusicPlays = 0;
 
     void update() override {}
     void start() override {}
@@ -87,7 +88,7 @@ public:
     }
     bool isMuted() const override { return muted; }
     void setMenuTrack(const std::string&) override {}
-    void playMenuMusic() override {}
+    void playMenuMusic() override { ++menuMusicPlays; }
     void playGameMusic() override {}
     void playSound(const std::vector<int16_t>&, uint8_t, int, float) override {}
 };
