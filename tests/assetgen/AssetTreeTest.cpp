@@ -152,6 +152,30 @@ TEST_F(AssetTreeTest, LogoAndMenuPicturesFitWhereTheyAreDrawn)
     EXPECT_GT(about->h, 60);
 }
 
+// The menu's sign-in line stands at the canvas point (1080 - its width, 10), over this picture
+// drawn 1:1 on the canvas: behind it, and a few units around it, the picture stays clear.
+TEST_F(AssetTreeTest, MenuPictureLeavesTheSignInLineClear)
+{
+    SurfacePtr menu = loadRgba(kTree / "images/main_screen.png");
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->w, 1200);
+    ASSERT_EQ(menu->h, 1000);
+    int worst = 0;
+    int worstX = 0;
+    int worstY = 0;
+    // Room for "Logged in: " and a long address, ending a little past 1080.
+    for (int y = 4; y < 36; ++y)
+        for (int x = 1080 - 440; x < 1090; ++x) {
+            const int a = pixel(menu.get(), x, y)[3];
+            if (a > worst) {
+                worst = a;
+                worstX = x;
+                worstY = y;
+            }
+        }
+    EXPECT_LE(worst, 24) << "alpha " << worst << " at " << worstX << "," << worstY;
+}
+
 TEST_F(AssetTreeTest, PanelsAreTranslucent)
 {
     struct Row

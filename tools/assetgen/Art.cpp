@@ -448,6 +448,20 @@ Image makeLogo(const Fonts& fonts)
 // ---------------------------------------------------------------------------------------------
 // Main-menu overlay: a HUD frame around the edges, transparent where the menu is.
 
+namespace {
+
+// 1 over the menu's sign-in line (right-aligned at x 1080, y 10 on the canvas, up to about 440
+// wide with an e-mail address) and a margin round it, falling to 0 over 24 pixels.
+float signInClearing(int x, int y)
+{
+    const float fx = x + 0.5f, fy = y + 0.5f;
+    const float inX = smoothstep(1080.0f - 470.0f, 1080.0f - 446.0f, fx) * (1.0f - smoothstep(1096.0f, 1120.0f, fx));
+    const float inY = 1.0f - smoothstep(42.0f, 66.0f, fy);
+    return inX * inY;
+}
+
+} // namespace
+
 Image makeMainScreen()
 {
     const int W = 1200, H = 1000;
@@ -459,7 +473,7 @@ Image makeMainScreen()
             // Top and bottom bands only, fading out towards the sides: on wide windows the picture's
             // left and right edges lie inside the window and must not show.
             float edge = smoothstep(0.0f, 0.12f, 1.0f - std::fabs(u));
-            float a = smoothstep(0.72f, 1.0f, std::fabs(v)) * 0.5f * edge;
+            float a = smoothstep(0.72f, 1.0f, std::fabs(v)) * 0.5f * edge * (1.0f - signInClearing(x, y));
             img.at(x, y) = premul(rgb8(2, 4, 14), a);
         }
     Rgb cyan = rgb8(80, 210, 255), violet = rgb8(180, 110, 255);
@@ -476,14 +490,16 @@ Image makeMainScreen()
     }
     // Glowing corner brackets.
     Image light(W, H);
-    auto bracket = [&](float cx, float cy, float sx, float sy, Rgb c) {
-        softLine(light, cx, cy, cx + sx * 90, cy, 3.0f, premul(c, 1.0f));
+    // `arm` is the length of the horizontal arm; the vertical one is always 90.
+    auto bracket = [&](float cx, float cy, float sx, float sy, Rgb c, float arm = 90.0f) {
+        softLine(light, cx, cy, cx + sx * arm, cy, 3.0f, premul(c, 1.0f));
         softLine(light, cx, cy, cx, cy + sy * 90, 3.0f, premul(c, 1.0f));
-        softLine(light, cx + sx * 100, cy, cx + sx * 112, cy, 3.0f, premul(c, 0.8f));
+        softLine(light, cx + sx * (arm + 10), cy, cx + sx * (arm + 22), cy, 3.0f, premul(c, 0.8f));
         softLine(light, cx, cy + sy * 100, cx, cy + sy * 112, 3.0f, premul(c, 0.8f));
     };
     bracket(16, 16, 1, 1, cyan);
-    bracket(W - 16.0f, 16, -1, 1, violet);
+    // Short enough that its glow ends before the sign-in line, which ends at x 1080.
+    bracket(W - 16.0f, 16, -1, 1, violet, 40.0f);
     bracket(16, H - 16.0f, 1, -1, violet);
     bracket(W - 16.0f, H - 16.0f, -1, -1, cyan);
     // Bottom light bar behind the button rows.
