@@ -340,6 +340,23 @@ void HighscoreList::replaceAll(const std::vector<HighscoreEntry>& rows)
     saveLocked();
 }
 
+void HighscoreList::replaceTypes(const std::vector<HighscoreEntry>& rows, const std::vector<std::string>& types)
+{
+    std::lock_guard lock(mutex);
+    std::vector<HighscoreEntry> usable = storableRows(rows);
+    if (!rows.empty() && usable.empty()) {
+        return;
+    }
+    for (const HighscoreEntry& entry : entries) {
+        if (std::find(types.begin(), types.end(), entry.gameType) == types.end()) {
+            usable.push_back(entry);
+        }
+    }
+    entries = std::move(usable);
+    sortAndCutLocked();
+    saveLocked();
+}
+
 void HighscoreList::builtInTable()
 {
     std::lock_guard lock(mutex);

@@ -55,6 +55,9 @@ public:
     // (unknown game type, time that is not a finite number) are dropped; when rows were given but
     // none is usable, the table is kept as it is.
     void replaceAll(const std::vector<HighscoreEntry>& rows);
+    // The same for the game types in `types` only: their entries become `rows`, the entries of
+    // every other type stay (a type whose online fetch failed keeps its local rows).
+    void replaceTypes(const std::vector<HighscoreEntry>& rows, const std::vector<std::string>& types);
     // Makes `entries` the 12 built-in rows.
     void builtInTable();
     // Body of the start-up loader thread: `load`, then sets `loaded`.

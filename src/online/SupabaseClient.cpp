@@ -257,4 +257,21 @@ std::vector<HighscoreEntry> fetchHighscores(const std::string& gameType)
     return fetchHighscoresChecked(BackendConfig::current(), gameType).value_or(std::vector<HighscoreEntry>{});
 }
 
+bool refreshMenuTable(const BackendConfig& config, HighscoreList& list)
+{
+    std::vector<HighscoreEntry> merged;
+    std::vector<std::string> fetched;
+    for (const char* type : {"classic", "cooperate", "challenge"}) {
+        if (auto rows = fetchHighscoresChecked(config, type)) {
+            merged.insert(merged.end(), rows->begin(), rows->end());
+            fetched.emplace_back(type);
+        }
+    }
+    if (merged.empty()) {
+        return false; // offline, or nothing online: the local table stays
+    }
+    list.replaceTypes(merged, fetched);
+    return true;
+}
+
 } // namespace SupabaseClient

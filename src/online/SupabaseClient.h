@@ -9,6 +9,7 @@
 #include "data/HighscoreEntry.h"
 
 struct BackendConfig;
+class HighscoreList;
 
 // The online high-score table "highscores" behind the backend's REST interface: free functions,
 // each request on a libcurl handle of its own. Nothing here throws; nothing secret is logged.
@@ -52,5 +53,10 @@ void submitThread(HighscoreEntry entry);
 std::optional<std::vector<HighscoreEntry>> fetchHighscoresChecked(const BackendConfig& config,
                                                                   const std::string& gameType);
 std::vector<HighscoreEntry> fetchHighscores(const std::string& gameType);
+
+// The menu's refresh: fetches "classic", "cooperate" and "challenge" and, when any row arrived,
+// replaces the rows of the types whose fetch succeeded (the others keep their local rows).
+// True when the table was replaced.
+bool refreshMenuTable(const BackendConfig& config, HighscoreList& list);
 
 } // namespace SupabaseClient

@@ -388,6 +388,20 @@ TEST_F(HighscoreListTest, ReplaceAllSortsCutsAndSaves)
     EXPECT_EQ(readFile(path), "");
 }
 
+TEST_F(HighscoreListTest, ReplaceTypesKeepsTheRowsOfOtherTypes)
+{
+    list.replaceAll({makeEntry(500, "LocalClassic"), makeEntry(400, "LocalCoop", "cooperate"),
+                     makeEntry(300, "LocalChallenge", "challenge")});
+    list.replaceTypes({makeEntry(900, "OnlineClassic"), makeEntry(800, "OnlineChallenge", "challenge")},
+                      {"classic", "challenge"});
+    const auto entries = entriesOf(list);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "OnlineClassic");
+    EXPECT_EQ(entries[1].name, "OnlineChallenge");
+    EXPECT_EQ(entries[2].name, "LocalCoop") << "the type that was not fetched keeps its row";
+    EXPECT_EQ(readFile(path), formatAll(entries));
+}
+
 // A remote player's name or type must not plant rows in the local table.
 TEST_F(HighscoreListTest, InjectedLinesAddNoRow)
 {

@@ -8,6 +8,8 @@ case " $* " in
 esac
 root=$(cd "$(dirname "$0")/../.." && pwd)
 dir=$PWD/backend
+# the database runs as another user when we are root: let it pass through the test's folder
+[[ $(id -u) -ne 0 ]] || chmod o+x "$PWD"
 "$root/tools/backend/backend.sh" start "$dir" --test-control --parent-pid $$ --data-dir "$dir" >/dev/null ||
     { echo "could not start the local backend" >&2; exit 1; }
 trap '"$root/tools/backend/backend.sh" stop "$dir"' EXIT
