@@ -64,7 +64,7 @@ class Tokens:
         header = b64url(json.dumps({"alg": "HS256", "typ": "JWT"}, separators=(",", ":")).encode())
         now = int(time.time())
         claims = {"sub": user["id"], "email": user["email"], "role": "authenticated", "aud": "authenticated",
-                  "iat": now, "exp": now + lifetime}
+                  "iat": now, "exp": now + lifetime, "session_id": secrets.token_hex(8)}
         payload = b64url(json.dumps(claims, separators=(",", ":")).encode())
         signature = hmac.new(self.secret, f"{header}.{payload}".encode(), hashlib.sha256).digest()
         return f"{header}.{payload}.{b64url(signature)}"
