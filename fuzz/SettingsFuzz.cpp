@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the settings reader, both in memory and as the file that `load` opens.
-// Whatever it reads must be written back in the fixed 28-line layout and read back to the same
-// values, and the file read through `load` must give what the in-memory reader gives.
+// Whatever it reads must be written back in the fixed 28-line layout (33 with a backend section) and read back to the
+// same values, and the file read through `load` must give what the in-memory reader gives.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(input);
     first.parse(in);
     const std::string text = first.format();
-    if (std::count(text.begin(), text.end(), '\n') != 28) {
+    const bool backend = !first.backendUrl.empty() || !first.backendApiKey.empty() || !first.signInPage.empty();
+    if (std::count(text.begin(), text.end(), '\n') != (backend ? 33 : 28)) {
         __builtin_trap();
     }
     Settings second("unused.ini");

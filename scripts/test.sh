@@ -30,9 +30,9 @@ echo "== tests (asan + ubsan)"
 ctest --preset asan -j "$jobs"
 
 # Worker threads under ThreadSanitizer: the audio system's threads (decoder, SDL callback,
-# callers), the score table and settings locks, and a network session shutting down on one thread
-# while its peer is serviced on another.
-TSAN_TESTS=(media data net)
+# callers), the score table and settings locks, a network session shutting down on one thread
+# while its peer is serviced on another, and the online threads (refresh, sign-in listener).
+TSAN_TESTS=(media data net online online_backend)
 echo "== build (tsan: ${TSAN_TESTS[*]})"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target "${TSAN_TESTS[@]/%/_tests}"
