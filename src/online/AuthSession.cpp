@@ -47,6 +47,7 @@ void joinIfRunning(std::thread& thread)
 AuthSession::AuthSession(Settings& settings) : settings_(settings)
 {
     opener_ = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+    clock_ = unixNow;
 }
 
 AuthSession::~AuthSession()
@@ -86,7 +87,7 @@ void AuthSession::loadFromSettings()
         email = stored.email;
         expiresAt = stored.expiresAt;
     }
-    if (!refreshDue(stored.refreshToken, stored.expiresAt, unixNow())) {
+    if (!refreshDue(stored.refreshToken, stored.expiresAt, now())) {
         return;
     }
     std::lock_guard threads(threadsMutex_);
@@ -204,7 +205,7 @@ bool AuthSession::refreshTokens()
             next.userId = stringMember(*user, "id");
             next.email = stringMember(*user, "email");
         }
-        next.expiresAt = lifetime > 0 ? unixNow() + std::min(lifetime, kMaxLifetimeSec) : 0;
+        next.expiresAt = lifetime > 0 ? now() + std::min(lifetime, kMaxLifetimeSec) : 0;
     } catch (const std::exception&) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[SignIn] Token refresh answer unreadable (HTTP %ld)",
                     response->status);
@@ -382,6 +383,22 @@ void AuthSession::setUrlOpener(UrlOpener opener)
 {
     std::lock_guard threads(threadsMutex_);
     opener_ = std::move(opener);
+}
+
+void AuthSession::setClock(UnixClock clock)
+{
+    std::lock_guard lock(clockMutex_);
+    clock_ = std::move(clock);
+}
+
+std::int64_t AuthSession::now()
+{
+    UnixClock clock;
+    {
+        std::lock_guard lock(clockMutex_); // not threadsMutex_: joinThreads holds it while the refresh runs
+        clock = clock_;
+    }
+    return clock ? clock() : unixNow();
 }
 
 void AuthSession::setListenerLimits(SignInListener::Limits limits)

@@ -37,6 +37,8 @@ public:
     };
     // Opens an address in the user's browser (SDL_OpenURL unless replaced).
     using UrlOpener = std::function<void(const std::string& url)>;
+    // The current Unix time in seconds (the system clock unless replaced).
+    using UnixClock = std::function<std::int64_t()>;
 
     static constexpr long kRefreshTimeoutMs = 5000;
     static constexpr long kLookupTimeoutMs = 3000;
@@ -72,6 +74,7 @@ public:
     bool signInWithToken(const std::string& accessToken, const std::string& refreshToken);
 
     void setUrlOpener(UrlOpener opener);
+    void setClock(UnixClock clock);
     void setListenerLimits(SignInListener::Limits limits);
     // The port of the listener that is waiting, 0 when none is.
     int listenerPort() const { return listenerPort_.load(); }
@@ -102,6 +105,7 @@ private:
     };
 
     BackendConfig config();
+    std::int64_t now();
     std::optional<User> lookUpUser(const std::string& token);
     // Stores `account` (its expiry only when `setExpiry`) and saves it in the settings; when
     // `expectedRefresh` is given, only if the refresh token is still that one.
@@ -120,5 +124,7 @@ private:
     std::atomic<int> listenerPort_{0};
     std::atomic<bool> listenerRunning_{false};
     UrlOpener opener_;
+    std::mutex clockMutex_;
+    UnixClock clock_;
     SignInListener::Limits limits_;
 };

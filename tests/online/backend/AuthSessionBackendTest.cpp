@@ -1,5 +1,4 @@
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,9 +17,12 @@ using LocalBackend::json;
 using namespace std::chrono_literals;
 using Account = AuthSession::Account;
 
+// The session's clock stands still in these tests, so expiry edges do not move while they run.
+constexpr std::int64_t kNow = 1'900'000'000;
+
 std::int64_t now()
 {
-    return static_cast<std::int64_t>(std::time(nullptr));
+    return kNow;
 }
 
 std::string describe(const Account& a)
@@ -49,6 +51,7 @@ protected:
         settings.save();
         session = std::make_unique<AuthSession>(settings);
         session->setUrlOpener([this](const std::string& url) { opened.push_back(url); });
+        session->setClock(now);
     }
     void TearDown() override { session->joinThreads(); }
 
@@ -132,7 +135,7 @@ TEST_F(AuthSessionBackend, StartUpRefreshesOnlyWhenTheTokenIsAboutToExpire)
         if (c.refreshes) {
             EXPECT_NE(after.accessToken, stored.accessToken);
             EXPECT_NE(after.refreshToken, stored.refreshToken) << "the backend rotates refresh tokens";
-            EXPECT_NEAR(static_cast<double>(after.expiresAt), static_cast<double>(now() + 3600), 5.0);
+            EXPECT_EQ(after.expiresAt, now() + 3600);
             EXPECT_EQ(after.email, "start@x.test");
         } else {
             EXPECT_TRUE(sameAccount(after, stored)) << describe(after);
@@ -196,8 +199,7 @@ TEST_F(AuthSessionBackend, RefreshAnswersAreTakenOnlyWhenUsable)
         Account expected = c.after;
         Account got = session->account();
         if (expected.expiresAt == -1) {
-            EXPECT_NEAR(static_cast<double>(got.expiresAt), static_cast<double>(now() + 3600), 5.0);
-            expected.expiresAt = got.expiresAt;
+            expected.expiresAt = now() + 3600;
         }
         EXPECT_TRUE(sameAccount(got, expected)) << describe(got);
         EXPECT_TRUE(sameAccount(accountInFile(), expected)) << describe(accountInFile());
