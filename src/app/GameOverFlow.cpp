@@ -1,5 +1,27 @@
 #include "app/GameOverFlow.h"
 
+#include "game/CoopGame.h"
+#include "game/Game.h"
+
+FinishedGame finishedGameOf(const Game* game, const CoopGame* coop, bool coopVsComputer)
+{
+    FinishedGame f;
+    if (game && coop && game->getMode() == GameMode::Cooperate) {
+        f.mode = coopVsComputer ? NameEntryMode::CoopWithComputer : NameEntryMode::CoopTwoPlayers;
+        f.score = coop->getScore(0) + coop->getScore(1);
+        f.lines = coop->getLines();
+        f.level = coop->getLevel();
+        f.seconds = static_cast<double>(static_cast<long long>(coop->elapsedSeconds()));
+    } else if (game) {
+        f.challenge = game->getMode() == GameMode::Challenge;
+        f.score = game->getScore();
+        f.lines = game->getLines();
+        f.level = game->getLevel();
+        f.seconds = game->elapsedSeconds();
+    }
+    return f;
+}
+
 namespace {
 
 GameOverResult resultOf(const FinishedGame& game, const std::string& name)

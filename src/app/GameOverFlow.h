@@ -7,6 +7,9 @@
 
 #include "app/NameEntry.h"
 
+class CoopGame;
+class Game;
+
 // The result handed to the score table.
 struct GameOverResult
 {
@@ -42,6 +45,10 @@ struct GameOverHost
 };
 
 const char* gameTypeOf(const FinishedGame& game);
+
+// The game that has just ended: the co-op game while `Game` is in mode Cooperate and a co-op model
+// exists (its time in whole seconds), else the single-board game; empty without either.
+FinishedGame finishedGameOf(const Game* game, const CoopGame* coop, bool coopVsComputer);
 
 // The game's end: a game without points is entered at once (as "PLAYER", "P1 & P2" or
 // "CPU & P2"), any other starts the name entry, whose text input waits until no key is held.

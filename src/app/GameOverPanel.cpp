@@ -6,6 +6,22 @@
 
 #include "graphics/Font.h"
 
+GameOverPanelModel gameOverPanelModelOf(const FinishedGame& ended, const NameEntry& entry, bool newHighscore,
+                                        bool caretOn)
+{
+    GameOverPanelModel model;
+    model.score = ended.score;
+    model.lines = ended.lines;
+    model.level = ended.level;
+    model.newHighscore = newHighscore;
+    model.entryActive = entry.active;
+    model.coop = ended.mode != NameEntryMode::SingleBoard;
+    model.activeField = entry.activeField;
+    model.name = (model.coop && entry.activeField != 0) ? entry.secondName : entry.playerName;
+    model.caretOn = caretOn;
+    return model;
+}
+
 namespace {
 
 constexpr float kPanelX = 350.0f;

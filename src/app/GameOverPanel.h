@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/GameOverFlow.h"
+
 class Font;
 struct SDL_Renderer;
 
@@ -18,6 +20,11 @@ struct GameOverPanelModel
     std::string name; // the name being typed (the active field's)
     bool caretOn = true;
 };
+
+// What the panel shows for the game that has ended: the name of the field being typed (the second
+// player's in a co-op game once the first is in).
+GameOverPanelModel gameOverPanelModelOf(const FinishedGame& ended, const NameEntry& entry, bool newHighscore,
+                                        bool caretOn);
 
 // The caret blinks 500 ms on, 500 ms off.
 bool gameOverCaretOn(unsigned long long ticksMs);

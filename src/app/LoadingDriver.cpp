@@ -8,8 +8,10 @@
 #include <SDL.h>
 
 #include "app/LoadingProgress.h"
+#include "graphics/AssetLoaderRef.h"
 #include "graphics/AssetPaths.h"
 #include "graphics/Font.h"
+#include "graphics/TextureLoader.h"
 #include "media/GameSoundFiles.h"
 #include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
@@ -35,6 +37,25 @@ void loadMenuTrack()
 }
 
 } // namespace
+
+LoadingImageServices makeLoadingImageServices(AssetLoaderRef& queue, TextureLoader& loader, SDL_Renderer* renderer)
+{
+    LoadingImageServices services;
+    services.enqueue = [&queue](const std::string& path) { queue.enqueue(path); };
+    services.loadNext = [&queue] { return queue.loadNext(); };
+    services.getTexture = [&queue](const std::string& path) { return queue.getTexture(path); };
+    services.adoptTexture = [&queue](const std::string& path, SDL_Texture* texture) {
+        queue.adoptTexture(path, texture);
+    };
+    services.loadTextureSlot = [&loader, renderer](const std::string& path, int* w, int* h) {
+        return loader.loadFromImage(renderer, path, w, h);
+    };
+    services.textureSize = [](SDL_Texture* texture, int* w, int* h) {
+        SDL_QueryTexture(texture, nullptr, nullptr, w, h);
+    };
+    services.buildPlaceholderAtlas = [renderer] { return buildPlaceholderBlockAtlas(renderer); };
+    return services;
+}
 
 LoadingDriver::LoadingDriver(LoadingStatus& status, MusicLoading& music, LoadingImages& images, TextureSlots& slots)
     : status_(status), music_(music), images_(images), slots_(slots)

@@ -13,7 +13,10 @@
 #include "app/LoadingScreen.h"
 #include "app/LoadingSequence.h"
 
+class AssetLoaderRef;
 class Font;
+class TextureLoader;
+struct SDL_Renderer;
 
 // The loading bookkeeping: the counters, the current item and the error list are shared with the
 // TextureLoader (hence the atomics and mutexes); the loading screen shows them.
@@ -44,6 +47,10 @@ struct MusicLoading
     AppState previousState = AppState::Loading;
     std::jthread menuTrackThread;
 };
+
+// The image services of the real program: the asset queue, the shell's texture loader and the
+// placeholder atlas, all on the renderer.
+LoadingImageServices makeLoadingImageServices(AssetLoaderRef& queue, TextureLoader& loader, SDL_Renderer* renderer);
 
 // The Loading frames and the music: the first frame queues the tracks, fonts, images and sound
 // effects; every further frame loads one image and, once everything is in, names the next state.

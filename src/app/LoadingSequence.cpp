@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "app/StateContext.h"
+
 namespace {
 
 // A path whose own load failed is not tried again for its second slot.
@@ -64,4 +66,22 @@ void LoadingImages::takeSlots(const LoadingImageServices& services, TextureSlots
             services.adoptTexture(kBlocksImage, slots.blocks);
         }
     }
+}
+
+void publishTextureSlots(const TextureSlots& slots, StateContext& context)
+{
+    context.logoTex = slots.logo;
+    context.sizedLogoTex = slots.sizedLogo;
+    context.sizedLogoW = slots.sizedLogoW;
+    context.sizedLogoH = slots.sizedLogoH;
+    context.spareTex = slots.spare;
+    context.blocksTex = slots.blocks;
+    context.asteroidsTex = slots.asteroids;
+    context.scorePanelTex = slots.scorePanel;
+    context.statisticsPanelTex = slots.statisticsPanel;
+    context.nextPanelTex = slots.nextPanel;
+    context.holdPanelTex = slots.holdPanel;
+    context.mainScreenTex = slots.mainScreen;
+    context.mainScreenTexW = slots.mainScreenW;
+    context.mainScreenTexH = slots.mainScreenH;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 struct SDL_Texture;
+struct StateContext;
 
 // The application's shared texture slots, filled when the image queue has been worked off.
 struct TextureSlots
@@ -26,6 +27,9 @@ struct TextureSlots
 
     void clear() { *this = TextureSlots{}; }
 };
+
+// Hands the slots to the screens (the loop does it every frame, so they see what is loaded so far).
+void publishTextureSlots(const TextureSlots& slots, StateContext& context);
 
 inline constexpr const char* kLogoImage = "assets/images/nebulock.png";
 inline constexpr const char* kMainScreenImage = "assets/images/main_screen.png";

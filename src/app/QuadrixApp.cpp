@@ -20,6 +20,7 @@
 #include "app/CanvasLayout.h"
 #include "app/ChallengeProgression.h"
 #include "app/DrawPass.h"
+#include "app/FramePacing.h"
 #include "app/FrameStats.h"
 #include "app/GameEventSounds.h"
 #include "app/GameOverFlow.h"
@@ -27,9 +28,11 @@
 #include "app/InputRouter.h"
 #include "app/LoadingDriver.h"
 #include "app/LoadingSequence.h"
+#include "app/ManagerSoundSink.h"
 #include "app/MissionLog.h"
 #include "app/NameEntry.h"
 #include "app/PlayerControls.h"
+#include "app/SdlModelServices.h"
 #include "app/StateContext.h"
 #include "app/StateFade.h"
 #include "app/StateManager.h"
@@ -38,7 +41,6 @@
 #include "game/CoopGame.h"
 #include "game/CpuPartner.h"
 #include "game/Game.h"
-#include "game/ModelServices.h"
 #include "graphics/AssetLoader.h"
 #include "graphics/AssetLoaderRef.h"
 #include "graphics/AssetPaths.h"
@@ -70,30 +72,6 @@
 #include "view/Starfield3D.h"
 
 namespace QuadrixApp {
-namespace {
-
-// The game's event sounds go through the sound-effect manager.
-class ManagerSoundSink final : public SoundSink
-{
-public:
-    bool canPlay() const override
-    {
-        const SoundEffectManager& manager = SoundEffectManager::instance();
-        return manager.isEnabled() && manager.isInitialized();
-    }
-    void play(const std::string& id, float volume) override { SoundEffectManager::instance().playSound(id, volume); }
-};
-
-// Headless drivers accept the vertical-sync flag but never wait for a display.
-bool presentsWithoutVsync(const char* videoDriver, const char* rendererName)
-{
-    const std::string driver = videoDriver ? videoDriver : "";
-    const std::string name = rendererName ? rendererName : "";
-    return driver == "dummy" || driver == "offscreen" || name == "software";
-}
-
-} // namespace
-
 // The one application object: owns every long-lived resource of the process. Its clusters are
 // units of their own (loading and music, input routing, drawing, fades, game over); this object
 // creates them, wires them to its members and calls them in the order of the frame.
@@ -149,7 +127,6 @@ struct Impl
     std::jthread scoreLoaderThread; // after the table: it is joined before the table goes
 
     bool paceFrames = false; // the renderer cannot wait for vertical sync
-    static constexpr double kPacedFrameMs = 1000.0 / 60.0;
 
     // Texture slots: owned by the texture cache, never destroyed through these pointers.
     TextureSlots slots;
@@ -228,7 +205,6 @@ struct Impl
 private:
     int startPlatform();
     void connectOnline();
-    void installModelServices();
     void publishHighscoresWhenLoaded();
     void reportFrame(FrameStats& stats, double workMs, double intervalMs);
     void createModels();
@@ -255,15 +231,13 @@ private:
     void registerScreens();
     void createUnits();
     State* screenFor(AppState state);
-    void setUpImageServices();
     bool debugEnabled() const;
-    void copyTextureSlots();
 };
 
 int Impl::init()
 {
     std::srand(static_cast<unsigned>(SDL_GetTicks()));
-    installModelServices();
+    installSdlModelServices();
 
     Settings& settings = Settings::instance();
     settings.load();
@@ -297,7 +271,7 @@ int Impl::init()
     assetLoaderRef = std::make_unique<AssetLoaderRef>(&assetLoader);
     textureLoader = std::make_unique<TextureLoader>(&loading.loaded, &loading.currentItem, &loading.currentItemMutex,
                                                     &loading.errors, &loading.errorsMutex, &textureCache);
-    setUpImageServices();
+    imageServices = makeLoadingImageServices(*assetLoaderRef, *textureLoader, renderer.get());
 
     scoreLoaderThread = std::jthread([this] {
         try {
@@ -434,27 +408,6 @@ void Impl::fillContext()
             beginPlayTransition();
         } else {
             beginStateFade(stateFade, countdown, state, false, fadeHost);
-        }
-    };
-}
-
-void Impl::installModelServices()
-{
-    ModelServices& services = ModelServices::instance();
-    services.performanceCounter = [] { return static_cast<std::uint64_t>(SDL_GetPerformanceCounter()); };
-    services.performanceFrequency = [] { return static_cast<std::uint64_t>(SDL_GetPerformanceFrequency()); };
-    services.ticksMs = [] { return static_cast<std::uint32_t>(SDL_GetTicks()); };
-    services.log = [](ModelServices::LogLevel level, const std::string& text) {
-        switch (level) {
-        case ModelServices::LogLevel::Info:
-            SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "%s", text.c_str());
-            break;
-        case ModelServices::LogLevel::Warn:
-            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", text.c_str());
-            break;
-        case ModelServices::LogLevel::Error:
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", text.c_str());
-            break;
         }
     };
 }
@@ -628,8 +581,8 @@ void Impl::run()
         if (paceFrames) {
             // Without vertical sync (dummy or software drivers) the loop would spin a core.
             const double spentMs = static_cast<double>(performanceCounter() - start) * 1000.0 / frequency;
-            if (spentMs < kPacedFrameMs) {
-                SDL_Delay(static_cast<Uint32>(kPacedFrameMs - spentMs));
+            if (const unsigned delay = pacedFrameDelayMs(spentMs); delay > 0) {
+                SDL_Delay(delay);
             }
         }
     }
@@ -723,7 +676,7 @@ void Impl::frame()
     refreshState();
     detectChallengeLevelCleared();
 
-    copyTextureSlots();
+    publishTextureSlots(slots, context);
     advanceStateFade(stateFade, countdown, dt, fadeHost);
     drawPass->draw(currentState, viewport, scale);
 }
@@ -822,21 +775,7 @@ bool Impl::playingCoop() const
 
 FinishedGame Impl::finishedGame() const
 {
-    FinishedGame f;
-    if (playingCoop()) {
-        f.mode = coopVsComputer ? NameEntryMode::CoopWithComputer : NameEntryMode::CoopTwoPlayers;
-        f.score = coopGame->getScore(0) + coopGame->getScore(1);
-        f.lines = coopGame->getLines();
-        f.level = coopGame->getLevel();
-        f.seconds = static_cast<double>(static_cast<long long>(coopGame->elapsedSeconds()));
-    } else if (game) {
-        f.challenge = game->getMode() == GameMode::Challenge;
-        f.score = game->getScore();
-        f.lines = game->getLines();
-        f.level = game->getLevel();
-        f.seconds = game->elapsedSeconds();
-    }
-    return f;
+    return finishedGameOf(game.get(), coopGame.get(), coopVsComputer);
 }
 
 GameOverHost Impl::gameOverHost()
@@ -893,17 +832,8 @@ GameOverPanelModel Impl::gameOverPanelModel()
 {
     publishHighscoresWhenLoaded();
     const FinishedGame ended = finishedGame();
-    GameOverPanelModel model;
-    model.score = ended.score;
-    model.lines = ended.lines;
-    model.level = ended.level;
-    model.newHighscore = context.highScores && context.highScores->isHighscore(ended.score);
-    model.entryActive = nameEntry.active;
-    model.coop = ended.mode != NameEntryMode::SingleBoard;
-    model.activeField = nameEntry.activeField;
-    model.name = (model.coop && nameEntry.activeField != 0) ? nameEntry.secondName : nameEntry.playerName;
-    model.caretOn = gameOverCaretOn(SDL_GetTicks64());
-    return model;
+    const bool newHighscore = context.highScores && context.highScores->isHighscore(ended.score);
+    return gameOverPanelModelOf(ended, nameEntry, newHighscore, gameOverCaretOn(SDL_GetTicks64()));
 }
 
 void Impl::createUnits()
@@ -995,44 +925,9 @@ void Impl::updateBackgrounds(double dt, int w, int h)
     levelBackground->update(static_cast<float>(dt));
 }
 
-void Impl::setUpImageServices()
-{
-    imageServices.enqueue = [this](const std::string& path) { assetLoaderRef->enqueue(path); };
-    imageServices.loadNext = [this] { return assetLoaderRef->loadNext(); };
-    imageServices.getTexture = [this](const std::string& path) { return assetLoaderRef->getTexture(path); };
-    imageServices.adoptTexture = [this](const std::string& path, SDL_Texture* texture) {
-        assetLoaderRef->adoptTexture(path, texture);
-    };
-    imageServices.loadTextureSlot = [this](const std::string& path, int* w, int* h) {
-        return textureLoader->loadFromImage(renderer.get(), path, w, h);
-    };
-    imageServices.textureSize = [](SDL_Texture* texture, int* w, int* h) {
-        SDL_QueryTexture(texture, nullptr, nullptr, w, h);
-    };
-    imageServices.buildPlaceholderAtlas = [this] { return buildPlaceholderBlockAtlas(renderer.get()); };
-}
-
 bool Impl::debugEnabled() const
 {
     return Settings::instance().isDebugEnabled();
-}
-
-void Impl::copyTextureSlots()
-{
-    context.logoTex = slots.logo;
-    context.sizedLogoTex = slots.sizedLogo;
-    context.sizedLogoW = slots.sizedLogoW;
-    context.sizedLogoH = slots.sizedLogoH;
-    context.spareTex = slots.spare;
-    context.blocksTex = slots.blocks;
-    context.asteroidsTex = slots.asteroids;
-    context.scorePanelTex = slots.scorePanel;
-    context.statisticsPanelTex = slots.statisticsPanel;
-    context.nextPanelTex = slots.nextPanel;
-    context.holdPanelTex = slots.holdPanel;
-    context.mainScreenTex = slots.mainScreen;
-    context.mainScreenTexW = slots.mainScreenW;
-    context.mainScreenTexH = slots.mainScreenH;
 }
 
 void Impl::shutdown()
@@ -1044,9 +939,7 @@ void Impl::shutdown()
 
     // Texture slots point into the cache that owns them.
     slots.clear();
-    context.logoTex = context.sizedLogoTex = context.spareTex = context.blocksTex = nullptr;
-    context.asteroidsTex = context.scorePanelTex = context.statisticsPanelTex = nullptr;
-    context.nextPanelTex = context.holdPanelTex = context.mainScreenTex = nullptr;
+    publishTextureSlots(slots, context);
 
     if (scoreLoaderThread.joinable()) {
         scoreLoaderThread.join();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "data/HighscoreList.h"
+#include "game/CoopGame.h"
+#include "game/Game.h"
 
 namespace {
 
@@ -271,6 +273,48 @@ TEST_F(GameOverFlowTest, AfterEntryEnterAndSpaceRestartAndEscapeGoesToTheMenu)
     repeat.key.keysym.scancode = SDL_SCANCODE_RETURN;
     handleGameOverEvent(entry, game, repeat, host);
     EXPECT_EQ(restarts, 3) << "a held key does not restart again";
+}
+
+} // namespace
+
+namespace {
+
+TEST(FinishedGameOf, TakesTheModelThatWasPlayed)
+{
+    Game game;
+    CoopGame coop(0);
+    game.score = 1200;
+    game.lines = 14;
+    game.level = 3;
+    coop.players[0].score = 300;
+    coop.players[1].score = 450;
+    coop.lines = 9;
+    coop.level = 2;
+    coop.elapsedMs = 61'900.0;
+
+    game.setMode(GameMode::Classic);
+    FinishedGame single = finishedGameOf(&game, &coop, false);
+    EXPECT_EQ(single.mode, NameEntryMode::SingleBoard);
+    EXPECT_FALSE(single.challenge);
+    EXPECT_EQ(single.score, 1200);
+    EXPECT_EQ(single.lines, 14);
+    EXPECT_EQ(single.level, 3);
+
+    game.setMode(GameMode::Challenge);
+    EXPECT_TRUE(finishedGameOf(&game, &coop, false).challenge);
+
+    game.setMode(GameMode::Cooperate);
+    const FinishedGame two = finishedGameOf(&game, &coop, false);
+    EXPECT_EQ(two.mode, NameEntryMode::CoopTwoPlayers);
+    EXPECT_EQ(two.score, 750); // both players' points
+    EXPECT_EQ(two.lines, 9);
+    EXPECT_EQ(two.level, 2);
+    EXPECT_EQ(two.seconds, 61.0); // whole seconds
+    EXPECT_EQ(finishedGameOf(&game, &coop, true).mode, NameEntryMode::CoopWithComputer);
+
+    // Without a co-op model the single board is what ended.
+    EXPECT_EQ(finishedGameOf(&game, nullptr, false).score, 1200);
+    EXPECT_EQ(finishedGameOf(nullptr, nullptr, false).score, 0);
 }
 
 } // namespace

@@ -31,6 +31,39 @@ protected:
     }
 };
 
+TEST(GameOverPanel, ModelShowsTheFieldBeingTyped)
+{
+    NameEntry entry;
+    entry.active = true;
+    entry.playerName = "ANNA";
+    entry.secondName = "BEN";
+    FinishedGame ended;
+    ended.score = 900;
+    ended.lines = 8;
+    ended.level = 2;
+
+    GameOverPanelModel single = gameOverPanelModelOf(ended, entry, true, false);
+    EXPECT_EQ(single.score, 900);
+    EXPECT_EQ(single.lines, 8);
+    EXPECT_EQ(single.level, 2);
+    EXPECT_TRUE(single.newHighscore);
+    EXPECT_TRUE(single.entryActive);
+    EXPECT_FALSE(single.coop);
+    EXPECT_FALSE(single.caretOn);
+    EXPECT_EQ(single.name, "ANNA");
+    entry.activeField = 1; // only co-op has a second field
+    EXPECT_EQ(gameOverPanelModelOf(ended, entry, false, true).name, "ANNA");
+
+    ended.mode = NameEntryMode::CoopTwoPlayers;
+    entry.activeField = 0;
+    EXPECT_EQ(gameOverPanelModelOf(ended, entry, false, true).name, "ANNA");
+    entry.activeField = 1;
+    const GameOverPanelModel second = gameOverPanelModelOf(ended, entry, false, true);
+    EXPECT_TRUE(second.coop);
+    EXPECT_EQ(second.activeField, 1);
+    EXPECT_EQ(second.name, "BEN");
+}
+
 TEST(GameOverPanel, CaretBlinksEveryHalfSecond)
 {
     const struct

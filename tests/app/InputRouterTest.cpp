@@ -1,0 +1,254 @@
+#include "app/InputRouter.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/NameEntry.h"
+#include "app/StateContext.h"
+#include "app/StateFade.h"
+#include "app/StateManager.h"
+#include "game/Game.h"
+#include "states/MenuButtonGrid.h"
+#include "states/MenuState.h"
+#include "support/SdlEvents.h"
+#include "view/ExitDialogLayout.h"
+#include "view/SpaceWarp.h"
+
+namespace {
+
+// The router over real shell objects; the state machine records what reaches the screens.
+class InputRouterTest : public ::testing::Test
+{
+protected:
+    InputRouterTest()
+    {
+        for (AppState state : {AppState::Menu, AppState::Playing, AppState::GameOver}) {
+            manager.registerEventHandler(state, [this](const SDL_Event& e) { reached.push_back(e.type); });
+        }
+        InputTargets t;
+        t.stateManager = &manager;
+        t.running = &running;
+        t.showHelpOverlay = &showHelp;
+        t.pausedByHelp = &pausedByHelp;
+        t.showSettingsPopup = &settingsPopup;
+        t.showExitPopup = &exitPopup;
+        t.exitPopupSelection = &exitSelection;
+        t.hoveredButton = &hovered;
+        t.textFieldFocused = &textFieldFocused;
+        t.musicEnabled = &musicEnabled;
+        t.musicStarted = &musicStarted;
+        t.fullscreen = &fullscreen;
+        t.skipLevelUpSound = &skipLevelUp;
+        t.startLevel = &startLevel;
+        t.nameEntry = &nameEntry;
+        t.stateFade = &fade;
+        t.countdown = &countdown;
+        t.spaceWarp = &warp;
+        t.menuState = &menu;
+        t.game = &game;
+        t.startPlayTransition = [this] { ++playTransitions; };
+        t.requestStateChange = [this](AppState state) { fadedTo.push_back(state); };
+        t.switchState = [this](AppState state) { manager.setState(state); };
+        t.gameOverEvent = [this](const SDL_Event&) { ++gameOverEvents; };
+        router = std::make_unique<InputRouter>(std::move(t));
+    }
+
+    void route(const SDL_Event& e) { router->route(e, viewport, 1.0f); }
+
+    StateManager manager{AppState::Playing};
+    Game game;
+    StateContext menuContext;
+    MenuState menu{&menuContext};
+    SpaceWarp warp;
+    StateFade fade;
+    Countdown countdown;
+    NameEntry nameEntry;
+    bool running = true;
+    bool showHelp = false;
+    bool pausedByHelp = false;
+    bool settingsPopup = false;
+    bool exitPopup = false;
+    int exitSelection = 0;
+    int hovered = -1;
+    bool textFieldFocused = false;
+    bool musicEnabled = true;
+    bool musicStarted = false;
+    bool fullscreen = false;
+    bool skipLevelUp = false;
+    int startLevel = 4;
+    SDL_Rect viewport{0, 0, 1200, 1000};
+    std::vector<Uint32> reached;
+    std::vector<AppState> fadedTo;
+    int playTransitions = 0;
+    int gameOverEvents = 0;
+    std::unique_ptr<InputRouter> router;
+};
+
+SDL_Event windowEvent(Uint8 which)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    return e;
+}
+
+TEST_F(InputRouterTest, QuitEventsStopTheLoopAndReachNoScreen)
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    route(quit);
+    EXPECT_FALSE(running);
+    running = true;
+    route(windowEvent(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_FALSE(running);
+    EXPECT_TRUE(reached.empty());
+}
+
+TEST_F(InputRouterTest, TheHelpOverlayKeepsInputFromTheScreensButNotOtherEvents)
+{
+    struct Row
+    {
+        const char* name;
+        SDL_Event event;
+        bool reachesScreen;
+    };
+    const Row rows[] = {
+        {"key down", keyDown(SDL_SCANCODE_A), false},
+        {"text", textInput("a"), false},
+        {"mouse motion", mouseMotion(10, 10), false},
+        {"mouse press", mouseDown(10, 10), false},
+        {"window resized", windowEvent(SDL_WINDOWEVENT_RESIZED), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        reached.clear();
+        showHelp = true;
+        route(row.event);
+        EXPECT_EQ(reached.size(), row.reachesScreen ? 1u : 0u);
+        showHelp = false;
+        reached.clear();
+        route(row.event);
+        EXPECT_EQ(reached.size(), 1u);
+    }
+}
+
+TEST_F(InputRouterTest, F1PausesThePlayingGameAndResumesOnlyWhatItPaused)
+{
+    route(keyDown(SDL_SCANCODE_F1));
+    EXPECT_TRUE(showHelp);
+    EXPECT_TRUE(game.isPaused());
+    route(keyDown(SDL_SCANCODE_F1));
+    EXPECT_FALSE(showHelp);
+    EXPECT_FALSE(game.isPaused());
+
+    game.setPaused(true); // paused before the overlay opened
+    route(keyDown(SDL_SCANCODE_F1));
+    route(keyDown(SDL_SCANCODE_ESCAPE));
+    EXPECT_FALSE(showHelp);
+    EXPECT_TRUE(game.isPaused());
+}
+
+TEST_F(InputRouterTest, TheBriefingTakesSpaceAndEscapeEvenUnderTheHelpOverlay)
+{
+    const auto brief = [this] {
+        fade.countdownActive = true;
+        countdown.kind = CountdownKind::ChallengeBriefing;
+        countdown.waitingForSpace = true;
+    };
+    brief();
+    showHelp = true;
+    route(keyDown(SDL_SCANCODE_SPACE));
+    EXPECT_FALSE(countdown.waitingForSpace);
+    EXPECT_TRUE(fade.countdownActive);
+
+    brief();
+    showHelp = false;
+    route(keyDown(SDL_SCANCODE_SPACE, KMOD_NONE, true)); // a held key is no press
+    EXPECT_TRUE(countdown.waitingForSpace);
+    route(keyDown(SDL_SCANCODE_ESCAPE));
+    EXPECT_FALSE(fade.countdownActive);
+    EXPECT_TRUE(exitPopup);
+    EXPECT_EQ(exitSelection, 1);
+    EXPECT_TRUE(game.isPaused());
+}
+
+TEST_F(InputRouterTest, QuitDialogClicksGoToTheMenuOrResume)
+{
+    const ExitDialogLayout layout = computeExitDialogLayout(1200.0f, 1000.0f, 1.0f);
+    const auto centre = [&layout](float x) {
+        return mouseDown(static_cast<int>(x + layout.buttonW / 2),
+                         static_cast<int>(layout.buttonY + layout.buttonH / 2));
+    };
+    struct Row
+    {
+        const char* name;
+        SDL_Event click;
+        bool stillOpen;
+        AppState state;
+        bool paused;
+    };
+    const Row rows[] = {
+        {"inside, off the buttons", mouseDown(static_cast<int>(layout.x + 2), static_cast<int>(layout.y + 2)), true,
+         AppState::Playing, true},
+        {"outside resumes", mouseDown(2, 2), false, AppState::Playing, false},
+        {"NO resumes", centre(layout.noX), false, AppState::Playing, false},
+        {"YES goes to the menu", centre(layout.yesX), false, AppState::Menu, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        manager.setState(AppState::Playing);
+        game.reset(0);
+        game.setPaused(true);
+        exitPopup = true;
+        route(row.click);
+        EXPECT_EQ(exitPopup, row.stillOpen);
+        EXPECT_EQ(manager.getState(), row.state);
+        EXPECT_EQ(game.isPaused(), row.paused);
+    }
+}
+
+TEST_F(InputRouterTest, MenuClicksStartGamesOrOpenScreensAndTheSettingsPopup)
+{
+    manager.setState(AppState::Menu);
+    const MenuLayoutInput layout{1200, 1000, 1200, 1000, 1.0f};
+    const auto rects = computeMenuButtonRects(layout);
+    const auto on = [&rects](MenuAction action) {
+        const SDL_FRect& r = rects[static_cast<std::size_t>(toIndex(action))];
+        return mouseDown(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+    };
+
+    route(on(MenuAction::PLAY));
+    EXPECT_EQ(playTransitions, 1);
+    EXPECT_EQ(game.getMode(), GameMode::Classic);
+
+    route(on(MenuAction::CHALLENGE));
+    EXPECT_EQ(playTransitions, 2);
+    EXPECT_EQ(game.getMode(), GameMode::Challenge);
+    EXPECT_TRUE(skipLevelUp);
+
+    route(on(MenuAction::OPTIONS));
+    route(on(MenuAction::LEVEL));
+    EXPECT_EQ(fadedTo, (std::vector<AppState>{AppState::Options, AppState::LevelSelector}));
+
+    route(mouseDown(1160, 20));
+    EXPECT_TRUE(settingsPopup);
+    route(on(MenuAction::PLAY)); // a press with the pop-up open only closes it
+    EXPECT_FALSE(settingsPopup);
+    EXPECT_EQ(playTransitions, 2);
+
+    route(mouseMotion(-1, 5)); // off the window: nothing
+    EXPECT_EQ(playTransitions, 2);
+}
+
+TEST_F(InputRouterTest, GameOverEventsGoToTheNameEntryUnlessHelpIsShown)
+{
+    manager.setState(AppState::GameOver);
+    route(textInput("a"));
+    EXPECT_EQ(gameOverEvents, 1);
+    showHelp = true;
+    route(textInput("b"));
+    EXPECT_EQ(gameOverEvents, 1);
+}
+
+} // namespace
