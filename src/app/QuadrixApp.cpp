@@ -183,7 +183,7 @@ struct Impl
     StateContext context;
 
     // The player's backend account as the screens show it; outlives the screens.
-    std::unique_ptr<ProfileAccount> account = makeOfflineProfileAccount();
+    std::unique_ptr<ProfileAccount> account = makeSessionProfileAccount();
     std::unique_ptr<LoadingState> loadingState;
     std::unique_ptr<VideoState> videoState;
     std::unique_ptr<MenuState> menuState;

@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include "data/Settings.h"
+#include "online/AuthSession.h"
+#include "online/BackendConfig.h"
 
 namespace {
 
@@ -35,11 +37,25 @@ public:
         settings.save();
     }
 
-    std::optional<AccountIdentity> lookup(const std::string& /*accessToken*/) override { return std::nullopt; }
+    bool confirmToken(const std::string& /*accessToken*/) override { return false; }
+};
 
-    void storeToken(const std::string& /*accessToken*/, const AccountIdentity& /*who*/) override
+class SessionProfileAccount final : public ProfileAccount
+{
+public:
+    bool onlineAvailable() const override { return BackendConfig::current().isConfigured(); }
+
+    AccountView current() const override
     {
-        // Never reached: lookup confirms nothing.
+        const AuthSession::Account account = AuthSession::instance().account();
+        return AccountView{!account.accessToken.empty(), account.userId, account.email};
+    }
+
+    void startSignIn() override { AuthSession::instance().startSignIn("google"); }
+    void signOut() override { AuthSession::instance().signOut(); }
+    bool confirmToken(const std::string& accessToken) override
+    {
+        return AuthSession::instance().signInWithToken(accessToken, "");
     }
 };
 
@@ -48,4 +64,9 @@ public:
 std::unique_ptr<ProfileAccount> makeOfflineProfileAccount()
 {
     return std::make_unique<OfflineProfileAccount>();
+}
+
+std::unique_ptr<ProfileAccount> makeSessionProfileAccount()
+{
+    return std::make_unique<SessionProfileAccount>();
 }

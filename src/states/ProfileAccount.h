@@ -1,15 +1,7 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
-
-// Who the backend says owns an access token.
-struct AccountIdentity
-{
-    std::string userId;
-    std::string email;
-};
 
 // The stored account as the screens show it.
 struct AccountView
@@ -31,13 +23,17 @@ public:
     virtual AccountView current() const = 0;
     virtual void startSignIn() = 0;
     virtual void signOut() = 0;
-    // Asks the backend whose token this is. Blocking (a network transfer): runs on a worker thread
-    // and must touch no shared state; empty when the backend rejects the token or cannot be reached.
-    virtual std::optional<AccountIdentity> lookup(const std::string& accessToken) = 0;
-    // Stores a confirmed token as the account (refresh token emptied, expiry kept) and saves it.
-    virtual void storeToken(const std::string& accessToken, const AccountIdentity& who) = 0;
+    // Asks the backend whose token this is and, only when it knows the user, stores the token as
+    // the account with the id and e-mail of the answer (no refresh token; the expiry stays).
+    // Blocking (a network transfer): runs on a worker thread. False when the backend rejects the
+    // token or cannot be reached.
+    virtual bool confirmToken(const std::string& accessToken) = 0;
 };
 
 // The account without a backend: shows what "settings.ini" holds, signs nobody in and confirms no
 // token.
 std::unique_ptr<ProfileAccount> makeOfflineProfileAccount();
+
+// The account of the process-wide AuthSession: browser sign-in, sign-out and typed tokens checked
+// with the backend's user lookup. Offline while no backend is configured.
+std::unique_ptr<ProfileAccount> makeSessionProfileAccount();

@@ -1,7 +1,9 @@
 #include "states/ProfileState.h"
 
 #include <chrono>
+#include <exception>
 #include <mutex>
+#include <system_error>
 
 #include "app/NameEntry.h"
 #include "app/StateContext.h"
@@ -187,9 +189,14 @@ void ProfileState::startTokenCheck()
     }
     // A typed token becomes the account only once the backend says whose it is.
     checkedToken_ = tokenBuffer;
-    checkingAccount_ = &account();
-    tokenCheck_ = std::async(std::launch::async,
-                             [account = checkingAccount_, token = checkedToken_] { return account->lookup(token); });
+    ProfileAccount* target = &account();
+    try {
+        tokenCheck_ =
+            std::async(std::launch::async, [target, token = checkedToken_] { return target->confirmToken(token); });
+    } catch (const std::system_error&) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Profile] Cannot start the token check");
+        return;
+    }
     status_ = "Checking the token...";
 }
 
@@ -198,16 +205,17 @@ void ProfileState::finishTokenCheck()
     if (!tokenCheck_.valid() || tokenCheck_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         return;
     }
-    const std::optional<AccountIdentity> who = tokenCheck_.get();
-    if (!who) {
+    bool accepted = false;
+    try {
+        accepted = tokenCheck_.get();
+    } catch (const std::exception&) {
+        // counts as a rejection
+    }
+    if (!accepted) {
         SDL_Log("[Profile] The access token was not accepted");
         status_ = "Token rejected: not signed in";
         return;
     }
-    if (checkingAccount_ != &account()) {
-        return; // the account changed under the check
-    }
-    checkingAccount_->storeToken(checkedToken_, *who);
     if (tokenBuffer == checkedToken_) {
         tokenBuffer.clear();
     }

@@ -2,7 +2,6 @@
 
 #include <future>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "states/ProfileAccount.h"
@@ -51,7 +50,6 @@ private:
 
     std::unique_ptr<ProfileAccount> offline_;
     std::string checkedToken_;
-    ProfileAccount* checkingAccount_ = nullptr;
-    std::future<std::optional<AccountIdentity>> tokenCheck_; // joined on destruction
+    std::future<bool> tokenCheck_; // joined on destruction
     std::string status_;
 };

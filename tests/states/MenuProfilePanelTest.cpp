@@ -21,8 +21,7 @@ public:
         }
     }
     void signOut() override {}
-    std::optional<AccountIdentity> lookup(const std::string&) override { return std::nullopt; }
-    void storeToken(const std::string&, const AccountIdentity&) override {}
+    bool confirmToken(const std::string&) override { return false; }
 };
 
 class MenuProfilePanelTest : public MenuStateTest

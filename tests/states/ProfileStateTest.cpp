@@ -14,13 +14,14 @@ namespace {
 
 using namespace screen_test;
 
-// A backend that knows a fixed set of tokens.
+// A backend that knows a fixed set of tokens. Its lookup runs on the screen's worker thread while
+// the test only waits, so the shared fields need no lock.
 class FakeAccount final : public ProfileAccount
 {
 public:
     struct Shared
     {
-        std::map<std::string, AccountIdentity> known;
+        std::map<std::string, AccountView> known;
         std::atomic<int> lookups{0};
         int signIns = 0;
         int signOuts = 0;
@@ -37,19 +38,16 @@ public:
         ++s.signOuts;
         s.view = AccountView{};
     }
-    std::optional<AccountIdentity> lookup(const std::string& token) override
+    bool confirmToken(const std::string& token) override
     {
         ++s.lookups;
         const auto it = s.known.find(token);
         if (it == s.known.end()) {
-            return std::nullopt;
+            return false;
         }
-        return it->second;
-    }
-    void storeToken(const std::string& token, const AccountIdentity& who) override
-    {
         s.storedToken = token;
-        s.view = AccountView{true, who.userId, who.email};
+        s.view = AccountView{true, it->second.userId, it->second.email};
+        return true;
     }
 
     Shared& s;
@@ -65,7 +63,7 @@ public:
         ctx.playerName = &appName;
         ctx.textFieldFocused = &focused;
         ctx.requestStateChange = [this](AppState s) { fades.push_back(s); };
-        account.known["good.token"] = AccountIdentity{"user-7", "ace@example.org"};
+        account.known["good.token"] = AccountView{true, "user-7", "ace@example.org"};
         ctx.account = &fake;
         manager.setState(AppState::Profile);
         screen.onEnter();
