@@ -133,9 +133,11 @@ TEST_F(ProfileBackendTest, AForgedTokenDoesNot)
 {
     const std::string real = issuedToken("7f1c2a4e-0000-4000-8000-000000000002", "real@example.test");
     ASSERT_FALSE(real.empty());
-    // Same shape, other signature.
+    // Same shape, other signature: a character inside the signature (the last one carries padding
+    // bits that a decoder may ignore).
     std::string forged = real;
-    forged.back() = forged.back() == 'A' ? 'B' : 'A';
+    char& c = forged[forged.size() - 10];
+    c = c == 'A' ? 'Q' : 'A';
     pasteAndStore(forged);
     EXPECT_EQ(screen.signInText(), "Not logged in");
     EXPECT_EQ(screen.statusText(), "Token rejected: not signed in");
