@@ -32,6 +32,8 @@ public:
     // Services the connection without waiting.
     virtual void poll() = 0;
     virtual bool connected() const = 0;
+    // The connection was open and has ended (the peer left, or the attempt to connect failed).
+    virtual bool closed() const { return false; }
     virtual bool sendHandshake(const Handshake& handshake) = 0;
     // The handshake received from the host, cleared on the connection; none yet: empty.
     virtual std::optional<Handshake> takeHandshake() = 0;

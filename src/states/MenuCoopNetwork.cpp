@@ -71,6 +71,14 @@ void MenuState::stepNetwork()
         return;
     }
     pendingSession->poll();
+    if (netRole != NetRoleHost && pendingSession->closed()) {
+        // Nobody answered, or the host left before its handshake: "CONNECTING..." would go on
+        // reporting a connection that no longer exists.
+        status = "JOIN FAILED: connection closed";
+        dropPendingSession();
+        coopStep = CoopStepRole;
+        return;
+    }
     if (!pendingSession->connected()) {
         return;
     }
@@ -96,11 +104,13 @@ void MenuState::stepNetwork()
         status = "CONNECTED";
         handshakeDone = true;
         ctx->netSeed = hs->seed;
+        // The byte comes from the peer; the game has levels 0..19.
+        const int level = hs->startLevel > 19 ? 19 : hs->startLevel;
         if (ctx->startLevel) {
-            *ctx->startLevel = hs->startLevel;
+            *ctx->startLevel = level;
         }
         SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "[NET COOP] CLIENT handshake recv seed=%u level=%u", hs->seed,
-                    static_cast<unsigned>(hs->startLevel));
+                    static_cast<unsigned>(level));
     } else {
         status = "CONNECTED - WAITING FOR HOST...";
     }
@@ -123,6 +133,8 @@ void MenuState::startNetworkGame()
     ctx->netTick = 0;
     ctx->pendingNetInput = 0;
     ctx->netDesync = 0;
+    ctx->netStalled = 0;
+    ctx->netNewGame = 1; // the lockstep starts this game from fresh bookkeeping and move states
 
     const std::uint32_t seed = ctx->netSeed != 0 ? ctx->netSeed : 1;
     const auto level = static_cast<std::uint8_t>(startLevel & 0xFF);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "app/StateContext.h"
@@ -88,7 +89,17 @@ std::string signInLine(const std::string& accessToken, const std::string& email,
     return "Logged in: (unknown)";
 }
 
-MenuState::MenuState(StateContext* context) : State(context), audio_(getAudio()) {}
+MenuState::MenuState(StateContext* context) : State(context), audio_(getAudio())
+{
+    // Network co-op listens and connects on UDP 7777; NEBULOCK_NET_PORT (a hint, so also the
+    // environment variable) moves it, for a LAN that needs another port and for tests.
+    if (const char* hint = SDL_GetHint("NEBULOCK_NET_PORT")) {
+        const long value = std::strtol(hint, nullptr, 10);
+        if (value > 0 && value <= 65535) {
+            port = static_cast<std::uint16_t>(value);
+        }
+    }
+}
 
 MenuState::~MenuState()
 {

@@ -49,6 +49,8 @@ public:
     std::string lastError() const override { return "port in use"; }
     void poll() override { ++s_.polls; }
     bool connected() const override { return s_.polls >= s_.pollsUntilConnected; }
+    bool closed() const override { return closes; }
+    bool closes = false;
     bool sendHandshake(const Handshake& h) override
     {
         s_.calls.push_back("handshake " + std::to_string(h.seed) + " " + std::to_string(h.startLevel));
@@ -338,16 +340,40 @@ TEST_F(CoopPanelTest, FailuresShowTheirLineAndReturnToHostOrJoin)
     }
 }
 
-TEST_F(CoopPanelTest, WithoutANetworkSessionHostAndJoinSayTheyFailed)
+TEST_F(CoopPanelTest, ThisBuildsConnectionListensForAPlayer)
 {
     menu.connectionFactory = makeCoopConnection; // what this build plays with
+    menu.port = 0;                               // a port the system picks
+    menu.bindAddress = "127.0.0.1";              // loopback only
     openPanel();
     menu.coopCard = CoopModeNetwork;
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(menu.status.rfind("HOST FAILED: ", 0), 0u) << menu.status;
+    EXPECT_EQ(menu.status, "WAITING FOR PLAYER...");
+    EXPECT_EQ(menu.coopStep, CoopStepConnecting);
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(menu.pendingSession, nullptr);
+}
+
+TEST_F(CoopPanelTest, AJoinerWhoseConnectionClosesSaysSo)
+{
+    menu.connectionFactory = [this] {
+        auto made = std::make_unique<FakeConnection>(script);
+        made->closes = true;
+        return made;
+    };
+    openPanel();
+    menu.coopCard = CoopModeNetwork;
+    press(SDL_SCANCODE_RETURN);
+    press(SDL_SCANCODE_RIGHT);
+    press(SDL_SCANCODE_RETURN);
+    press(SDL_SCANCODE_RETURN);
+    ASSERT_EQ(menu.coopStep, CoopStepConnecting);
+    step();
+    EXPECT_EQ(menu.status, "JOIN FAILED: connection closed");
     EXPECT_EQ(menu.coopStep, CoopStepRole);
+    EXPECT_EQ(menu.pendingSession, nullptr);
 }
 
 TEST_F(CoopPanelTest, ANameOrBrokenAddressIsRefusedOnScreen)
