@@ -18,6 +18,38 @@ TEST_F(MenuStateTest, ArrowInAboutClosesItAndMovesTheSelection)
     EXPECT_EQ(menu.selectedButton, 8);
 }
 
+TEST_F(MenuStateTest, AboutPanelKeys)
+{
+    struct Row
+    {
+        const char* name;
+        SDL_Scancode key;
+        bool closes;
+        int selectedAfter; // from button 7
+    };
+    const Row rows[] = {
+        {"ENTER closes", SDL_SCANCODE_RETURN, true, 7},
+        {"ESC closes", SDL_SCANCODE_ESCAPE, true, 7},
+        {"SPACE closes", SDL_SCANCODE_SPACE, true, 7},
+        {"keypad ENTER closes", SDL_SCANCODE_KP_ENTER, true, 7},
+        {"LEFT closes and moves the main row", SDL_SCANCODE_LEFT, true, 6},
+        {"UP too", SDL_SCANCODE_UP, true, 6},
+        {"DOWN too", SDL_SCANCODE_DOWN, true, 8},
+        {"any other key is consumed", SDL_SCANCODE_A, false, 7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        menu.aboutPanel = MenuPanel(360.0);
+        menu.openAboutPanel(false);
+        settle();
+        menu.selectedButton = 7;
+        press(row.key);
+        EXPECT_EQ(menu.aboutPanel.direction == -1, row.closes);
+        EXPECT_EQ(menu.selectedButton, row.selectedAfter);
+        EXPECT_FALSE(exitPopup);
+    }
+}
+
 TEST_F(MenuStateTest, MouseOpenersCloseTheOtherPanels)
 {
     menu.openExitPanel();

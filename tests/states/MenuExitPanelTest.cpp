@@ -18,4 +18,49 @@ TEST_F(MenuStateTest, ExitPanelYesQuitsAndNoCloses)
     EXPECT_EQ(quits, 1);
 }
 
+TEST_F(MenuStateTest, ExitPanelKeys)
+{
+    struct Row
+    {
+        const char* name;
+        int selection;
+        double scroll;
+        SDL_Scancode key;
+        int selectionAfter;
+        double scrollAfter;
+        bool closes;
+        int quits;
+    };
+    const Row rows[] = {
+        {"LEFT selects YES", 1, 0, SDL_SCANCODE_LEFT, 0, 0, false, 0},
+        {"RIGHT selects NO", 0, 0, SDL_SCANCODE_RIGHT, 1, 0, false, 0},
+        {"DOWN scrolls the text by 40", 1, 0, SDL_SCANCODE_DOWN, 1, 40, false, 0},
+        {"PAGE DOWN too, without an upper bound", 1, 400, SDL_SCANCODE_PAGEDOWN, 1, 440, false, 0},
+        {"UP scrolls back", 1, 60, SDL_SCANCODE_UP, 1, 20, false, 0},
+        {"PAGE UP not below 0", 1, 20, SDL_SCANCODE_PAGEUP, 1, 0, false, 0},
+        {"ENTER on NO closes", 1, 0, SDL_SCANCODE_RETURN, 1, 0, true, 0},
+        {"SPACE on YES quits", 0, 0, SDL_SCANCODE_SPACE, 0, 0, false, 1},
+        {"keypad ENTER on YES quits", 0, 0, SDL_SCANCODE_KP_ENTER, 0, 0, false, 1},
+        {"ESC closes without quitting, even on YES", 0, 0, SDL_SCANCODE_ESCAPE, 0, 0, true, 0},
+        {"any other key is consumed", 1, 0, SDL_SCANCODE_A, 1, 0, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        menu.exitPanel = MenuPanel(360.0);
+        menu.openExitPanel();
+        settle();
+        menu.exitSelection = row.selection;
+        menu.exitScroll = row.scroll;
+        menu.selectedButton = 8;
+        quits = 0;
+        press(row.key);
+        EXPECT_EQ(menu.exitSelection, row.selectionAfter);
+        EXPECT_DOUBLE_EQ(menu.exitScroll, row.scrollAfter);
+        EXPECT_EQ(menu.exitPanel.direction == -1, row.closes);
+        EXPECT_EQ(exitPopup, !row.closes);
+        EXPECT_EQ(quits, row.quits);
+        EXPECT_EQ(menu.selectedButton, 8) << "nothing reaches the main row";
+    }
+}
+
 } // namespace
