@@ -33,13 +33,14 @@ cp "$scores" new.txt
 # Kill at random moments from well before to well after the save, for a few seconds at most.
 runs=0 old=0 new=0
 : > temps-seen.txt
-deadline=$(( $(now_ms) + 5000 ))
+# On a loaded machine each start takes longer: the time bound is generous, the run count decides.
+deadline=$(( $(now_ms) + 30000 ))
 while (( runs < 40 && $(now_ms) < deadline )); do
     cp old.txt "$scores"
     "$bin" >stdout.log 2>stderr.log &
     pid=$!
     delay=$(( RANDOM % (saved_after + 20) ))
-    sleep "$(printf '0.%03d' "$delay")"
+    sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
     kill -KILL "$pid"; wait "$pid" 2>/dev/null
     runs=$((runs + 1))
     if cmp -s "$scores" old.txt; then old=$((old + 1))
