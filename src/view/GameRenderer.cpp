@@ -94,49 +94,12 @@ std::uint8_t alphaByte(float a)
     return static_cast<std::uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255.0f);
 }
 
-// A piece on the well collides when a block leaves the columns, goes below the floor or meets a
-// filled cell; rows above the well are free.
-bool collides(const Game& game, const Piece& piece)
+// The piece one row lower no longer fits: it rests on the floor or the stack.
+bool resting(const Game& game, const Piece& piece)
 {
-    const std::uint16_t mask = shapeMask(static_cast<int>(piece.kind), piece.rotation);
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (!maskHas(mask, c, r)) {
-                continue;
-            }
-            const int x = piece.x + c;
-            const int y = piece.y + r;
-            if (x < 0 || x >= kCols || y >= kRows) {
-                return true;
-            }
-            if (y >= 0 && game.board[x + y * kCols] != 0) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// Whether some block of the piece has no free cell straight below it.
-bool pieceResting(const Game& game, const Piece& piece)
-{
-    const std::uint16_t mask = shapeMask(static_cast<int>(piece.kind), piece.rotation);
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (!maskHas(mask, c, r)) {
-                continue;
-            }
-            const int x = piece.x + c;
-            if (x < 0 || x >= kCols) {
-                continue;
-            }
-            const int below = piece.y + r + 1;
-            if (below >= kRows || (below >= 0 && game.board[x + below * kCols] != 0)) {
-                return true;
-            }
-        }
-    }
-    return false;
+    Piece lower = piece;
+    ++lower.y;
+    return game.collides(lower);
 }
 
 // Drawing state carried from frame to frame, shared by every game and mode.
@@ -382,18 +345,13 @@ void drawFallingPiece(renderer::Renderer& draw, SDL_Renderer* sdl, const Game& g
             interval = std::max(interval / 5.0, 5.0);
         }
         const double frac = std::clamp(std::clamp(game.fallAccumulatorMs, 0.0, interval) / interval, 0.0, 1.0);
-        yOffset = pieceResting(game, current) ? 0.0f : std::min(l.cell * static_cast<float>(frac), l.cell);
+        yOffset = resting(game, current) ? 0.0f : std::min(l.cell * static_cast<float>(frac), l.cell);
     }
 
     if (validKind(static_cast<int>(current.kind))) {
         Piece ghost = current;
-        for (;;) {
-            Piece lower = ghost;
-            ++lower.y;
-            if (collides(game, lower)) {
-                break;
-            }
-            ghost = lower;
+        while (!resting(game, ghost)) {
+            ++ghost.y;
         }
         drawPiece(draw, sdl, f.blocksTex, ghost, l.boardX, l.boardY, l.cell, true, 0.0f, 0.0f);
     }
