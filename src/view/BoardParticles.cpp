@@ -7,10 +7,14 @@
 
 #include "game/Game.h"
 #include "graphics/Renderer.h"
+#include "view/DrawPrimitives.h"
 #include "view/GameRenderer.h"
 #include "view/ViewRandom.h"
 
 namespace {
+
+using viewdraw::fill;
+using viewdraw::setBlend;
 
 constexpr SDL_Color kWarm{255, 230, 180, 255};
 constexpr SDL_Color kCool{180, 220, 255, 255};
@@ -18,20 +22,6 @@ constexpr SDL_Color kDustDefault{255, 220, 180, 255};
 constexpr float kTwoPi = 6.28318530718f;
 
 using GameRenderer::uniformRandom;
-
-void setBlend(SDL_Renderer* sdl)
-{
-    if (sdl) {
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    }
-}
-
-void fill(renderer::Renderer& draw, float x, float y, float w, float h, SDL_Color c)
-{
-    const SDL_FRect r{x, y, w, h};
-    draw.setDrawColor(c);
-    draw.fillRect(&r);
-}
 
 Uint8 raise30(Uint8 v)
 {

@@ -7,9 +7,12 @@
 
 #include "graphics/Renderer.h"
 #include "graphics/SDLRendererImpl.h"
+#include "view/DrawPrimitives.h"
 #include "view/Rand15.h"
 
 namespace {
+
+using viewdraw::setBlend;
 
 struct Rgb
 {
@@ -41,13 +44,6 @@ void fill(renderer::Renderer& draw, float x, float y, float w, float h, Rgb c, f
     const SDL_FRect r{x, y, w, h};
     draw.setDrawColor({static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b), alphaOf(alpha)});
     draw.fillRect(&r);
-}
-
-void setBlend(SDL_Renderer* sdl, SDL_BlendMode mode)
-{
-    if (sdl) {
-        SDL_SetRenderDrawBlendMode(sdl, mode);
-    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "view/CoopDividerEffect.h"
 #include "view/CoopLayout.h"
 #include "view/CoopPanels.h"
+#include "view/DrawPrimitives.h"
 #include "view/GameRenderer.h"
 #include "view/LineClearEffect.h"
 #include "view/Starfield3D.h"
@@ -22,23 +23,12 @@
 
 namespace {
 
+using viewdraw::fill;
+using viewdraw::setBlend;
+
 constexpr int kCols = CoopGame::width;
 constexpr int kRows = CoopGame::height;
 constexpr int kCells = CoopGame::cellCount;
-
-void setBlend(SDL_Renderer* sdl, SDL_BlendMode mode)
-{
-    if (sdl) {
-        SDL_SetRenderDrawBlendMode(sdl, mode);
-    }
-}
-
-void fill(renderer::Renderer& draw, float x, float y, float w, float h, SDL_Color c)
-{
-    const SDL_FRect r{x, y, w, h};
-    draw.setDrawColor(c);
-    draw.fillRect(&r);
-}
 
 const CoopPlayer& playerOf(const CoopGame& game, int player)
 {

@@ -16,6 +16,7 @@
 #include "view/BoardLayout.h"
 #include "view/BoardParticles.h"
 #include "view/BurstParticle.h"
+#include "view/DrawPrimitives.h"
 #include "view/LineClearEffect.h"
 #include "view/MissionLogView.h"
 #include "view/SidePanels.h"
@@ -27,6 +28,10 @@
 namespace GameRenderer {
 
 namespace {
+
+using viewdraw::fill;
+using viewdraw::outline;
+using viewdraw::setBlend;
 
 constexpr int kCols = 10;
 constexpr int kRows = 20;
@@ -66,27 +71,6 @@ std::uint16_t shapeMask(int kind, int rotation)
 bool maskHas(std::uint16_t mask, int col, int row)
 {
     return ((mask >> (row * 4 + col)) & 1) != 0;
-}
-
-void setBlend(SDL_Renderer* sdl, SDL_BlendMode mode)
-{
-    if (sdl) {
-        SDL_SetRenderDrawBlendMode(sdl, mode);
-    }
-}
-
-void fill(renderer::Renderer& draw, float x, float y, float w, float h, SDL_Color c)
-{
-    const SDL_FRect r{x, y, w, h};
-    draw.setDrawColor(c);
-    draw.fillRect(&r);
-}
-
-void outline(renderer::Renderer& draw, float x, float y, float w, float h, SDL_Color c)
-{
-    const SDL_FRect r{x, y, w, h};
-    draw.setDrawColor(c);
-    draw.drawRect(&r);
 }
 
 std::uint8_t alphaByte(float a)

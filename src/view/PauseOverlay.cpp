@@ -6,24 +6,14 @@
 
 #include "graphics/Renderer.h"
 #include "graphics/SDLRendererImpl.h"
+#include "view/DrawPrimitives.h"
 #include "view/ExitDialogLayout.h"
 #include "view/TextPainter.h"
 
 namespace {
 
-void fill(renderer::Renderer& draw, float x, float y, float w, float h, SDL_Color c)
-{
-    const SDL_FRect r{x, y, w, h};
-    draw.setDrawColor(c);
-    draw.fillRect(&r);
-}
-
-void outline(renderer::Renderer& draw, float x, float y, float w, float h, SDL_Color c)
-{
-    const SDL_FRect r{x, y, w, h};
-    draw.setDrawColor(c);
-    draw.drawRect(&r);
-}
+using viewdraw::fill;
+using viewdraw::outline;
 
 Uint8 plus(Uint8 v, int d)
 {

@@ -11,30 +11,20 @@
 #include "graphics/Renderer.h"
 #include "graphics/SDLRendererImpl.h"
 #include "view/BoardLayout.h"
+#include "view/DrawPrimitives.h"
 #include "view/GameRenderer.h"
 #include "view/SpawnTransition.h"
 #include "view/TextPainter.h"
 
 namespace {
 
+using viewdraw::fill;
+using viewdraw::setBlend;
+
 constexpr SDL_Color kGold{255, 220, 0, 255};
 constexpr SDL_Color kWhite{255, 255, 255, 255};
 constexpr SDL_Color kPanelFill{12, 18, 32, 205};
 constexpr int kKinds = 7;
-
-void setBlend(SDL_Renderer* sdl)
-{
-    if (sdl) {
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    }
-}
-
-void fill(renderer::Renderer& draw, float x, float y, float w, float h, SDL_Color c)
-{
-    const SDL_FRect r{x, y, w, h};
-    draw.setDrawColor(c);
-    draw.fillRect(&r);
-}
 
 void stretch(renderer::Renderer& draw, SDL_Texture* tex, float x, float y, float w, float h)
 {
