@@ -18,6 +18,22 @@ void expectInvariants(const Game& game, const std::string& op)
     SCOPED_TRACE(op);
     if (!game.gameOver) {
         ASSERT_FALSE(game.collides(game.current)) << "current piece overlaps the stack";
+        // The same without the model's own test, so that a fault in it cannot hide itself.
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                if (!pieceHasBlock(game.current, c, r)) {
+                    continue;
+                }
+                const int x = game.current.x + c;
+                const int y = game.current.y + r;
+                ASSERT_GE(x, 0) << "a block left of the well";
+                ASSERT_LT(x, Game::width) << "a block right of the well";
+                ASSERT_LT(y, Game::height) << "a block below the floor";
+                if (y >= 0) {
+                    ASSERT_EQ(game.board[static_cast<std::size_t>(Game::cellIndex(x, y))], 0) << "a block on the stack";
+                }
+            }
+        }
     }
     ASSERT_FALSE(game.bag.empty());
     ASSERT_EQ(game.next, spawnPiece(static_cast<PieceKind>(game.bag.back())));

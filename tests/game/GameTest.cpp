@@ -89,6 +89,14 @@ const Scenario scenarios[] = {
      Action::RotateCw, 0, 0, 0, 0, 0, "", {PieceKind::T, 0, 3, 17}, false},
     {"move into the wall is refused", 0, 0, {}, -1, {PieceKind::O, 0, -1, 5}, Action::MoveLeft, 0, 0, 0, 0, 0, "",
      {PieceKind::O, 0, -1, 5}, false},
+    {"move up to the right wall", 0, 0, {}, -1, {PieceKind::O, 0, 6, 5}, Action::MoveRight, 0, 0, 0, 0, 0, "",
+     {PieceKind::O, 0, 7, 5}, false},
+    {"move into the right wall is refused", 0, 0, {}, -1, {PieceKind::O, 0, 7, 5}, Action::MoveRight, 0, 0, 0, 0, 0,
+     "", {PieceKind::O, 0, 7, 5}, false},
+    {"vertical I in the last column is refused a step right", 0, 0, {}, -1, {PieceKind::I, 1, 8, 5},
+     Action::MoveRight, 0, 0, 0, 0, 0, "", {PieceKind::I, 1, 8, 5}, false},
+    {"vertical I against the right wall kicks two left", 0, 0, {}, -1, {PieceKind::I, 1, 8, 10}, Action::RotateCw, 0,
+     0, 0, 0, 0, "", {PieceKind::I, 2, 6, 10}, false},
     {"move into a block is refused", 0, 0, {".....#...."}, 6, {PieceKind::O, 0, 2, 5}, Action::MoveRight, 0, 0, 0, 0, 0,
      "", {PieceKind::O, 0, 2, 5}, false},
     {"lock partly above the well scores its row and ends the game", 0, 0, {"###...####", "###.######"}, 0,
@@ -435,6 +443,61 @@ TEST_F(GameFixture, PausedGameIgnoresPlayAndKeepsTime)
     game.setPaused(false);
     EXPECT_DOUBLE_EQ(game.elapsedSeconds(), 3.5);
     EXPECT_EQ(game.pausedCounterTotal, 7000u);
+}
+
+// Kick order by behaviour: the turn in place is blocked, and two later offsets would both fit;
+// the one written first wins.
+TEST_F(GameFixture, TurnTakesTheFirstFittingKickInOrder)
+{
+    struct Row
+    {
+        const char* name;
+        Piece piece;
+        int dir;
+        int firstDx; // the offset that comes first in the list
+        int laterDx; // an offset further down that would fit as well
+    };
+    const Row rows[] = {
+        {"basic piece: one left before one right", {PieceKind::T, 0, 4, 8}, 1, -1, 1},
+        {"basic piece turning back", {PieceKind::L, 2, 4, 8}, -1, -1, 1},
+        {"I: two left before two right", {PieceKind::I, 0, 3, 8}, 1, -2, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Game game(0);
+        game.board.fill(0);
+        const int rotation = (row.piece.rotation + row.dir + 4) % 4;
+        const Piece inPlace{row.piece.kind, rotation, row.piece.x, row.piece.y};
+        const Piece first{row.piece.kind, rotation, row.piece.x + row.firstDx, row.piece.y};
+        const Piece later{row.piece.kind, rotation, row.piece.x + row.laterDx, row.piece.y};
+        // One block under the turned piece only, outside both kicked places.
+        bool placed = false;
+        for (int r = 0; r < 4 && !placed; ++r) {
+            for (int c = 0; c < 4 && !placed; ++c) {
+                if (!pieceHasBlock(inPlace, c, r)) {
+                    continue;
+                }
+                const int x = inPlace.x + c;
+                const int y = inPlace.y + r;
+                const auto covers = [x, y](const Piece& p) {
+                    const int dc = x - p.x;
+                    const int dr = y - p.y;
+                    return pieceHasBlock(p, dc, dr);
+                };
+                if (!covers(first) && !covers(later) && !covers(row.piece)) {
+                    game.board[static_cast<std::size_t>(Game::cellIndex(x, y))] = 1;
+                    placed = true;
+                }
+            }
+        }
+        ASSERT_TRUE(placed);
+        ASSERT_TRUE(game.collides(inPlace));
+        ASSERT_FALSE(game.collides(first));
+        ASSERT_FALSE(game.collides(later));
+        game.current = row.piece;
+        game.rotate(row.dir);
+        EXPECT_EQ(game.current, first);
+    }
 }
 
 // A game of 80 s whose name is typed for 40 s more is still a game of 80 s, whichever way it
