@@ -132,7 +132,7 @@ bool isTempCharacter(char c)
 } // namespace
 
 bool writeFileAtomically(const std::string& requestedPath, std::string_view contents, unsigned permissions,
-                         std::string* error)
+                         std::string* error, FileSyncFunction sync)
 {
     std::string path;
     if (!followLinks(requestedPath, path, error)) {
@@ -166,7 +166,7 @@ bool writeFileAtomically(const std::string& requestedPath, std::string_view cont
         data += written;
         left -= static_cast<std::size_t>(written);
     }
-    if (::fsync(temp.fd()) != 0) {
+    if ((sync ? sync(temp.fd()) : ::fsync(temp.fd())) != 0) {
         return fail(error, "cannot flush", temp.name());
     }
     if (!temp.close()) {

@@ -1,11 +1,13 @@
 #include "data/AtomicFile.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/TempDir.h"
 
@@ -47,6 +49,61 @@ TEST(AtomicFile, LinkedFileIsReplacedAtItsTargetAndTheLinkStays)
         }
         EXPECT_EQ(real, std::vector<std::string>{"scores.txt"}) << "the temporary file sat beside the target";
     }
+}
+
+// What the flush saw: the temporary file's size, and the target's contents at that moment.
+struct SyncSeen
+{
+    int calls = 0;
+    long long size = -1;
+    std::string targetThen;
+    std::string target;
+};
+SyncSeen syncSeen;
+
+int recordingSync(int fd)
+{
+    struct stat info
+    {
+    };
+    ++syncSeen.calls;
+    syncSeen.size = ::fstat(fd, &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+    syncSeen.targetThen = readFile(syncSeen.target);
+    return ::fsync(fd);
+}
+
+int failingSync(int)
+{
+    errno = EIO;
+    return -1;
+}
+
+TEST(AtomicFile, TheNewFileIsFlushedWholeBeforeItReplacesTheOld)
+{
+    TempDir dir;
+    const std::string path = dir.file("highscores.txt");
+    writeFile(path, "old rows\n");
+    syncSeen = SyncSeen{};
+    syncSeen.target = path;
+    ASSERT_TRUE(writeFileAtomically(path, "new rows, longer\n", 0644, nullptr, recordingSync));
+    EXPECT_EQ(syncSeen.calls, 1);
+    EXPECT_EQ(syncSeen.size, 17) << "flushed before everything was written";
+    EXPECT_EQ(syncSeen.targetThen, "old rows\n") << "flushed after the rename";
+    EXPECT_EQ(readFile(path), "new rows, longer\n");
+}
+
+TEST(AtomicFile, AFailedFlushKeepsTheOldFileAndLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("settings.ini");
+    writeFile(path, "[Player]\nName=Old\n");
+    ::chmod(path.c_str(), 0600);
+    std::string error;
+    EXPECT_FALSE(writeFileAtomically(path, "[Player]\nName=New\n", 0600, &error, failingSync));
+    EXPECT_NE(error.find("cannot flush"), std::string::npos) << error;
+    EXPECT_EQ(readFile(path), "[Player]\nName=Old\n");
+    EXPECT_EQ(fileMode(path), 0600u);
+    EXPECT_EQ(dir.listing(), std::vector<std::string>{"settings.ini"});
 }
 
 TEST(AtomicFile, DanglingLinkCreatesItsTargetAndALoopFails)
