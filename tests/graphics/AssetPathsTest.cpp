@@ -114,6 +114,7 @@ TEST_F(AssetPathsTest, ResolveImagePathTriesOtherExtensions)
         {"asked file under the base beats another extension here", {"l/x.png"}, {"l/x.jpg"}, "l/x.jpg", "base:l/x.jpg"},
         {"no extension", {"l/logo.bmp"}, {}, "l/logo", "l/logo.bmp"},
         {"stem ends at the last dot of the whole path", {"assets/img.png"}, {}, "assets/img.d/logo", "assets/img.png"},
+        {"only the last dot starts the extension", {"l/bg.v2.png", "l/bg.png"}, {}, "l/bg.v2.jpg", "l/bg.v2.png"},
         {"nothing exists", {}, {}, "l/none.jpg", "l/none.jpg"},
         {"empty", {}, {}, "", ""},
     };
