@@ -185,4 +185,42 @@ TEST(SpawnTransitionModuleTest, NullGameStartsNothing)
     GameRenderer::spawnTransition().spawnTransitionActive = false;
 }
 
+// A window wider than the canvas letterboxes it: the incoming piece still starts in the NEXT box
+// and lands on its spawn cells of the well as that output lays them out.
+TEST(SpawnTransitionModuleTest, PlacesFollowTheOutputsLetterbox)
+{
+    struct Row
+    {
+        const char* name;
+        float outW;
+        float outH;
+        float scale;
+        float expectedOffX;
+    };
+    const Row rows[] = {
+        {"output equal to the canvas", 1200, 1000, 1.0f, 0},
+        {"wider output", 1600, 1000, 1.0f, 200},
+        {"wider output at scale 0.8", 1600, 800, 0.8f, 400},
+    };
+    Game game(0);
+    game.current = spawnPiece(PieceKind::T);
+    game.next = spawnPiece(PieceKind::I);
+    const BoardLayout canvas = computeBoardLayout(1200, 1000, 1.0f, 1200, 1000);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GameRenderer::startSpawnTransition(&game, 1200, 1000, row.scale, row.outW, row.outH, 0.4f);
+        const SpawnTransition& t = GameRenderer::spawnTransition();
+        const BoardLayout l = computeBoardLayout(1200, 1000, row.scale, row.outW, row.outH);
+        EXPECT_FLOAT_EQ(l.offX, row.expectedOffX);
+        EXPECT_FLOAT_EQ(l.boardX, canvas.boardX + row.expectedOffX);
+        EXPECT_FLOAT_EQ(t.toX, l.boardX + static_cast<float>(game.current.x) * l.cell);
+        EXPECT_FLOAT_EQ(t.toY, l.boardY + static_cast<float>(game.current.y) * l.cell);
+        EXPECT_GE(t.fromX, l.nextX);
+        EXPECT_LE(t.fromX + 4 * t.cell, l.nextX + l.nextW);
+        EXPECT_GE(t.nextFromX, l.nextX);
+        EXPECT_LE(t.nextFromX + 4 * t.cell, l.nextX + l.nextW);
+        GameRenderer::spawnTransition().spawnTransitionActive = false;
+    }
+}
+
 } // namespace
