@@ -119,6 +119,12 @@ void HighscoreList::setOnlineFunctions(FetchFunction fetch, UploadFunction uploa
     upload_ = std::move(upload);
 }
 
+void HighscoreList::setTaskStarter(TaskStarter starter)
+{
+    std::lock_guard lock(mutex);
+    startTask_ = std::move(starter);
+}
+
 bool HighscoreList::isKnownGameType(std::string_view type)
 {
     return type == "classic" || type == "cooperate" || type == "challenge" || type == "versus";
@@ -297,26 +303,35 @@ void HighscoreList::addScore(int score, int lines, int level, double timeSec, co
                          sanitizeName(name),
                          isKnownGameType(gameType) ? gameType : std::string("classic")};
     UploadFunction upload;
+    TaskStarter startTask;
     {
         std::lock_guard lock(mutex);
         entries.push_back(entry);
         sortAndCutLocked();
         saveLocked();
         upload = upload_;
+        startTask = startTask_;
     }
     if (!upload) {
         return;
     }
+    auto job = [upload = std::move(upload), entry = std::move(entry)] {
+        try {
+            upload(entry);
+        } catch (const std::exception& e) {
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Score upload failed: %s", e.what());
+        } catch (...) {
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Score upload failed");
+        }
+    };
+    if (startTask) {
+        if (!startTask(std::move(job))) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Cannot start the score upload");
+        }
+        return;
+    }
     try {
-        std::thread([upload = std::move(upload), entry = std::move(entry)] {
-            try {
-                upload(entry);
-            } catch (const std::exception& e) {
-                SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Score upload failed: %s", e.what());
-            } catch (...) {
-                SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Score upload failed");
-            }
-        }).detach();
+        std::thread(std::move(job)).detach();
     } catch (const std::system_error& e) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Cannot start the score upload: %s", e.what());
     }

@@ -24,6 +24,8 @@ class HighscoreList
 public:
     using FetchFunction = std::function<std::vector<HighscoreEntry>()>;
     using UploadFunction = std::function<void(const HighscoreEntry&)>;
+    // Runs a job on a worker thread that its owner joins; false when it could not be started.
+    using TaskStarter = std::function<bool(std::function<void()>)>;
 
     // Longest play time kept, in seconds (about 31 years); longer ones are clamped, so that the
     // time in minutes and seconds always fits an int.
@@ -39,6 +41,8 @@ public:
     static std::string path();
 
     void setOnlineFunctions(FetchFunction fetch, UploadFunction upload);
+    // Where uploads run: with a starter, on its (joinable) threads; without, on a detached thread.
+    void setTaskStarter(TaskStarter starter);
 
     // Start-up fill: the online rows when the fetch returns any (then saved), else the file,
     // else the built-in table (then saved). A file that is there but cannot be read (permissions,
@@ -90,4 +94,5 @@ private:
     bool saveRefused_ = false;
     FetchFunction fetch_;
     UploadFunction upload_;
+    TaskStarter startTask_;
 };

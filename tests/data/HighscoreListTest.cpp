@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -386,6 +387,25 @@ TEST_F(HighscoreListTest, ReplaceAllSortsCutsAndSaves)
     list.replaceAll({});
     EXPECT_TRUE(entriesOf(list).empty());
     EXPECT_EQ(readFile(path), "");
+}
+
+TEST_F(HighscoreListTest, UploadRunsOnTheGivenTaskStarter)
+{
+    std::vector<std::function<void()>> jobs;
+    list.setTaskStarter([&jobs](std::function<void()> job) {
+        jobs.push_back(std::move(job));
+        return true;
+    });
+    list.addScore(1234, 5, 1, 30.0, "Kim", "challenge");
+    ASSERT_EQ(jobs.size(), 1u) << "handed over, not detached";
+    {
+        std::lock_guard lock(uploads->mutex);
+        EXPECT_TRUE(uploads->uploads.empty());
+    }
+    jobs[0]();
+    std::lock_guard lock(uploads->mutex);
+    ASSERT_EQ(uploads->uploads.size(), 1u);
+    EXPECT_EQ(uploads->uploads[0].name, "Kim");
 }
 
 TEST_F(HighscoreListTest, ReplaceTypesKeepsTheRowsOfOtherTypes)
