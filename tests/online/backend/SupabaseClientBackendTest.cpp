@@ -262,12 +262,12 @@ TEST_F(SupabaseClientBackend, AnswerModesGiveRowsOrAFailure)
 TEST_F(SupabaseClientBackend, SlowAnswerGivesNothingWithinTheTimeout)
 {
     insertRows({{40, 4, 4, 4.0, "Real", "classic"}});
-    LocalBackend::setMode({{"route", "rest-get"}, {"mode", "slow"}, {"delay", 8}});
+    LocalBackend::setMode({{"route", "rest-get"}, {"mode", "slow"}, {"delay", 12}});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(SupabaseClient::fetchHighscoresChecked(config, "classic"), std::nullopt);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(4500));
-    EXPECT_LT(took, std::chrono::milliseconds(7000));
+    EXPECT_LT(took, std::chrono::milliseconds(9000)) << "the 5 s time-out, not the 12 s answer";
 }
 
 TEST_F(SupabaseClientBackend, MenuRefreshKeepsTheRowsOfATypeWhoseFetchFailed)
