@@ -1,8 +1,13 @@
 #include "app/GameOverPanel.h"
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include "app/CanvasLayout.h"
 #include "app/CountdownOverlay.h"
 #include "app/StateFade.h"
 #include "graphics/Font.h"
@@ -74,6 +79,72 @@ TEST(GameOverPanel, CaretBlinksEveryHalfSecond)
     for (const auto& row : rows) {
         EXPECT_EQ(gameOverCaretOn(row.ticks), row.on) << row.ticks;
     }
+}
+
+// The caret follows the typed name at every window size: the gap between the name's ink and the
+// caret's grows with the render scale and nothing else.
+TEST(GameOverPanelCaret, SitsRightAfterTheNameAtEveryScale)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(TTF_Init(), 0);
+    struct Row
+    {
+        const char* name;
+        int w;
+        int h;
+    };
+    const Row rows[] = {
+        {"canvas size", 1200, 1000},      {"1280 x 1024", 1280, 1024},   {"1536 x 1200", 1536, 1200},
+        {"wide 1600 x 1000", 1600, 1000}, {"small 960 x 800", 960, 800},
+    };
+    float canvasGap = -1.0f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Font font;
+        font.init(graphics_test::kDejaVuSans, 22);
+        graphics_test::SoftwareTarget target(row.w, row.h);
+        target.clear(0, 0, 0);
+        const CanvasLayout l = computeCanvasLayout(row.w, row.h);
+        SDL_RenderSetScale(target.get(), l.scale, l.scale);
+        GameOverPanelModel model;
+        model.entryActive = true;
+        model.name = "pp";
+        model.caretOn = true;
+        drawGameOverPanel(target.get(), &font, l.originX, l.originY, model);
+        const auto px = target.pixels();
+        // Columns with white ink inside the input box (canvas rows 525..565).
+        const int y0 = static_cast<int>((l.originY + 527.0f) * l.scale);
+        const int y1 = static_cast<int>((l.originY + 563.0f) * l.scale);
+        std::vector<bool> ink(static_cast<std::size_t>(row.w), false);
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < row.w; ++x) {
+                const Uint32 p = px[static_cast<std::size_t>(y * row.w + x)];
+                if ((p >> 24) > 180 && ((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) > 180) {
+                    ink[static_cast<std::size_t>(x)] = true;
+                }
+            }
+        }
+        // The runs of inked columns: two letters, then the caret.
+        std::vector<std::pair<int, int>> runs;
+        for (int x = 0; x < row.w; ++x) {
+            if (ink[static_cast<std::size_t>(x)] && (x == 0 || !ink[static_cast<std::size_t>(x - 1)])) {
+                runs.emplace_back(x, x);
+            }
+            if (ink[static_cast<std::size_t>(x)]) {
+                runs.back().second = x;
+            }
+        }
+        ASSERT_GE(runs.size(), 2u);
+        const float gap = static_cast<float>(runs.back().first - runs[runs.size() - 2].second) / l.scale;
+        if (canvasGap < 0) {
+            canvasGap = gap;
+        }
+        EXPECT_NEAR(gap, canvasGap, 3.0f);
+        EXPECT_LT(gap, 12.0f);
+        font.close();
+    }
+    TTF_Quit();
+    SDL_Quit();
 }
 
 TEST_F(OverlayPixels, TitleIsGoldForAHighScoreAndRedOtherwise)
