@@ -45,6 +45,7 @@
 #include "graphics/AssetLoaderRef.h"
 #include "graphics/AssetPaths.h"
 #include "graphics/Font.h"
+#include "graphics/ImageFile.h"
 #include "graphics/SdlHandles.h"
 #include "graphics/TextCache.h"
 #include "graphics/TextureCache.h"
@@ -86,6 +87,7 @@ struct Impl
     void run();
     // One iteration of the main loop.
     void frame();
+    bool holdWindowToLimit();
     void shutdown();
 
     // Seams for tests: the frame clock and the held-key source.
@@ -126,6 +128,7 @@ struct Impl
     std::atomic<bool> highscoresLoaded{false};
     std::jthread scoreLoaderThread; // after the table: it is joined before the table goes
 
+    TextureLimit windowLimit;
     bool paceFrames = false; // the renderer cannot wait for vertical sync
 
     // Texture slots: owned by the texture cache, never destroyed through these pointers.
@@ -340,6 +343,13 @@ int Impl::startPlatform()
     textCache = std::make_unique<TextCache>(renderer.get());
     pixelFont.setTextCache(textCache.get());
     font.setTextCache(textCache.get());
+
+    // A window past the renderer's largest texture crashes GL rasterisers (32767 x 32767 did);
+    // a window manager honours this bound, and frame() holds to it where none does.
+    windowLimit = textureLimitOf(renderer.get());
+    SDL_SetWindowMaximumSize(window.get(), windowLimit.maxWidth, windowLimit.maxHeight);
+    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Window size limited to %d x %d", windowLimit.maxWidth,
+                windowLimit.maxHeight);
 
     // SDL2 starts text input with the video subsystem; the screens start it when they need it.
     SDL_StopTextInput();
@@ -618,6 +628,32 @@ void Impl::publishHighscoresWhenLoaded()
     }
 }
 
+// Without a window manager to enforce the maximum size, a resize from outside arrives with the
+// events: ask for the size back. True while the window is still beyond the limit.
+bool Impl::holdWindowToLimit()
+{
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window.get(), &w, &h);
+    if (w <= windowLimit.maxWidth && h <= windowLimit.maxHeight) {
+        return false;
+    }
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Window resized to %d x %d; limiting it to %d x %d", w, h,
+                windowLimit.maxWidth, windowLimit.maxHeight);
+    w = std::min(w, windowLimit.maxWidth);
+    h = std::min(h, windowLimit.maxHeight);
+    if ((SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0) {
+        // A full-screen window ignores size requests; leaving full screen gives it its windowed
+        // size back (within the maximum).
+        SDL_SetWindowFullscreen(window.get(), 0);
+        fullscreen = false;
+    }
+    SDL_SetWindowSize(window.get(), w, h);
+    scale = computeCanvasScale(w, h);
+    viewport = SDL_Rect{0, 0, w, h};
+    return true;
+}
+
 void Impl::frame()
 {
     if (!context.highScores && highscoresLoaded.load()) {
@@ -631,6 +667,7 @@ void Impl::frame()
     viewport = SDL_Rect{0, 0, w, h};
 
     input->pollEvents(viewport, scale);
+    const bool windowTooLarge = holdWindowToLimit();
     refreshState();
 
     const std::uint64_t now = performanceCounter();
@@ -678,6 +715,15 @@ void Impl::frame()
 
     publishTextureSlots(slots, context);
     advanceStateFade(stateFade, countdown, dt, fadeHost);
+    // A resize from outside can land while the frame is computed: look once more just before
+    // drawing, which keeps the driver from seeing the oversized window in all but a narrow gap.
+    SDL_PumpEvents();
+    if (windowTooLarge || holdWindowToLimit()) {
+        // The renderer still sees the oversized window until the resize back arrives: nothing is
+        // drawn until then (drawing at 32767 x 32767 crashes GL rasterisers).
+        SDL_Delay(16);
+        return;
+    }
     drawPass->draw(currentState, viewport, scale);
 }
 
