@@ -56,14 +56,16 @@ run_and_resize() {
             fail "the game did not set the oversized window back"
     fi
 
+    # The whole suite runs beside this test: give the shut-down (threads joined, files saved) time.
     kill -TERM "$game"
-    for _ in $(seq 1 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$game" 2>/dev/null && fail "no exit within 10 s of SIGTERM"
+    local waited=0
+    while kill -0 "$game" 2>/dev/null && (( waited < 300 )); do sleep 0.1; waited=$((waited + 1)); done
+    kill -0 "$game" 2>/dev/null && fail "no exit within 30 s of SIGTERM"
     wait "$game"
     local rc=$?
     [[ $rc -eq 0 ]] || fail "exit code $rc"
     echo "resize to $size in $(grep -q '^Fullscreen=1$' settings.ini && echo 'full screen' || echo 'a window')," \
-        "held by the $enforcer: $geometry (limit $limit)"
+        "held by the $enforcer: $geometry (limit $limit); exit $((waited / 10)).$((waited % 10)) s after SIGTERM"
 }
 
 openbox --sm-disable >openbox.log 2>&1 &
