@@ -57,8 +57,8 @@ for side in host join; do
     (cd "$side" && exec "$bin" >stdout.log 2>stderr.log) &
     pids+=($!)
     wait_for "$side" '^setState end Menu$' 300 || fail "$side: menu not reached in 30 s"
-    # The newest game window is this side's.
-    wid[$side]=$(xdotool search --sync --name 'Nebulock' | tail -n1)
+    # This side's window is the game window that is not the host's.
+    wid[$side]=$(xdotool search --sync --name 'Nebulock' | grep -vx "${wid[host]:-none}" | head -n1)
     [[ -n ${wid[$side]} ]] || fail "$side: no game window"
 done
 [[ ${wid[host]} != "${wid[join]}" ]] || fail "both sides found the same window"
@@ -92,7 +92,7 @@ sleep 4
 import -window "${wid[host]}" "$artifacts/net_host.png" 2>/dev/null || true
 import -window "${wid[join]}" "$artifacts/net_join.png" 2>/dev/null || true
 
-hashes() { sed -n 's/.*\[NET\] sendHash(tick=\([0-9]*\) hash=\([0-9]*\)).*/\1 \2/p' "$1/stderr.log" | sort -n; }
+hashes() { sed -n 's/.*\[NET\] sendHash(tick=\([0-9]*\) hash=\([0-9]*\)).*/\1 \2/p' "$1/stderr.log" | sort -k1,1; }
 common=$(join <(hashes host) <(hashes join) | wc -l)
 [[ $common -ge 3 ]] || fail "only $common hash ticks reached by both"
 differ=$(join <(hashes host) <(hashes join) | awk '$2 != $3' | wc -l)
