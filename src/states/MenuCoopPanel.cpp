@@ -283,14 +283,16 @@ void MenuState::drawCoopPanel(SDL_Renderer* renderer, float offsetX, float table
         return static_cast<float>(h);
     };
 
+    float imageBottom = 0.0f;
     if (coopInfoTex) {
         const SDL_FRect r = coopInfoImageRect(l, tableTop, coopInfoW, coopInfoH);
+        imageBottom = r.y + r.h;
         SDL_SetTextureAlphaMod(coopInfoTex.get(), alphaByte(a * 200.0f));
         SDL_RenderCopyF(renderer, coopInfoTex.get(), nullptr, &r);
         SDL_SetTextureAlphaMod(coopInfoTex.get(), 255);
         if (coopStep == CoopStepCards) {
-            // How to play, over the image.
-            float y = r.y + 18.0f;
+            // How to play, under the cards and the image, where the hidden score table would be.
+            float y = std::max(l.cardTop + 60.0f, r.y + r.h) + 24.0f;
             y += centred("* HOW TO PLAY \xE2\x80\x93 COOPERATE MODE *", y, 0.95f, {220, 240, 255, alphaByte(a * 230)}) +
                  10.0f;
             for (const char* line :
@@ -326,7 +328,8 @@ void MenuState::drawCoopPanel(SDL_Renderer* renderer, float offsetX, float table
         return;
     }
     const bool host = netRole == NetRoleHost;
-    float y = l.hostCentre.y + 30.0f + 18.0f;
+    // Below the buttons and clear of the image.
+    float y = std::max(l.hostCentre.y + 30.0f, imageBottom) + 18.0f;
     char line[128];
     const SDL_Color plain{200, 220, 235, alphaByte(a * 230)};
     std::snprintf(line, sizeof line, "PORT %u", static_cast<unsigned>(port));

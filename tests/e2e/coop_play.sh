@@ -97,6 +97,7 @@ sleep 0.8
 # --- COOPERATE -> COMPUTER -------------------------------------------------------------------
 key Left Left Return # COOPERATE opens the panel on the LOCAL CO-OP card
 sleep 0.8
+shot coop_panel
 key Right Return # COMPUTER
 wait_until 30 "'setState end Playing'" has_trace "setState end Playing"
 sleep 2.5 # fade and countdown
@@ -134,7 +135,14 @@ sleep 1.5
 # --- COOPERATE -> LOCAL CO-OP ----------------------------------------------------------------
 key Return # the selection stayed on COOPERATE; the panel opens on the last card, COMPUTER
 sleep 0.8
-key Left Return # LOCAL CO-OP
+key Right Return # the NET card: HOST GAME or JOIN GAME
+sleep 0.3
+key Return # typing the bind address
+sleep 0.4
+shot coop_host
+key Escape Escape # back to the cards, still on the NET card
+sleep 0.3
+key Right Return # round to LOCAL CO-OP
 wait_until 30 "'setState end Playing' #2" has_trace "setState end Playing" 2
 sleep 2.5
 for _ in 1 2 3; do
