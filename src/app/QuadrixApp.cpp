@@ -31,6 +31,7 @@
 #include "app/ManagerSoundSink.h"
 #include "app/MissionLog.h"
 #include "app/NameEntry.h"
+#include "app/OnlineConnection.h"
 #include "app/PlayerControls.h"
 #include "app/SdlModelServices.h"
 #include "app/StateContext.h"
@@ -109,6 +110,9 @@ struct Impl
     NameEntry nameEntry;
     bool pausedByHelp = false;
     bool textFieldFocused = false; // a screen's text field has the keyboard
+
+    // libcurl's global state and the online threads: created before any thread, gone after all.
+    OnlineConnection online;
 
     // Started in this order, so they stop in reverse by themselves.
     std::unique_ptr<SdlLibrary> sdl;
@@ -363,9 +367,12 @@ int Impl::startPlatform()
     return 0;
 }
 
-// Where the account session loads from the settings and the online score client gives the table
-// its fetch and upload (HighscoreList::setOnlineFunctions); the online subsystem is not built yet.
-void Impl::connectOnline() {}
+// The account session loads from the settings (refreshing its token when due) and the score table
+// gets its online fetch and upload; without a backend both stay offline.
+void Impl::connectOnline()
+{
+    online.connect(highscores);
+}
 
 void Impl::fillContext()
 {
@@ -398,6 +405,7 @@ void Impl::fillContext()
     context.playerName = &nameEntry.playerName;
     context.textFieldFocused = &textFieldFocused;
     context.account = account.get();
+    context.refreshOnlineScores = [this] { online.refreshMenuTable(context.highScores); };
     context.coopVsComputer = &coopVsComputer;
     context.fullscreen = &fullscreen;
     context.fadeFromBlackActive = &fadeFromBlack.active;
@@ -996,6 +1004,9 @@ void Impl::shutdown()
     if (music.menuTrackThread.joinable()) {
         music.menuTrackThread.join();
     }
+    // Uploads, the menu's refresh, the token refresh and the sign-in listener, each bounded by its
+    // time-outs.
+    online.shutdown();
     if (IAudioSystem* audio = getAudio()) {
         audio->shutdown();
     }

@@ -88,6 +88,8 @@ struct StateContext : NetCoopFields
     std::function<void()> requestQuit;
     std::function<void()> startPlayTransition;
     std::function<void(AppState)> requestStateChange;
+    // Refreshes the score table from the online one on a worker thread that the shell joins.
+    std::function<void()> refreshOnlineScores;
 
     bool* fadeFromBlackActive = nullptr;
     float* fadeFromBlackAlpha = nullptr;

@@ -115,6 +115,14 @@ void MenuState::onEnter()
     if (ctx && ctx->exitPopupSelection) {
         *ctx->exitPopupSelection = 1;
     }
+    fetchOnlineHighscores();
+}
+
+void MenuState::fetchOnlineHighscores()
+{
+    if (ctx && ctx->refreshOnlineScores) {
+        ctx->refreshOnlineScores();
+    }
 }
 
 void MenuState::onExit()

@@ -76,6 +76,9 @@ public:
     void openAboutPanel(bool ignored);
     void openExitPanel();
     void startPlay();
+    // Refreshes the score table from the online one (every entry into the menu); the shell runs
+    // it on a worker thread that it joins at shut-down.
+    void fetchOnlineHighscores();
 
     // Where the OPTIONS panel's MUSIC row mutes and a mouse start of a co-op game restarts the
     // menu music; the process-wide audio system unless a test sets another.

@@ -246,6 +246,18 @@ TEST_F(MenuStateTest, EnterAndExitResetTheExitPopup)
     EXPECT_FALSE(exitPopup);
 }
 
+TEST_F(MenuStateTest, EveryEntryRefreshesTheOnlineTable)
+{
+    int refreshes = 0;
+    ctx.refreshOnlineScores = [&refreshes] { ++refreshes; };
+    menu.onEnter();
+    menu.onExit();
+    menu.onEnter();
+    EXPECT_EQ(refreshes, 2);
+    ctx.refreshOnlineScores = nullptr;
+    menu.onEnter(); // no shell behind it: nothing to start
+}
+
 TEST(MenuScoreTable, FocusPicksTheGameType)
 {
     EXPECT_STREQ(scoreTableType(0), "classic");
