@@ -1020,6 +1020,9 @@ void Impl::shutdown()
     if (menuState) {
         menuState->releaseTextures();
     }
+    if (playingState) {
+        playingState->releaseTextures();
+    }
     pixelFont.close();
     font.close();
     ttf.reset();

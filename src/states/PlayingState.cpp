@@ -98,11 +98,16 @@ void PlayingState::onEnter()
     GameRenderer::spawnTransition().spawnTransitionActive = false;
 }
 
-void PlayingState::onExit()
+void PlayingState::releaseTextures()
 {
     blurTexture.reset();
     blurWidth = 0;
     blurHeight = 0;
+}
+
+void PlayingState::onExit()
+{
+    releaseTextures();
     ctx->netSession.reset();
     ctx->netCoopActive = 0;
     ctx->netStalled = 0;

@@ -14,6 +14,8 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // The pause look's texture goes before the renderer, also when the game quits in Playing.
+    void releaseTextures();
     void handleEvent(const SDL_Event& event) override;
     void update(double elapsedMs) override;
     void render(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport) override;
