@@ -51,6 +51,9 @@ public:
     // messages that fell out of it.
     void setCurrentTick(std::uint32_t tick);
 
+    // Takes the bytes of one received packet (poll calls it for each; the fuzz target directly).
+    void handlePacket(const std::uint8_t* data, std::size_t size);
+
     NetState getState() const { return state; }
     std::string getLastError() const { return lastError; }
     // The local UDP port (the one chosen by the system when hosting on port 0); 0 without a host.
@@ -79,7 +82,6 @@ public:
 private:
     bool ensureENet();
     void fail(const char* error);
-    void handlePacket(const std::uint8_t* data, std::size_t size);
     bool sendBytes(const std::uint8_t* data, std::size_t size);
     void lingerForDisconnect();
     void logStats();
