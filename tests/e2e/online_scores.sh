@@ -40,11 +40,8 @@ cleanup() {
 trap cleanup EXIT
 
 # A row that exists only online.
-code=$(curl -s -o /dev/null -w '%{http_code}' -X POST "$NEBULOCK_BACKEND_URL/rest/v1/highscores" \
-    -H "apikey: $NEBULOCK_BACKEND_API_KEY" -H "Authorization: Bearer $NEBULOCK_BACKEND_API_KEY" \
-    -H "Content-Type: application/json" \
-    -d '{"score":424242,"lines":99,"level":9,"time_sec":600,"name":"OnlineAce","game_type":"classic"}')
-[[ $code == 201 ]] || fail "seeding the online table answered $code"
+db "INSERT INTO highscores (score, lines, level, time_sec, name, game_type)
+    VALUES (424242, 99, 9, 600, 'OnlineAce', 'classic')" || fail "seeding the online table"
 
 # Fonts beside the binary, else from the source tree, else DejaVu (only the pictures need them).
 if [[ ! -s $(dirname "$bin")/assets/fonts/Orbitron.ttf ]]; then

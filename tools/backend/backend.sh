@@ -78,7 +78,8 @@ elif [[ -f "$key_file" ]]; then
     key=$(cat "$key_file")
 else
     # a publishable key of the service's shape: a fixed prefix and 31 URL-safe characters
-    key=sb_publishable_$(head -c 64 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 31)
+    key=sb_publishable_$("$python" -c 'import secrets, string
+print("".join(secrets.choice(string.ascii_letters + string.digits) for _ in range(31)))')
     (umask 077 && echo "$key" >"$key_file")
 fi
 
