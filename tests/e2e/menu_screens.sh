@@ -49,12 +49,13 @@ trace_count() { grep -c -x -F "$1" "$trace" 2>/dev/null; }
 has_trace() { local n; n=$(trace_count "$1"); ((${n:-0} >= ${2:-1})); }
 menu_frames() { local n; n=$(trace_count "MenuState::render entry"); echo "${n:-0}"; }
 menu_settled() { (($(menu_frames) >= $2 + $1 && $(now_ms) >= $4 + $3)); }
-# Lets the menu's panels finish sliding: 30 more menu frames and a second.
+# Lets the menu's panels finish sliding (at most 400 ms of game time, a frame counting at most
+# 100 ms): 15 more menu frames and 0.8 s.
 settle_menu() {
     local frames since
     frames=$(menu_frames)
     since=$(now_ms)
-    wait_until 60 "menu frames after $1" menu_settled 30 "$frames" 1000 "$since"
+    wait_until 60 "menu frames after $1" menu_settled 15 "$frames" 800 "$since"
 }
 has_line() { grep -q -x -F "$1" settings.ini 2>/dev/null; }
 # Waits for the n-th "setState end STATE" line, then for the fade into it to finish.
