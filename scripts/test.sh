@@ -31,8 +31,9 @@ ctest --preset asan -j "$jobs"
 
 # Worker threads under ThreadSanitizer: the audio system's threads (decoder, SDL callback,
 # callers), the score table and settings locks, a network session shutting down on one thread
-# while its peer is serviced on another, and the online threads (refresh, sign-in listener).
-TSAN_TESTS=(media data net online online_backend)
+# while its peer is serviced on another, the online threads (refresh, sign-in listener) and the
+# profile screen's typed-token check.
+TSAN_TESTS=(media data net online online_backend states states_backend)
 echo "== build (tsan: ${TSAN_TESTS[*]})"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target "${TSAN_TESTS[@]/%/_tests}"
