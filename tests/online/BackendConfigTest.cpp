@@ -14,7 +14,9 @@ namespace {
 class BackendConfigTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
+    void SetUp() override { clearEnvironment(); }
+    void TearDown() override { clearEnvironment(); }
+    static void clearEnvironment()
     {
         for (const char* name : {"NEBULOCK_BACKEND_URL", "NEBULOCK_BACKEND_API_KEY", "NEBULOCK_SIGNIN_PAGE"}) {
             ::unsetenv(name);
