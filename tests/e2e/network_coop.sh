@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Two game windows on one virtual X display play network co-op over loopback: the first hosts
 # from the CO-OP panel (bind 127.0.0.1), the second joins 127.0.0.1. Both must reach Playing and
-# send the same state hash at every hash tick they both reach; then the joiner quits and the
-# host must show "NET DISCONNECTED" and go back to the menu. Screenshots of both windows go to
-# build/e2e-artifacts/net_host.png and net_join.png.
+# send the same state hash at every hash tick they both reach, also across a pause of the joiner
+# alone; then the joiner quits and the host must show "NET DISCONNECTED" and go back to the menu.
+# Screenshots of both windows go to build/e2e-artifacts/net_host.png and net_join.png, the
+# stalled host to net_stalled.png.
 set -u
 bin=$1
 artifacts=${NEBULOCK_BUILD_DIR:-$PWD}/e2e-artifacts
@@ -91,6 +92,21 @@ keys "${wid[join]}" Up Left space
 sleep 4
 import -window "${wid[host]}" "$artifacts/net_host.png" 2>/dev/null || true
 import -window "${wid[join]}" "$artifacts/net_join.png" 2>/dev/null || true
+
+# The quit dialog on the joiner pauses it alone: the host waits ("NET: STALLED") and both go on
+# in step once it closes.
+stalls() { grep -c "\[NET COOP\]\[HOST\] STALL $1" host/stderr.log; }
+began=$(stalls begin)
+ended=$(stalls end)
+keys "${wid[join]}" Escape
+for _ in $(seq 1 30); do (($(stalls begin) > began)) && break; sleep 0.1; done
+(($(stalls begin) > began)) || fail "host: no stall while the joiner's dialog is open"
+sleep 0.5
+import -window "${wid[host]}" "$artifacts/net_stalled.png" 2>/dev/null || true
+keys "${wid[join]}" Escape
+for _ in $(seq 1 30); do (($(stalls end) > ended)) && break; sleep 0.1; done
+(($(stalls end) > ended)) || fail "host: the stall did not end with the dialog"
+sleep 2.5
 
 hashes() { sed -n 's/.*\[NET\] sendHash(tick=\([0-9]*\) hash=\([0-9]*\)).*/\1 \2/p' "$1/stderr.log" | sort -k1,1; }
 common=$(join <(hashes host) <(hashes join) | wc -l)
