@@ -1,7 +1,265 @@
 #include "states/VideoState.h"
 
-bool VideoState::begin(SDL_Renderer* /*renderer*/, const std::string& path)
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <system_error>
+#include <utility>
+
+#include "app/AppState.h"
+#include "app/StateContext.h"
+#include "app/StateManager.h"
+#include "media/AudioDecoder.h"
+#include "media/IAudioSystem.h"
+#include "media/VideoPlayer.h"
+
+namespace {
+
+// Fade progress limited to 0..1; the phases end when it reaches 1 as a float.
+float fadeProgress(double elapsedMs, double durationMs)
 {
-    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "[VideoState] No video decoder for %s", path.c_str());
-    return false;
+    return static_cast<float>(std::clamp(elapsedMs / durationMs, 0.0, 1.0));
+}
+
+// What the shell set before drawing this screen, put back afterwards: the viewport is read and
+// written at scale 1, because SDL2 keeps it multiplied by the scale in force when it is set.
+class RenderStateGuard
+{
+public:
+    explicit RenderStateGuard(SDL_Renderer* renderer) : r(renderer)
+    {
+        SDL_RenderGetScale(r, &scaleX, &scaleY);
+        SDL_RenderSetScale(r, 1.0f, 1.0f);
+        SDL_RenderGetViewport(r, &viewport);
+        SDL_GetRenderDrawBlendMode(r, &blend);
+        SDL_GetRenderDrawColor(r, &red, &green, &blue, &alpha);
+    }
+    ~RenderStateGuard()
+    {
+        SDL_SetRenderDrawColor(r, red, green, blue, alpha);
+        SDL_SetRenderDrawBlendMode(r, blend);
+        SDL_RenderSetScale(r, 1.0f, 1.0f);
+        SDL_RenderSetViewport(r, &viewport);
+        SDL_RenderSetScale(r, scaleX, scaleY);
+    }
+    RenderStateGuard(const RenderStateGuard&) = delete;
+    RenderStateGuard& operator=(const RenderStateGuard&) = delete;
+
+private:
+    SDL_Renderer* r;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    SDL_Rect viewport{};
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint8 red = 0, green = 0, blue = 0, alpha = 255;
+};
+
+} // namespace
+
+VideoState::VideoState(StateContext* context) : State(context), soundTrackDecoder(&VideoState::decodeAudioTrack) {}
+
+VideoState::~VideoState() = default;
+
+bool VideoState::begin(SDL_Renderer* renderer, const std::string& path)
+{
+    videoPath = path;
+    if (!player) {
+        player = std::make_unique<VideoPlayer>();
+    }
+    if (!player->open(renderer, path)) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[VideoState] Failed to open intro video: %s", path.c_str());
+        return false;
+    }
+    if (!player->hasFrame()) {
+        player->rewind();
+        // The first picture shows under the fade-in.
+        if (!player->decodeNextFrame()) {
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[VideoState] Failed to decode first frame: %s", path.c_str());
+        }
+    }
+    return true;
+}
+
+void VideoState::onEnter()
+{
+    // A previous sound track thread still writes the audio fields: join it before clearing them.
+    audioThread.reset();
+    phase = Phase::FadeIn;
+    phaseElapsedMs = 0.0;
+    overlayAlpha = 1.0f;
+    audioReady.store(false);
+    audioFailed.store(false);
+    audioStarted = false;
+    audioPcm.clear();
+    audioSampleRate = 44100;
+    audioChannels = 2;
+    try {
+        // The path by value: begin may store another one while this thread still runs.
+        audioThread = std::make_unique<std::jthread>([this, path = videoPath] { audioThreadMain(path); });
+    } catch (const std::system_error& e) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[VideoState] No sound track thread: %s", e.what());
+        audioFailed.store(true);
+        audioReady.store(true);
+    }
+}
+
+void VideoState::audioThreadMain(const std::string& path)
+{
+    std::vector<int16_t> pcm;
+    int rate = 44100;
+    int channels = 2;
+    bool ok = false;
+    try {
+        ok = soundTrackDecoder && soundTrackDecoder(path, pcm, rate, channels);
+    } catch (const std::exception&) {
+        ok = false; // out of memory: the picture plays without sound
+    }
+    if (ok) {
+        audioSampleRate = rate;
+        audioChannels = channels;
+        audioPcm = std::move(pcm);
+    } else {
+        audioFailed.store(true, std::memory_order_release);
+    }
+    // Everything above is written before the main thread may look (acquire in startAudioIfReady).
+    audioReady.store(true, std::memory_order_release);
+}
+
+void VideoState::onExit()
+{
+    // The decoding does not look at the stop request: leaving waits for it to end.
+    audioThread.reset();
+    player.reset();
+}
+
+void VideoState::handleEvent(const SDL_Event& /*event*/)
+{
+    // No key skips the intro.
+}
+
+void VideoState::startAudioIfReady()
+{
+    if (audioStarted || !audioReady.load(std::memory_order_acquire) || audioFailed.load(std::memory_order_acquire) ||
+        audioPcm.empty()) {
+        return;
+    }
+    IAudioSystem* output = audioOutput != nullptr ? audioOutput : getAudio();
+    if (output != nullptr) {
+        output->playSound(audioPcm, static_cast<uint8_t>(std::clamp(audioChannels, 1, 255)), audioSampleRate, 1.0f);
+    }
+    audioStarted = true;
+}
+
+void VideoState::advancePlayback(double elapsedMs)
+{
+    VideoPlayer& p = *player;
+    if (p.isFinished() || !p.playing) {
+        return;
+    }
+    p.frameAccumulatorMs += elapsedMs;
+    // Late frames are caught up at most a few per update, never skipped; the rest waits.
+    int decoded = 0;
+    while (p.frameAccumulatorMs >= p.getFrameIntervalMs() && decoded < kMaxFramesPerUpdate) {
+        p.frameAccumulatorMs -= p.getFrameIntervalMs();
+        ++decoded;
+        if (!p.decodeNextFrame()) {
+            break;
+        }
+    }
+}
+
+void VideoState::finishIntro()
+{
+    if (ctx != nullptr && ctx->fadeFromBlackAlpha != nullptr && ctx->fadeFromBlackActive != nullptr) {
+        *ctx->fadeFromBlackAlpha = 1.0f;
+        *ctx->fadeFromBlackActive = true;
+    }
+    phase = Phase::Done;
+    // Runs onExit, which releases the player: nothing of it is touched after this.
+    if (ctx != nullptr && ctx->stateManager != nullptr) {
+        ctx->stateManager->setState(AppState::Menu);
+    }
+}
+
+void VideoState::update(double elapsedMs)
+{
+    switch (phase) {
+    case Phase::FadeIn: {
+        phaseElapsedMs += elapsedMs;
+        const float t = fadeProgress(phaseElapsedMs, kFadeInMs);
+        overlayAlpha = 1.0f - t;
+        if (t >= 1.0f) {
+            phase = Phase::Playing;
+            phaseElapsedMs = 0.0;
+            if (player) {
+                player->playing = true;
+            }
+            startAudioIfReady();
+        }
+        break;
+    }
+    case Phase::Playing:
+        startAudioIfReady();
+        if (player && player->isOpen()) {
+            advancePlayback(elapsedMs);
+        }
+        // Without an open player there is nothing to wait for.
+        if (!player || !player->isOpen() || player->isFinished()) {
+            phase = Phase::FadeOut;
+            phaseElapsedMs = 0.0;
+            overlayAlpha = 0.0f;
+        }
+        break;
+    case Phase::FadeOut: {
+        phaseElapsedMs += elapsedMs;
+        const float t = fadeProgress(phaseElapsedMs, kFadeOutMs);
+        overlayAlpha = t;
+        if (t >= 1.0f) {
+            finishIntro();
+        }
+        break;
+    }
+    case Phase::Done:
+        break;
+    }
+}
+
+void VideoState::render(SDL_Renderer* renderer, float /*scale*/, const SDL_Rect& /*viewport*/)
+{
+    if (renderer == nullptr) {
+        return;
+    }
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    const RenderStateGuard restore(renderer);
+    // The picture and the fades cover the whole window, not the canvas.
+    SDL_RenderSetViewport(renderer, nullptr);
+    const SDL_FRect whole{0.0f, 0.0f, static_cast<float>(outW), static_cast<float>(outH)};
+
+    SDL_Texture* texture = player && player->hasFrame() ? player->getTexture() : nullptr;
+    if (texture != nullptr && player->getWidth() > 0 && player->getHeight() > 0 && outW > 0 && outH > 0) {
+        SDL_RenderCopyF(renderer, texture, nullptr, &whole); // stretched: the aspect ratio is not kept
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderFillRectF(renderer, &whole);
+    }
+    if (overlayAlpha > 0.0f) {
+        const long alpha = std::clamp(std::lroundf(overlayAlpha * 255.0f), 0L, 255L);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, static_cast<Uint8>(alpha));
+        SDL_RenderFillRectF(renderer, &whole);
+    }
+}
+
+bool VideoState::decodeAudioTrack(const std::string& path, std::vector<int16_t>& pcm, int& sampleRate, int& channels)
+{
+    // The platform decoder always gives stereo at 44,100 Hz.
+    if (!decodeAudioFile(path, pcm)) {
+        return false;
+    }
+    sampleRate = kDecoderSampleRate;
+    channels = kDecoderChannels;
+    return true;
 }
