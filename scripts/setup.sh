@@ -10,7 +10,7 @@ APT_PACKAGES=(
     libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg
     libcurl4-openssl-dev libenet-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth x11-apps imagemagick fonts-dejavu-core xdotool openbox
+    xvfb xauth x11-apps imagemagick fonts-dejavu-core xdotool openbox valgrind
     clang libclang-rt-14-dev
     libpng-dev libjpeg-dev espeak-ng
     nodejs npm python3

@@ -28,6 +28,8 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 echo "== tests (asan + ubsan)"
 ctest --preset asan -j "$jobs"
+echo "== end to end (asan + ubsan): the intro, on the normal build's assets"
+ctest --preset asan-intro
 
 # Worker threads under ThreadSanitizer: the audio system's threads (decoder, SDL callback,
 # callers), the score table and settings locks, a network session shutting down on one thread

@@ -990,6 +990,10 @@ void Impl::shutdown()
 
     // The level background owns its two textures; they go before the renderer.
     levelBackground->reset();
+    // So does the intro's texture, also when the window closes during the intro.
+    if (videoState) {
+        videoState->onExit();
+    }
 
     // Texture slots point into the cache that owns them.
     slots.clear();
