@@ -43,6 +43,10 @@ for t in "${TSAN_TESTS[@]}"; do
     echo "== tests (tsan, $t)"
     ctest --preset tsan -j "$jobs" -R "^$t\\."
 done
+# The intro screen's sound track thread.
+echo "== tests (tsan, intro screen)"
+cmake --build --preset tsan -j "$jobs" --target states_tests
+ctest --preset tsan -j "$jobs" -R '^states\.VideoState'
 
 # The parsers of outside input under libFuzzer (clang), for a bounded time each.
 echo "== fuzz (libFuzzer + asan)"
