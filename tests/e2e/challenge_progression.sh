@@ -52,8 +52,17 @@ sleep 2.5 # the countdown "3", "2", "1", "START"
 
 # A few pieces on the board, so that the dissolve has blocks to dissolve.
 for _ in 1 2 3; do xdotool key space; sleep 0.6; done
-xdotool key F10
-wait_for stderr.log 'Debug: level 1 cleared by key' 30 || fail "F10 did not clear the level"
+# F10 is taken only while the level runs (not during the countdown): on a loaded machine the
+# countdown may still be on, so press again until the level is cleared.
+clear_level() { # level [space: also press SPACE first, for a briefing that may still wait]
+    for _ in $(seq 1 40); do
+        [[ ${2:-} == space ]] && { xdotool key space; sleep 0.3; }
+        xdotool key F10
+        wait_for stderr.log "Debug: level $1 cleared by key" 5 && return 0
+    done
+    return 1
+}
+clear_level 1 || fail "F10 did not clear the level"
 sleep 0.4 # within the 900 ms or longer dissolve
 shot dissolve.png
 sleep 2.5 # past the longest transition: level 2's briefing waits for SPACE
@@ -63,8 +72,7 @@ grep -q 'setState start Playing' nebulock_trace.log && fail "the game left Playi
 # SPACE on level 2's briefing, its countdown, and the level that is now running is level 2.
 xdotool key space
 sleep 2.5
-xdotool key F10
-wait_for stderr.log 'Debug: level 2 cleared by key' 30 || fail "the next level is not level 2"
+clear_level 2 space || fail "the next level is not level 2"
 if [[ -n ${NEBULOCK_BUILD_DIR:-} ]]; then
     mkdir -p "$artifacts" && cp dissolve.png "$artifacts/challenge_dissolve.png" && cp briefing.png "$artifacts/challenge_briefing.png"
 fi
