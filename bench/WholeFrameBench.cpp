@@ -1,6 +1,6 @@
 // Whole frames as the game draws them, with the generated assets of this build: a play frame
 // (level background, well, falling piece, side panels with their texts, a running line-clear
-// effect) and a menu frame (the warp, the title image and the score table). On the software
+// effect) and a menu frame (the warp, the title image's visible parts and the score table). On the software
 // renderer and, under Xvfb, on the default (GL) renderer of a hidden window, presented every
 // frame. The time is the main thread's; "madeTextures" counts the texts rendered anew per frame
 // (zero in steady play: they come from the text cache).
@@ -21,6 +21,7 @@
 #include "graphics/Font.h"
 #include "graphics/SdlHandles.h"
 #include "graphics/TextCache.h"
+#include "graphics/VisibleRegions.h"
 #include "states/MenuState.h"
 #include "view/GameRenderer.h"
 #include "view/LevelBackground.h"
@@ -212,6 +213,7 @@ void menuFrame(benchmark::State& state, bool gl)
         SpaceWarp warp;
         warp.resize(1200, 1000);
         const SDL_Rect viewport{0, 0, 1200, 1000};
+        const VisibleRegions mainScreenParts = VisibleRegions::of(r, mainScreen.get());
         std::uint64_t frames = 0;
         std::uint64_t steadyMisses = 0;
         for (auto _ : state) {
@@ -226,7 +228,7 @@ void menuFrame(benchmark::State& state, bool gl)
             menu.render(r, 1.0f, viewport);
             if (mainScreen) {
                 const SDL_FRect dst{0, 0, 1200, 1000};
-                SDL_RenderCopyF(r, mainScreen.get(), nullptr, &dst);
+                mainScreenParts.draw(r, dst);
             }
             menu.renderMainButtons(r, 1.0f, viewport);
             if (target->present) {

@@ -140,7 +140,10 @@ void DrawPass::drawMenuImage(const SDL_Rect& viewport, float scale)
     const float h = static_cast<float>(viewport.h);
     const float w = h / static_cast<float>(ih) * static_cast<float>(iw);
     const SDL_FRect dst{(static_cast<float>(viewport.w) - w) / 2.0f, 0.0f, w, h};
-    SDL_RenderCopyF(r, image, nullptr, &dst);
+    if (menuImageParts_.texture() != image) {
+        menuImageParts_ = VisibleRegions::of(r, image);
+    }
+    menuImageParts_.draw(r, dst);
     SDL_RenderSetViewport(r, &viewport);
     SDL_RenderSetScale(r, scale, scale);
 }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "app/AppState.h"
+#include "graphics/VisibleRegions.h"
 
 class AssetLoaderRef;
 class Font;
@@ -80,4 +81,5 @@ private:
 
     DrawTargets t_;
     double lastPresentMs_ = 0.0;
+    VisibleRegions menuImageParts_; // of the menu's frame image, found on its first frame
 };

@@ -1,0 +1,176 @@
+#include "graphics/VisibleRegions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include <SDL.h>
+
+#include "graphics/SdlHandles.h"
+
+namespace {
+
+bool anyAlpha(const std::vector<unsigned char>& alpha, int width, int x0, int y0, int x1, int y1)
+{
+    for (int y = y0; y < y1; ++y) {
+        const unsigned char* row = alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        if (std::any_of(row + x0, row + x1, [](unsigned char a) { return a != 0; })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The texture's alpha, read back through a target texture it is copied into unblended; empty when
+// the renderer cannot. Viewport, scale and target are kept.
+std::vector<unsigned char> readAlpha(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height)
+{
+    std::vector<unsigned char> alpha;
+    if (!SDL_RenderTargetSupported(renderer)) {
+        return alpha;
+    }
+    TexturePtr copy(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+    if (!copy) {
+        return alpha;
+    }
+    SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer);
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint8 mod = 255;
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_GetTextureAlphaMod(texture, &mod);
+
+    std::vector<Uint32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    bool ok = SDL_SetRenderTarget(renderer, copy.get()) == 0;
+    if (ok) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(texture, 255);
+        ok = SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 &&
+             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+        SDL_SetTextureBlendMode(texture, blend);
+        SDL_SetTextureAlphaMod(texture, mod);
+    }
+    SDL_SetRenderTarget(renderer, previousTarget);
+    SDL_RenderSetViewport(renderer, &viewport);
+    SDL_RenderSetScale(renderer, scaleX, scaleY);
+    if (ok) {
+        alpha.resize(pixels.size());
+        std::transform(pixels.begin(), pixels.end(), alpha.begin(),
+                       [](Uint32 p) { return static_cast<unsigned char>(p >> 24); });
+    }
+    return alpha;
+}
+
+bool isSoftware(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+bool whole(float v)
+{
+    return std::floor(v) == v;
+}
+
+} // namespace
+
+VisibleRegions VisibleRegions::fromAlpha(const std::vector<unsigned char>& alpha, int width, int height)
+{
+    VisibleRegions regions;
+    if (width <= 0 || height <= 0 ||
+        alpha.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        return regions;
+    }
+    regions.width_ = width;
+    regions.height_ = height;
+    regions.known_ = true;
+    const int columns = (width + kTile - 1) / kTile;
+    const int rows = (height + kTile - 1) / kTile;
+    // Spans of visible tiles per tile row; a span equal to one in the row above extends its rectangle.
+    std::map<std::pair<int, int>, std::size_t> open;
+    for (int row = 0; row < rows; ++row) {
+        const int y0 = row * kTile;
+        const int y1 = std::min(y0 + kTile, height);
+        std::map<std::pair<int, int>, std::size_t> next;
+        int column = 0;
+        while (column < columns) {
+            const auto visible = [&](int c) {
+                return anyAlpha(alpha, width, std::max(c * kTile - kMargin, 0), std::max(y0 - kMargin, 0),
+                                std::min((c + 1) * kTile + kMargin, width), std::min(y1 + kMargin, height));
+            };
+            if (!visible(column)) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < columns && visible(column)) {
+                ++column;
+            }
+            const std::pair<int, int> span{first, column};
+            const auto above = open.find(span);
+            if (above != open.end()) {
+                regions.rects_[above->second].h = y1 - regions.rects_[above->second].y;
+                next[span] = above->second;
+            } else {
+                const int x0 = first * kTile;
+                regions.rects_.push_back(SDL_Rect{x0, y0, std::min(column * kTile, width) - x0, y1 - y0});
+                next[span] = regions.rects_.size() - 1;
+            }
+        }
+        open = std::move(next);
+    }
+    return regions;
+}
+
+VisibleRegions VisibleRegions::of(SDL_Renderer* renderer, SDL_Texture* texture)
+{
+    int width = 0;
+    int height = 0;
+    VisibleRegions regions;
+    if (renderer && texture && SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) == 0) {
+        regions = fromAlpha(readAlpha(renderer, texture, width, height), width, height);
+    }
+    regions.texture_ = texture; // drawn whole when its parts are not known
+    return regions;
+}
+
+void VisibleRegions::draw(SDL_Renderer* renderer, const SDL_FRect& dst) const
+{
+    if (!renderer || !texture_) {
+        return;
+    }
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(texture_, &blend);
+    // Only where a transparent texel leaves the target as it is.
+    bool parts = known_ && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD);
+    if (parts && isSoftware(renderer)) {
+        float scaleX = 1.0f;
+        float scaleY = 1.0f;
+        SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+        parts = scaleX == 1.0f && scaleY == 1.0f && dst.w == static_cast<float>(width_) &&
+                dst.h == static_cast<float>(height_) && whole(dst.x) && whole(dst.y);
+    }
+    if (!parts) {
+        SDL_RenderCopyF(renderer, texture_, nullptr, &dst);
+        return;
+    }
+    const float kx = dst.w / static_cast<float>(width_);
+    const float ky = dst.h / static_cast<float>(height_);
+    for (const SDL_Rect& r : rects_) {
+        // Edges from the same expression on both sides of a seam, so neighbours meet exactly.
+        const float x0 = dst.x + static_cast<float>(r.x) * kx;
+        const float y0 = dst.y + static_cast<float>(r.y) * ky;
+        const float x1 = dst.x + static_cast<float>(r.x + r.w) * kx;
+        const float y1 = dst.y + static_cast<float>(r.y + r.h) * ky;
+        const SDL_FRect part{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderCopyF(renderer, texture_, &r, &part);
+    }
+}
