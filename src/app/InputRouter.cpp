@@ -15,6 +15,7 @@
 #include "media/SoundEffectManager.h"
 #include "states/MenuButtonGrid.h"
 #include "states/MenuState.h"
+#include "states/ProfileAccount.h"
 #include "view/ExitDialogLayout.h"
 #include "view/SpaceWarp.h"
 
@@ -273,6 +274,17 @@ void InputRouter::handleMenuMouse(const SDL_Event& event, const SDL_Rect& viewpo
     }
     if (x >= 1140 && x <= 1190 && y >= 10 && y <= 40) {
         *t_.showSettingsPopup = true;
+    }
+    // The sign-in box overlaps the settings box: a press in both does both.
+    if (x >= 1080 && x <= 1230 && y >= 10 && y <= 36 && t_.account) {
+        if (t_.account->current().signedIn) {
+            t_.account->signOut();
+            if (t_.playerName) {
+                *t_.playerName = Settings::instance().getPlayerName();
+            }
+        } else {
+            t_.account->startSignIn();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <SDL.h>
 
@@ -8,6 +9,7 @@
 
 class Game;
 class MenuState;
+class ProfileAccount;
 class SpaceWarp;
 class StateManager;
 struct Countdown;
@@ -39,6 +41,8 @@ struct InputTargets
     MenuState* menuState = nullptr;
     Game* game = nullptr;
     SDL_Window* window = nullptr;
+    ProfileAccount* account = nullptr; // the menu's sign-in box; may be null
+    std::string* playerName = nullptr;
 
     std::function<void()> startPlayTransition;
     std::function<void(AppState)> requestStateChange; // with a fade

@@ -926,6 +926,8 @@ void Impl::createUnits()
     in.menuState = menuState.get();
     in.game = game.get();
     in.window = window.get();
+    in.account = account.get();
+    in.playerName = &nameEntry.playerName;
     in.startPlayTransition = [this] { context.startPlayTransition(); };
     in.requestStateChange = [this](AppState state) { context.requestStateChange(state); };
     in.switchState = [this](AppState state) { switchState(state); };

@@ -8,14 +8,34 @@
 #include "app/StateContext.h"
 #include "app/StateFade.h"
 #include "app/StateManager.h"
+#include "data/Settings.h"
 #include "game/Game.h"
 #include "states/MenuButtonGrid.h"
 #include "states/MenuState.h"
+#include "states/ProfileAccount.h"
 #include "support/SdlEvents.h"
 #include "view/ExitDialogLayout.h"
 #include "view/SpaceWarp.h"
 
 namespace {
+
+// Records what the menu's sign-in box asks of the account.
+class FakeAccount final : public ProfileAccount
+{
+public:
+    bool signedIn = false;
+    int signIns = 0;
+    int signOuts = 0;
+    bool onlineAvailable() const override { return true; }
+    AccountView current() const override { return {signedIn, signedIn ? "id" : "", ""}; }
+    void startSignIn() override { ++signIns; }
+    void signOut() override
+    {
+        ++signOuts;
+        signedIn = false;
+    }
+    bool confirmToken(const std::string&) override { return false; }
+};
 
 // The router over real shell objects; the state machine records what reaches the screens.
 class InputRouterTest : public ::testing::Test
@@ -47,6 +67,8 @@ protected:
         t.spaceWarp = &warp;
         t.menuState = &menu;
         t.game = &game;
+        t.account = &account;
+        t.playerName = &playerName;
         t.startPlayTransition = [this] { ++playTransitions; };
         t.requestStateChange = [this](AppState state) { fadedTo.push_back(state); };
         t.switchState = [this](AppState state) { manager.setState(state); };
@@ -57,6 +79,8 @@ protected:
     void route(const SDL_Event& e) { router->route(e, viewport, 1.0f); }
 
     StateManager manager{AppState::Playing};
+    FakeAccount account;
+    std::string playerName = "Typed";
     Game game;
     StateContext menuContext;
     MenuState menu{&menuContext};
@@ -239,6 +263,42 @@ TEST_F(InputRouterTest, MenuClicksStartGamesOrOpenScreensAndTheSettingsPopup)
 
     route(mouseMotion(-1, 5)); // off the window: nothing
     EXPECT_EQ(playTransitions, 2);
+}
+
+TEST_F(InputRouterTest, TheSignInBoxSignsInOrOutAndOverlapsTheSettingsBox)
+{
+    manager.setState(AppState::Menu);
+    struct Row
+    {
+        const char* name;
+        int x;
+        int y;
+        bool signedIn;
+        bool settings;
+        int signIns;
+        int signOuts;
+    };
+    const Row rows[] = {
+        {"both boxes at (1160, 20)", 1160, 20, false, true, 1, 0},
+        {"sign-in box only", 1100, 20, false, false, 1, 0},
+        {"signed in: signs out", 1195, 30, true, false, 0, 1},
+        {"settings box only, below the sign-in box", 1160, 38, false, true, 0, 0},
+        {"outside both", 1070, 20, false, false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        account = FakeAccount{};
+        account.signedIn = row.signedIn;
+        settingsPopup = false;
+        playerName = "Typed";
+        route(mouseDown(row.x, row.y));
+        EXPECT_EQ(settingsPopup, row.settings);
+        EXPECT_EQ(account.signIns, row.signIns);
+        EXPECT_EQ(account.signOuts, row.signOuts);
+        if (row.signOuts > 0) {
+            EXPECT_EQ(playerName, Settings::instance().getPlayerName()) << "the name goes back to the stored one";
+        }
+    }
 }
 
 TEST_F(InputRouterTest, GameOverEventsGoToTheNameEntryUnlessHelpIsShown)
