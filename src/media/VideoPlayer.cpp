@@ -14,6 +14,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "data/RegularFile.h"
+
 namespace {
 
 // The scaler's vector code stores whole registers and runs up to 32 bytes past the last pixel of
@@ -62,6 +64,11 @@ bool VideoPlayer::open(SDL_Renderer* renderer, const std::string& filePath)
     close();
     path = filePath;
     av_log_set_level(AV_LOG_QUIET);
+    // FFmpeg's file protocol would block on a FIFO and read a device such as /dev/zero forever.
+    if (isNonRegularFile(path)) {
+        std::fprintf(stderr, "VideoPlayer: failed to open %s\n", path.c_str());
+        return false;
+    }
 
     AVDictionary* options = nullptr;
     // Local files only, also for anything the container refers to.

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <SDL_image.h>
+#include <SDL.h>
 
 #include "app/StateContext.h"
 #include "graphics/AssetPaths.h"
 #include "graphics/Font.h"
+#include "graphics/ImageFile.h"
 #include "states/MenuPanelSupport.h"
 #include "states/MenuState.h"
 
@@ -73,7 +74,7 @@ void MenuState::loadAboutLogo(SDL_Renderer* renderer)
     if (path.empty()) {
         return;
     }
-    SurfacePtr surface(IMG_Load(path.c_str()));
+    SurfacePtr surface = loadImageSurface(path, textureLimitOf(renderer));
     if (!surface) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "MenuState: ABOUT logo IMG_Load failed (%s): %s", path.c_str(),
                     SDL_GetError());

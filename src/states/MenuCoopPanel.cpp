@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include <SDL_image.h>
+#include <SDL.h>
 
 #include "app/StateContext.h"
 #include "app/StateManager.h"
@@ -13,6 +13,7 @@
 #include "game/Game.h"
 #include "graphics/AssetPaths.h"
 #include "graphics/Font.h"
+#include "graphics/ImageFile.h"
 #include "media/IAudioSystem.h"
 #include "states/CoopAddressField.h"
 #include "states/CoopPanelLayout.h"
@@ -254,7 +255,7 @@ void MenuState::drawCoopPanel(SDL_Renderer* renderer, float offsetX, float table
 
     if (!coopInfoTex) {
         const std::string path = resolveImagePath(kInfoImage);
-        SurfacePtr image(path.empty() ? nullptr : IMG_Load(path.c_str()));
+        SurfacePtr image = path.empty() ? nullptr : loadImageSurface(path, textureLimitOf(renderer));
         if (!image) {
             // Tried again on the next frame.
             SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "MenuState: failed to load %s: %s",

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "media/MediaTestFiles.h"
 
@@ -267,6 +270,20 @@ TEST(VideoPlayerTest, ReopeningAfterAFailurePlaysTheNewFile)
     GetCapturedStderr();
     ASSERT_TRUE(player.open(nullptr, "red.mp4"));
     EXPECT_EQ(decodeAll(player), 4);
+}
+
+// A FIFO in place of the intro video would block FFmpeg's open for good: it fails at once.
+TEST(VideoPlayerTest, FifoInPlaceOfTheVideoFailsWithoutBlocking)
+{
+    std::string folder = (std::filesystem::current_path() / "video.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string fifo = folder + "/intro.mp4";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::alarm(20); // a blocked open ends the test program instead of hanging it
+    VideoPlayer player;
+    EXPECT_FALSE(player.open(nullptr, fifo));
+    ::alarm(0);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
