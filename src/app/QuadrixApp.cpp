@@ -723,10 +723,7 @@ void Impl::frame()
 
     publishTextureSlots(slots, context);
     advanceStateFade(stateFade, countdown, dt, fadeHost);
-    // A resize from outside can land while the frame is computed: look once more just before
-    // drawing, which keeps the driver from seeing the oversized window in all but a narrow gap.
-    SDL_PumpEvents();
-    if (windowTooLarge || holdWindowToLimit()) {
+    if (windowTooLarge) {
         // The renderer still sees the oversized window until the resize back arrives: nothing is
         // drawn until then (drawing at 32767 x 32767 crashes GL rasterisers).
         SDL_Delay(16);
