@@ -22,6 +22,8 @@ for _ in $(seq 1 100); do [[ -s display.txt ]] && break; sleep 0.1; done
 [[ -s display.txt ]] || fail "Xvfb did not start"
 export DISPLAY=:$(head -n1 display.txt)
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+# Frames of 16384 x 16384 are slow; a few rasteriser threads are enough to show they survive.
+export LP_NUM_THREADS=2
 
 # One run: the menu, a resize to $1 x $1 from outside, the window within the limit afterwards (set
 # back by the game itself when $2 is "game"), a clean exit.
