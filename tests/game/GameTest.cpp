@@ -648,3 +648,31 @@ TEST_F(GameFixture, DealsTheSeededSequence)
 }
 
 } // namespace
+
+namespace {
+
+// Gravity by behaviour: at each start level a piece waits exactly its interval of whole frames
+// (at 60.0988 Hz, doubled by the game's speed multiplier of 2) before it falls a row.
+TEST_F(GameFixture, PiecesFallAfterTheirLevelsNumberOfFrames)
+{
+    struct Row
+    {
+        int level;
+        int frames;
+    };
+    const Row rows[] = {{0, 48}, {1, 43}, {8, 8}, {9, 6}, {10, 5}, {13, 4}, {16, 3}, {19, 2}, {28, 2}, {29, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.level);
+        Game game(row.level);
+        game.speedMultiplier = 2.0;
+        game.reset(row.level);
+        const double interval = row.frames * gravityFrameMs * 2.0;
+        const int y = game.current.y;
+        game.update(interval - 0.01);
+        EXPECT_EQ(game.current.y, y) << "not yet";
+        game.update(0.02);
+        EXPECT_EQ(game.current.y, y + 1) << "one row after " << row.frames << " frames";
+    }
+}
+
+} // namespace
