@@ -130,6 +130,9 @@ void playFrame(benchmark::State& state, bool gl)
     }
     SDL_Renderer* r = target->renderer.get();
     auto cache = std::make_unique<TextCache>(r);
+    // The level pictures are found under assets/ in the working directory, as in the game.
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(kAssets).parent_path());
     {
         Fonts fonts(cache.get());
         TexturePtr blocks = loadTexture(r, "images/blocks90px_003.png");
@@ -182,6 +185,7 @@ void playFrame(benchmark::State& state, bool gl)
             frames > 60 ? static_cast<double>(steadyMisses) / static_cast<double>(frames - 60) : 0.0;
     }
     cache.reset();
+    std::filesystem::current_path(previous);
 }
 
 void menuFrame(benchmark::State& state, bool gl)
@@ -269,5 +273,9 @@ BENCHMARK(BM_PlayFrameSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFrameGL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuFrameSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuFrameGL)->Unit(benchmark::kMillisecond);
+// The same GL frames with the CPU time of the whole process (the GL rasteriser's threads too):
+// times 60 frames a second, this is the cores the game uses.
+BENCHMARK(BM_PlayFrameGL)->Name("BM_PlayFrameGL/process")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrameGL)->Name("BM_MenuFrameGL/process")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

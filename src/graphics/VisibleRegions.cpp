@@ -22,16 +22,19 @@ bool anyAlpha(const std::vector<unsigned char>& alpha, int width, int x0, int y0
     return false;
 }
 
-// The texture's alpha, read back through a target texture it is copied into unblended; empty when
-// the renderer cannot. Viewport, scale and target are kept.
+// The texture's alpha, read back band by band through a small target texture it is copied into
+// unblended (a whole-size copy would leave its memory with the driver); empty when the renderer
+// cannot. Viewport, scale and target are kept.
 std::vector<unsigned char> readAlpha(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height)
 {
+    constexpr int kBand = 64;
     std::vector<unsigned char> alpha;
     if (!SDL_RenderTargetSupported(renderer)) {
         return alpha;
     }
-    TexturePtr copy(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
-    if (!copy) {
+    const int bandHeight = std::min(height, kBand);
+    TexturePtr band(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, bandHeight));
+    if (!band) {
         return alpha;
     }
     SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer);
@@ -46,25 +49,29 @@ std::vector<unsigned char> readAlpha(SDL_Renderer* renderer, SDL_Texture* textur
     SDL_GetTextureBlendMode(texture, &blend);
     SDL_GetTextureAlphaMod(texture, &mod);
 
-    std::vector<Uint32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    bool ok = SDL_SetRenderTarget(renderer, copy.get()) == 0;
-    if (ok) {
+    alpha.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<Uint32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(bandHeight));
+    bool ok = SDL_SetRenderTarget(renderer, band.get()) == 0;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(texture, 255);
+    for (int y = 0; ok && y < height; y += bandHeight) {
+        const SDL_Rect rows{0, y, width, std::min(bandHeight, height - y)};
+        const SDL_Rect at{0, 0, rows.w, rows.h};
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
         SDL_RenderClear(renderer);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(texture, 255);
-        ok = SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 &&
-             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
-        SDL_SetTextureBlendMode(texture, blend);
-        SDL_SetTextureAlphaMod(texture, mod);
+        ok = SDL_RenderCopy(renderer, texture, &rows, &at) == 0 &&
+             SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+        std::transform(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(rows.w) * rows.h,
+                       alpha.begin() + static_cast<std::ptrdiff_t>(y) * width,
+                       [](Uint32 p) { return static_cast<unsigned char>(p >> 24); });
     }
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureAlphaMod(texture, mod);
     SDL_SetRenderTarget(renderer, previousTarget);
     SDL_RenderSetViewport(renderer, &viewport);
     SDL_RenderSetScale(renderer, scaleX, scaleY);
-    if (ok) {
-        alpha.resize(pixels.size());
-        std::transform(pixels.begin(), pixels.end(), alpha.begin(),
-                       [](Uint32 p) { return static_cast<unsigned char>(p >> 24); });
+    if (!ok) {
+        alpha.clear();
     }
     return alpha;
 }
