@@ -25,6 +25,7 @@
 #include "app/GameEventSounds.h"
 #include "app/GameOverFlow.h"
 #include "app/GameOverPanel.h"
+#include "app/HeapTrim.h"
 #include "app/InputRouter.h"
 #include "app/LoadingDriver.h"
 #include "app/LoadingSequence.h"
@@ -545,7 +546,13 @@ void Impl::registerScreens()
         sm.registerEnterHook(state, [screen] { screen->onEnter(); });
         sm.registerExitHook(state, [screen] { screen->onExit(); });
     };
-    registerScreen(AppState::Menu, menuState.get());
+    sm.registerEventHandler(AppState::Menu, [this](const SDL_Event& e) { menuState->handleEvent(e); });
+    sm.registerEnterHook(AppState::Menu, [this] {
+        menuState->onEnter();
+        // Loading and the intro have freed their buffers by the time the menu comes up.
+        releaseFreedHeap();
+    });
+    sm.registerExitHook(AppState::Menu, [this] { menuState->onExit(); });
     registerScreen(AppState::Options, optionsState.get());
     registerScreen(AppState::Profile, profileState.get());
     registerScreen(AppState::LevelSelector, levelSelectorState.get());
