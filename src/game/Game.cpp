@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/AsteroidRules.h"
 #include "game/ModelServices.h"
 #include "game/PieceBag.h"
 #include "game/RuleTables.h"
@@ -30,49 +31,6 @@ int topBlockRow(const Piece& piece)
         }
     }
     return piece.y;
-}
-
-int asteroidHitPoints(AsteroidType type)
-{
-    switch (type) {
-    case AsteroidType::Small:
-        return 1;
-    case AsteroidType::Hard:
-    case AsteroidType::Loose:
-        return 2;
-    case AsteroidType::Heavy:
-        return 3;
-    }
-    return 1;
-}
-
-struct AsteroidWeights
-{
-    int small;
-    int hard;
-    int loose;
-};
-
-AsteroidWeights asteroidWeights(int level)
-{
-    if (level < 10) {
-        return {100, 0, 0};
-    }
-    if (level < 20) {
-        return {80, 20, 0};
-    }
-    if (level < 40) {
-        return {60, 20, 20};
-    }
-    if (level < 60) {
-        return {45, 25, 30};
-    }
-    return {25, 25, 30};
-}
-
-AsteroidType clampedAsteroidType(int value)
-{
-    return static_cast<AsteroidType>(std::clamp(value, 0, 3));
 }
 
 } // namespace
@@ -376,35 +334,10 @@ int Game::findFullRows()
     return static_cast<int>(fresh.size());
 }
 
-bool Game::isAsteroidCell(int index, AsteroidType& type) const
-{
-    const int value = board[static_cast<std::size_t>(index)];
-    if (value >= asteroidBoardBase) {
-        type = clampedAsteroidType(value - asteroidBoardBase);
-        return true;
-    }
-    const AsteroidCell& record = asteroids[static_cast<std::size_t>(index)];
-    if (record.present != 0) {
-        type = clampedAsteroidType(record.type);
-        return true;
-    }
-    return false;
-}
-
 void Game::reportAsteroidHits(const std::vector<int>& rows)
 {
-    bool found = false;
     AsteroidType last = AsteroidType::Small;
-    for (int y : rows) {
-        for (int x = 0; x < width; ++x) {
-            AsteroidType type;
-            if (isAsteroidCell(cellIndex(x, y), type)) {
-                found = true;
-                last = type;
-            }
-        }
-    }
-    if (found && !asteroidEventFired && onAsteroidDestroyed) {
+    if (lastAsteroidInRows(board, asteroids, rows, last) && !asteroidEventFired && onAsteroidDestroyed) {
         asteroidEventFired = true;
         onAsteroidDestroyed(last);
     }
@@ -412,109 +345,16 @@ void Game::reportAsteroidHits(const std::vector<int>& rows)
 
 std::array<int, Game::cellCount> Game::pendingCollapseDrops() const
 {
-    std::array<int, cellCount> drops{};
-    std::array<bool, height> cleared{};
-    for (int y : clearedRows) {
-        if (y >= 0 && y < height) {
-            cleared[static_cast<std::size_t>(y)] = true;
-        }
-    }
-    for (int x = 0; x < width; ++x) {
-        int removedBelow = 0;
-        for (int y = height - 1; y >= 0; --y) {
-            const auto index = static_cast<std::size_t>(cellIndex(x, y));
-            if (!cleared[static_cast<std::size_t>(y)]) {
-                drops[index] = removedBelow;
-                continue;
-            }
-            const AsteroidCell& record = asteroids[index];
-            if (record.present != 0 && record.hitPoints > 1) {
-                drops[index] = removedBelow; // survives its hit and keeps its place in the stack
-            } else {
-                ++removedBelow;
-            }
-        }
-    }
-    return drops;
+    return collapseDrops(asteroids, clearedRows);
 }
 
 void Game::collapseRows()
 {
-    std::array<bool, height> cleared{};
-    for (int y : clearedRows) {
-        if (y >= 0 && y < height) {
-            cleared[static_cast<std::size_t>(y)] = true;
-        }
-    }
-    const std::array<int, cellCount> drops = pendingCollapseDrops();
-
-    std::array<int, cellCount> freshBoard{};
-    std::array<AsteroidCell, cellCount> freshRecords{};
-    int destroyed = 0;
-    AsteroidType lastDestroyed = AsteroidType::Small;
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) {
-            const auto from = static_cast<std::size_t>(cellIndex(x, y));
-            const auto to = static_cast<std::size_t>(cellIndex(x, y + drops[from]));
-            if (!cleared[static_cast<std::size_t>(y)]) {
-                freshBoard[to] = board[from];
-                freshRecords[to] = asteroids[from];
-                continue;
-            }
-            AsteroidCell record = asteroids[from];
-            if (record.present == 0) {
-                continue; // a block of a cleared row
-            }
-            if (record.hitPoints > 0) {
-                record.hitPoints -= 1;
-            }
-            const AsteroidType type = clampedAsteroidType(record.type);
-            if (record.hitPoints == 0) {
-                ++destroyed;
-                lastDestroyed = type;
-                continue;
-            }
-            record.damageStage = static_cast<std::uint8_t>(std::min(record.damageStage + 1, 3));
-            if (type == AsteroidType::Loose || type == AsteroidType::Heavy) {
-                record.falls = 1;
-            }
-            freshBoard[to] = asteroidBoardBase + static_cast<int>(type);
-            freshRecords[to] = record;
-        }
-    }
-    board = freshBoard;
-    asteroids = freshRecords;
-
+    const CollapseResult result = collapseClearedRows(board, asteroids, clearedRows);
     // The count follows the records, so a level always ends once its last asteroid is gone.
-    asteroidsRemaining = static_cast<int>(
-        std::count_if(asteroids.begin(), asteroids.end(), [](const AsteroidCell& a) { return a.present != 0; }));
-    if (destroyed > 0 && !asteroidEventFired && onAsteroidDestroyed) {
-        onAsteroidDestroyed(lastDestroyed);
-    }
-}
-
-void Game::settleAsteroids()
-{
-    if (asteroidsRemaining < 1) {
-        return;
-    }
-    bool moved = true;
-    while (moved) {
-        moved = false;
-        for (int y = height - 2; y >= 0; --y) {
-            for (int x = 0; x < width; ++x) {
-                const auto from = static_cast<std::size_t>(cellIndex(x, y));
-                const auto below = static_cast<std::size_t>(cellIndex(x, y + 1));
-                if (asteroids[from].present == 0 || asteroids[from].falls != 1 || board[below] != 0) {
-                    continue;
-                }
-                board[below] = board[from];
-                asteroids[below] = asteroids[from];
-                board[from] = 0;
-                asteroids[from] = AsteroidCell{};
-                moved = true;
-            }
-        }
+    asteroidsRemaining = countAsteroids(asteroids);
+    if (result.destroyed > 0 && !asteroidEventFired && onAsteroidDestroyed) {
+        onAsteroidDestroyed(result.lastDestroyed);
     }
 }
 
@@ -542,7 +382,9 @@ void Game::applyLineClear()
         return;
     }
     collapseRows();
-    settleAsteroids();
+    if (asteroidsRemaining >= 1) {
+        settleAsteroids(board, asteroids);
+    }
     finishChallengeClear();
     clearedRows.clear();
 }
@@ -665,48 +507,10 @@ void Game::setupChallengeLevel(int levelArg, bool keepStats)
         gravityMs /= divisor;
     }
 
-    placeAsteroids(l);
+    asteroidsRemaining = placeAsteroids(board, asteroids, challengeRng, l);
 
     if (onLevelUp) {
         onLevelUp(level);
-    }
-}
-
-void Game::placeAsteroids(int levelArg)
-{
-    const int target = std::clamp(levelArg, 1, challengeLevels);
-    const int bandHeight = std::clamp(levelArg / 3 + 2, 2, 10);
-    const int bandTop = std::max(0, height - 1 - bandHeight);
-    const int bandRows = height - bandTop;
-    const AsteroidWeights weights = asteroidWeights(target);
-    int attempts = 0;
-    while (asteroidsRemaining < target) {
-        if (attempts >= 16 * target) {
-            ModelServices::logf(ModelServices::LogLevel::Warn, "[CHALLENGE] Placed %d/%d asteroids for level %d",
-                                asteroidsRemaining, target, levelArg);
-            return;
-        }
-        ++attempts;
-        // One draw per statement: the order column, row, type is part of the layout.
-        const int x = drawIndexBelow(challengeRng, width);
-        const int y = bandTop + drawIndexBelow(challengeRng, bandRows);
-        const auto index = static_cast<std::size_t>(cellIndex(x, y));
-        if (board[index] != 0 || asteroids[index].present != 0) {
-            continue;
-        }
-        const int r = drawIndexBelow(challengeRng, 100);
-        AsteroidType type = AsteroidType::Heavy;
-        if (r < weights.small) {
-            type = AsteroidType::Small;
-        } else if (r < weights.small + weights.hard) {
-            type = AsteroidType::Hard;
-        } else if (r < weights.small + weights.hard + weights.loose) {
-            type = AsteroidType::Loose;
-        }
-        board[index] = asteroidBoardBase + static_cast<int>(type);
-        asteroids[index] =
-            AsteroidCell{static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(asteroidHitPoints(type)), 0, 0, 1};
-        asteroidsRemaining += 1;
     }
 }
 

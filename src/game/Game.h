@@ -121,9 +121,6 @@ private:
     void lockPiece();
     int findFullRows();
     void reportAsteroidHits(const std::vector<int>& rows);
-    bool isAsteroidCell(int index, AsteroidType& type) const;
-    void placeAsteroids(int level);
     void collapseRows();
-    void settleAsteroids();
     void finishChallengeClear();
 };
