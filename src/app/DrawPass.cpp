@@ -10,6 +10,7 @@
 #include "app/LoadingDriver.h"
 #include "app/LoadingScreen.h"
 #include "app/LoadingSequence.h"
+#include "app/StateContext.h"
 #include "app/StateFade.h"
 #include "app/TraceLog.h"
 #include "game/Game.h"
@@ -188,4 +189,18 @@ void DrawPass::drawOverlays(AppState state, const SDL_Rect& viewport)
     if (fromBlack.active && fromBlack.alpha > 0.0f) {
         fillBlack(std::clamp(static_cast<int>(std::lround(fromBlack.alpha * 255.0f)), 0, 255));
     }
+}
+
+DrawTargets drawTargetsFrom(const StateContext& context)
+{
+    DrawTargets out;
+    out.game = context.game;
+    out.starfield = context.starfield;
+    out.starfield3D = context.starfield3D;
+    out.lineClearEffect = context.lineClearEffect;
+    out.pixelFont = context.pixelFont;
+    out.missionText = context.missionText;
+    out.missionAlpha = context.missionAlpha;
+    out.showHelpOverlay = context.showHelpOverlay;
+    return out;
 }

@@ -23,6 +23,7 @@ class TextureLoader;
 struct Countdown;
 struct FadeFromBlack;
 struct GameOverPanelModel;
+struct StateContext;
 struct StateFade;
 struct TextureSlots;
 
@@ -83,3 +84,7 @@ private:
     double lastPresentMs_ = 0.0;
     VisibleRegions menuImageParts_; // of the menu's frame image, found on its first frame
 };
+
+// The targets the screens' context already points at (the game, the backgrounds and effects, the
+// pixel font, the mission log and the help overlay's flag); the rest is the shell's to set.
+DrawTargets drawTargetsFrom(const StateContext& context);

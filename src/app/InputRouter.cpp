@@ -6,6 +6,7 @@
 #include "app/ChallengeProgression.h"
 #include "app/GlobalKeys.h"
 #include "app/NameEntry.h"
+#include "app/StateContext.h"
 #include "app/StateFade.h"
 #include "app/StateManager.h"
 #include "data/Settings.h"
@@ -361,4 +362,26 @@ void InputRouter::handleDebugKey(const SDL_Event& event)
     }
     SDL_Log("[CHALLENGE] Debug: level %d cleared by key", t_.game->challengeLevel);
     clearChallengeAsteroids(*t_.game);
+}
+
+InputTargets inputTargetsFrom(StateContext& context)
+{
+    InputTargets in;
+    in.stateManager = context.stateManager;
+    in.showHelpOverlay = context.showHelpOverlay;
+    in.showSettingsPopup = context.showSettingsPopup;
+    in.showExitPopup = context.showExitPopup;
+    in.exitPopupSelection = context.exitPopupSelection;
+    in.hoveredButton = context.hoveredButton;
+    in.textFieldFocused = context.textFieldFocused;
+    in.musicEnabled = context.musicEnabled;
+    in.fullscreen = context.fullscreen;
+    in.skipLevelUpSound = context.skipLevelUpSound;
+    in.startLevel = context.startLevel;
+    in.game = context.game;
+    in.account = context.account;
+    in.playerName = context.playerName;
+    in.startPlayTransition = [ctx = &context] { ctx->startPlayTransition(); };
+    in.requestStateChange = [ctx = &context](AppState state) { ctx->requestStateChange(state); };
+    return in;
 }

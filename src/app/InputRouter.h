@@ -14,6 +14,7 @@ class SpaceWarp;
 class StateManager;
 struct Countdown;
 struct NameEntry;
+struct StateContext;
 struct StateFade;
 
 // The shell's flags and objects that the input routing reads and changes; they live in the
@@ -76,3 +77,7 @@ private:
 
     InputTargets t_;
 };
+
+// The targets the screens' context already points at (the shared flags, the state machine, the
+// game, the account and the two state requests); the rest is the shell's to set.
+InputTargets inputTargetsFrom(StateContext& context);

@@ -23,9 +23,7 @@
 #include "app/FramePacing.h"
 #include "app/FrameStats.h"
 #include "app/GameEventSounds.h"
-#include "app/GameOverFlow.h"
 #include "app/GameOverPanel.h"
-#include "app/HeapTrim.h"
 #include "app/InputRouter.h"
 #include "app/LoadingDriver.h"
 #include "app/LoadingSequence.h"
@@ -33,7 +31,9 @@
 #include "app/MissionLog.h"
 #include "app/NameEntry.h"
 #include "app/OnlineConnection.h"
-#include "app/PlayerControls.h"
+#include "app/PlatformStart.h"
+#include "app/PlaySession.h"
+#include "app/ScreenSet.h"
 #include "app/SdlModelServices.h"
 #include "app/StateContext.h"
 #include "app/StateFade.h"
@@ -41,6 +41,7 @@
 #include "data/HighscoreList.h"
 #include "data/Settings.h"
 #include "game/CoopGame.h"
+#include "game/CoopMoveState.h"
 #include "game/CpuPartner.h"
 #include "game/Game.h"
 #include "graphics/AssetLoader.h"
@@ -54,8 +55,6 @@
 #include "graphics/TextureLoader.h"
 #include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
-#include "net/NetInput.h"
-#include "net/NetLockstep.h"
 #include "net/NetSession.h"
 #include "states/LevelSelectorState.h"
 #include "states/LoadingState.h"
@@ -65,12 +64,9 @@
 #include "states/ProfileAccount.h"
 #include "states/ProfileState.h"
 #include "states/VideoState.h"
-#include "view/GameRenderer.h"
 #include "view/LevelBackground.h"
 #include "view/LineClearEffect.h"
-#include "view/MissionLogText.h"
 #include "view/SpaceWarp.h"
-#include "view/SpawnTransition.h"
 #include "view/Starfield.h"
 #include "view/Starfield3D.h"
 
@@ -208,10 +204,10 @@ struct Impl
     LoadingDriver loadingDriver{loading, music, loadingImages, slots};
     std::unique_ptr<InputRouter> input;
     std::unique_ptr<DrawPass> drawPass;
-    std::unique_ptr<NetLockstep> netLockstep;
+    std::unique_ptr<PlaySession> play;
 
 private:
-    int startPlatform();
+    int openPlatform();
     void connectOnline();
     void publishHighscoresWhenLoaded();
     void reportFrame(FrameStats& stats, double workMs, double intervalMs);
@@ -222,22 +218,11 @@ private:
     void beginPlayTransition();
     void switchState(AppState state);
     void refreshState();
-    bool stepModels(double dt);
-    bool stepNetworkCoop(double dt);
-    void setMissionLog(int level);
-    void clearMissionLog();
-    ChallengeProgressionHost challengeHost();
-    void advanceChallengeProgression(double dt);
-    void detectChallengeLevelCleared();
-    bool playingCoop() const;
-    FinishedGame finishedGame() const;
-    GameOverHost gameOverHost();
-    GameOverPanelModel gameOverPanelModel();
-    void enterGameOver();
     void fillContext();
     void createScreens();
     void registerScreens();
     void createUnits();
+    ScreenSet screens() const;
     State* screenFor(AppState state);
     bool debugEnabled() const;
 };
@@ -262,7 +247,7 @@ int Impl::init()
         nameEntry.playerName = "Player";
     }
 
-    if (startPlatform() != 0) {
+    if (openPlatform() != 0) {
         return 1;
     }
 
@@ -317,54 +302,22 @@ int Impl::init()
     return 0;
 }
 
-// SDL, SDL_ttf, the window and the renderer. On a failure what was made so far goes again in
-// reverse order as the locals leave scope; on success the members take them over.
-int Impl::startPlatform()
+// On a failure what was made so far has gone again; on success the members take it over.
+int Impl::openPlatform()
 {
-    auto sdlLibrary = std::make_unique<SdlLibrary>(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
-    auto ttfLibrary = std::make_unique<TtfLibrary>();
-
-    Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
-    if (fullscreen) {
-        windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
-    WindowPtr newWindow(SDL_CreateWindow("Nebulock (SDL3)", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                         kCanvasWidth, kCanvasHeight, windowFlags));
-    if (!newWindow) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL_CreateWindow failed: %s", SDL_GetError());
+    PlatformStart started = startPlatform(fullscreen);
+    if (!started.window) {
         return 1;
     }
-    // Textures are filtered linearly, as the atlas insets assume.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    RendererPtr newRenderer(SDL_CreateRenderer(newWindow.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-    if (!newRenderer) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL_CreateRenderer failed: %s", SDL_GetError());
-        return 1;
-    }
-    sdl = std::move(sdlLibrary);
-    ttf = std::move(ttfLibrary);
-    window = std::move(newWindow);
-    renderer = std::move(newRenderer);
+    sdl = std::move(started.sdl);
+    ttf = std::move(started.ttf);
+    window = std::move(started.window);
+    renderer = std::move(started.renderer);
+    windowLimit = started.windowLimit;
+    paceFrames = started.paceFrames;
     textCache = std::make_unique<TextCache>(renderer.get());
     pixelFont.setTextCache(textCache.get());
     font.setTextCache(textCache.get());
-
-    // A window past the renderer's largest texture crashes GL rasterisers (32767 x 32767 did);
-    // a window manager honours this bound, and frame() holds to it where none does.
-    windowLimit = textureLimitOf(renderer.get());
-    SDL_SetWindowMaximumSize(window.get(), windowLimit.maxWidth, windowLimit.maxHeight);
-    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Window size limited to %d x %d", windowLimit.maxWidth,
-                windowLimit.maxHeight);
-
-    // SDL2 starts text input with the video subsystem; the screens start it when they need it.
-    SDL_StopTextInput();
-    SDL_RendererInfo info{};
-    paceFrames = SDL_GetRendererInfo(renderer.get(), &info) != 0 || (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 ||
-                 presentsWithoutVsync(SDL_GetCurrentVideoDriver(), info.name);
-    if (paceFrames) {
-        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Renderer %s has no vertical sync; pacing frames to 60 Hz",
-                    info.name ? info.name : "?");
-    }
     return 0;
 }
 
@@ -467,8 +420,8 @@ void Impl::setUpFadeHost()
             game->setPaused(paused);
         }
     };
-    fadeHost.setMissionLog = [this](int level) { setMissionLog(level); };
-    fadeHost.clearMissionLog = [this] { clearMissionLog(); };
+    fadeHost.setMissionLog = [this](int level) { play->setMissionLog(level); };
+    fadeHost.clearMissionLog = [this] { play->clearMissionLog(); };
 }
 
 void Impl::beginPlayTransition()
@@ -476,7 +429,7 @@ void Impl::beginPlayTransition()
     if (!stateManager) {
         return;
     }
-    if (playingCoop() && coopVsComputer) {
+    if (play->playingCoop() && coopVsComputer) {
         cpuPartner.reset();
     }
     if (stateManager->getState() == AppState::Menu) {
@@ -510,77 +463,27 @@ void Impl::createScreens()
     playingState = std::make_unique<PlayingState>(&context);
 }
 
+ScreenSet Impl::screens() const
+{
+    return {loadingState.get(), videoState.get(),         menuState.get(),   optionsState.get(),
+            profileState.get(), levelSelectorState.get(), playingState.get()};
+}
+
 void Impl::registerScreens()
 {
-    StateManager& sm = *stateManager;
-    sm.registerEventHandler(AppState::Loading, [this](const SDL_Event& e) { loadingState->handleEvent(e); });
-    sm.registerEnterHook(AppState::Loading, [this] {
-        loadingState->onEnter();
-        loading.started.store(true);
-    });
-    sm.registerExitHook(AppState::Loading, [this] { loadingState->onExit(); });
-
-    sm.registerEventHandler(AppState::Video, [this](const SDL_Event& e) {
-        if (videoState) {
-            videoState->handleEvent(e);
-        }
-    });
-    sm.registerEnterHook(AppState::Video, [this] {
-        // enterVideoOrSkip: without a playable intro the video state hands straight over to the menu.
-        if (!videoState || !videoState->begin(renderer.get(), introVideoPath)) {
-            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Intro video unavailable; skipping to Menu");
-            currentState = AppState::Menu;
-            stateManager->setState(AppState::Menu);
-            return;
-        }
-        videoState->onEnter();
-    });
-    sm.registerExitHook(AppState::Video, [this] {
-        if (videoState) {
-            videoState->onExit();
-        }
-    });
-
-    const auto registerScreen = [&sm](AppState state, State* screen) {
-        sm.registerEventHandler(state, [screen](const SDL_Event& e) { screen->handleEvent(e); });
-        sm.registerEnterHook(state, [screen] { screen->onEnter(); });
-        sm.registerExitHook(state, [screen] { screen->onExit(); });
+    ScreenHooks hooks;
+    hooks.loadingEntered = [this] { loading.started.store(true); };
+    hooks.beginVideo = [this] { return videoState->begin(renderer.get(), introVideoPath); };
+    hooks.skipVideo = [this] {
+        currentState = AppState::Menu;
+        stateManager->setState(AppState::Menu);
     };
-    sm.registerEventHandler(AppState::Menu, [this](const SDL_Event& e) { menuState->handleEvent(e); });
-    sm.registerEnterHook(AppState::Menu, [this] {
-        menuState->onEnter();
-        // Loading and the intro have freed their buffers by the time the menu comes up.
-        releaseFreedHeap();
-    });
-    sm.registerExitHook(AppState::Menu, [this] { menuState->onExit(); });
-    registerScreen(AppState::Options, optionsState.get());
-    registerScreen(AppState::Profile, profileState.get());
-    registerScreen(AppState::LevelSelector, levelSelectorState.get());
-    registerScreen(AppState::Playing, playingState.get());
+    ::registerScreens(*stateManager, screens(), std::move(hooks));
 }
 
 State* Impl::screenFor(AppState state)
 {
-    switch (state) {
-    case AppState::Loading:
-        return loadingState.get();
-    case AppState::Video:
-        return videoState.get();
-    case AppState::Menu:
-        return menuState.get();
-    case AppState::Options:
-        return optionsState.get();
-    case AppState::Profile:
-        return profileState.get();
-    case AppState::LevelSelector:
-        return levelSelectorState.get();
-    case AppState::Playing:
-        return playingState.get();
-    case AppState::LevelSelect:
-    case AppState::GameOver:
-        return nullptr;
-    }
-    return nullptr;
+    return screens().screenFor(state);
 }
 
 void Impl::run()
@@ -643,27 +546,18 @@ void Impl::publishHighscoresWhenLoaded()
     }
 }
 
-// Without a window manager to enforce the maximum size, a resize from outside arrives with the
-// events: ask for the size back. True while the window is still beyond the limit.
+// True while the window is still beyond the renderer's limit.
 bool Impl::holdWindowToLimit()
 {
     int w = 0;
     int h = 0;
-    SDL_GetWindowSize(window.get(), &w, &h);
-    if (w <= windowLimit.maxWidth && h <= windowLimit.maxHeight) {
+    bool leftFullscreen = false;
+    if (!::holdWindowToLimit(window.get(), windowLimit, w, h, leftFullscreen)) {
         return false;
     }
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Window resized to %d x %d; limiting it to %d x %d", w, h,
-                windowLimit.maxWidth, windowLimit.maxHeight);
-    w = std::min(w, windowLimit.maxWidth);
-    h = std::min(h, windowLimit.maxHeight);
-    if ((SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0) {
-        // A full-screen window ignores size requests; leaving full screen gives it its windowed
-        // size back (within the maximum).
-        SDL_SetWindowFullscreen(window.get(), 0);
+    if (leftFullscreen) {
         fullscreen = false;
     }
-    SDL_SetWindowSize(window.get(), w, h);
     scale = computeCanvasScale(w, h);
     viewport = SDL_Rect{0, 0, w, h};
     return true;
@@ -693,17 +587,11 @@ void Impl::frame()
     elapsedTotal += dt;
 
     advanceFadeFromBlack(fadeFromBlack, dt);
-    advanceChallengeProgression(dt);
-
-    // While a new piece fades in, neither the board nor its held moves advance.
-    const bool boardStandsStill = currentState == AppState::Playing && GameRenderer::spawnTransitionActive();
-    if (game && !boardStandsStill) {
-        applySinglePlayerControls(*game, singleMove, currentState == AppState::Playing,
-                                  readSinglePlayerKeys(keyboardState()), dt);
-    }
+    play->advanceChallengeProgression(currentState, dt);
+    play->applyHeldKeys(currentState, dt);
 
     loadingDriver.advanceMusicLoading();
-    if (!stepModels(dt)) {
+    if (!play->stepModels(currentState, dt)) {
         return; // the network game ended: nothing more is drawn in this frame
     }
     if (currentState == AppState::Loading) {
@@ -726,7 +614,7 @@ void Impl::frame()
         screen->update(dt);
     }
     refreshState();
-    detectChallengeLevelCleared();
+    play->detectChallengeLevelCleared(currentState);
 
     publishTextureSlots(slots, context);
     advanceStateFade(stateFade, countdown, dt, fadeHost);
@@ -739,208 +627,45 @@ void Impl::frame()
     drawPass->draw(currentState, viewport, scale);
 }
 
-// False when the frame ends here.
-bool Impl::stepModels(double dt)
-{
-    if (currentState != AppState::Playing || !game) {
-        return true;
-    }
-    if (game->mode == GameMode::Cooperate && coopGame) {
-        if (context.netCoopActive && context.netSession) {
-            return stepNetworkCoop(dt);
-        }
-        stepLocalCoop(*coopGame, coopMoves, coopVsComputer ? &cpuPartner : nullptr, game->isPaused(),
-                      readLocalCoopKeys(keyboardState()), dt);
-        if (coopGame->isGameOver()) {
-            enterGameOver();
-        }
-        return true;
-    }
-    if (!game->isPaused() && !GameRenderer::spawnTransitionActive()) {
-        game->update(dt);
-    }
-    LineClearEffect* effect = context.lineClearEffect;
-    if (effect && effect->isActive() && effect->update(static_cast<float>(dt / 1000.0))) {
-        game->applyLineClear();
-    }
-    if (game->isGameOver()) {
-        enterGameOver();
-    }
-    return true;
-}
-
-// A network co-op game is stepped in lockstep with the peer; false when the network failed and
-// the game went back to the menu.
-bool Impl::stepNetworkCoop(double dt)
-{
-    if (!netLockstep->frame(dt)) {
-        return false;
-    }
-    if (coopGame->isGameOver()) {
-        enterGameOver();
-    }
-    return true;
-}
-
-void Impl::setMissionLog(int level)
-{
-    missionLog.set(level, missionLogForLevel(level));
-}
-
-void Impl::clearMissionLog()
-{
-    missionLog.clear();
-}
-
-ChallengeProgressionHost Impl::challengeHost()
-{
-    return {game.get(),
-            stateFade,
-            countdown,
-            soundSink,
-            skipLevelUpSound,
-            effectRng,
-            [this](int level) { setMissionLog(level); }};
-}
-
-// The mission log's timing and the challenge-clear transition, before the held keys. Leaving
-// Playing drops a running transition.
-void Impl::advanceChallengeProgression(double dt)
-{
-    const bool playing = currentState == AppState::Playing;
-    advanceMissionLog(missionLog, playing && game && game->mode == GameMode::Challenge, stateFade, countdown, dt);
-    if (!playing) {
-        if (challengeClear.active || !challengeClear.order.empty()) {
-            cancelChallengeClearTransition(challengeClear);
-        }
-        return;
-    }
-    advanceChallengeClearTransition(challengeClear, dt, challengeHost());
-}
-
-// A cleared challenge level starts the challenge-clear transition, after the screens' update.
-void Impl::detectChallengeLevelCleared()
-{
-    if (currentState == AppState::Playing) {
-        checkChallengeAdvance(challengeClear, challengeHost());
-    }
-}
-
-bool Impl::playingCoop() const
-{
-    return game && coopGame && game->getMode() == GameMode::Cooperate;
-}
-
-FinishedGame Impl::finishedGame() const
-{
-    return finishedGameOf(game.get(), coopGame.get(), coopVsComputer);
-}
-
-GameOverHost Impl::gameOverHost()
-{
-    GameOverHost host;
-    host.addScore = [this](const GameOverResult& r) {
-        publishHighscoresWhenLoaded();
-        if (context.highScores) {
-            context.highScores->addScore(r.score, r.lines, r.level, r.seconds, r.name, r.gameType);
-        }
-    };
-    host.setProfileName = [](const std::string& name) { Settings::instance().setPlayerName(name); };
-    host.setTextInput = [this](bool on) {
-        if (on) {
-            SDL_StartTextInput();
-        } else {
-            SDL_StopTextInput();
-        }
-        (void)this;
-    };
-    host.anyKeyHeld = [] {
-        int count = 0;
-        const Uint8* keys = SDL_GetKeyboardState(&count);
-        return keys != nullptr && std::any_of(keys, keys + count, [](Uint8 down) { return down != 0; });
-    };
-    host.restart = [this] {
-        if (game) {
-            if (game->getMode() == GameMode::Challenge) {
-                game->startChallenge(1);
-            } else {
-                game->setMode(playingCoop() ? GameMode::Cooperate : GameMode::Classic);
-                game->reset(startLevel);
-            }
-        }
-        switchState(AppState::Playing);
-    };
-    host.toMenu = [this] { switchState(AppState::Menu); };
-    return host;
-}
-
-// The result of a game without points, or the name entry, is set up before the switch; GameOver
-// has no hooks of its own.
-void Impl::enterGameOver()
-{
-    beginGameOver(nameEntry, finishedGame(), gameOverHost());
-    switchState(AppState::GameOver);
-    if (playingCoop()) {
-        context.netSession.reset();
-        context.netCoopActive = 0;
-    }
-}
-
-GameOverPanelModel Impl::gameOverPanelModel()
-{
-    publishHighscoresWhenLoaded();
-    const FinishedGame ended = finishedGame();
-    const bool newHighscore = context.highScores && context.highScores->isHighscore(ended.score);
-    return gameOverPanelModelOf(ended, nameEntry, newHighscore, gameOverCaretOn(SDL_GetTicks64()));
-}
-
 void Impl::createUnits()
 {
-    NetLockstepLinks net;
-    net.net = &context;
-    net.game = game.get();
-    net.coop = coopGame.get();
-    net.moves = &coopMoves;
-    net.sampleLocalInput = [this] {
-        return sampleLocalNetInput(keyboardState(), context.localIsLeft != 0, context.pendingNetInput);
-    };
-    net.playSound = [this](const std::string& id, float volume) { soundSink.play(id, volume); };
-    net.backToMenu = [this] { switchState(AppState::Menu); };
-    netLockstep = std::make_unique<NetLockstep>(std::move(net));
+    PlayLinks links;
+    links.context = &context;
+    links.game = game.get();
+    links.coop = coopGame.get();
+    links.cpuPartner = &cpuPartner;
+    links.singleMove = &singleMove;
+    links.coopMoves = &coopMoves;
+    links.nameEntry = &nameEntry;
+    links.missionLog = &missionLog;
+    links.challengeClear = &challengeClear;
+    links.stateFade = &stateFade;
+    links.countdown = &countdown;
+    links.sounds = &soundSink;
+    links.skipLevelUpSound = &skipLevelUpSound;
+    links.effectRng = &effectRng;
+    links.coopVsComputer = &coopVsComputer;
+    links.startLevel = &startLevel;
+    links.keyboardState = [this] { return keyboardState(); };
+    links.publishHighscores = [this] { publishHighscoresWhenLoaded(); };
+    links.switchState = [this](AppState state) { switchState(state); };
+    play = std::make_unique<PlaySession>(std::move(links));
 
-    InputTargets in;
-    in.stateManager = stateManager.get();
+    InputTargets in = inputTargetsFrom(context);
     in.running = &running;
-    in.showHelpOverlay = &showHelpOverlay;
     in.pausedByHelp = &pausedByHelp;
-    in.showSettingsPopup = &showSettingsPopup;
-    in.showExitPopup = &showExitPopup;
-    in.exitPopupSelection = &exitPopupSelection;
-    in.hoveredButton = &hoveredButton;
-    in.textFieldFocused = &textFieldFocused;
-    in.musicEnabled = &musicEnabled;
     in.musicStarted = &music.started;
-    in.fullscreen = &fullscreen;
-    in.skipLevelUpSound = &skipLevelUpSound;
-    in.startLevel = &startLevel;
     in.nameEntry = &nameEntry;
     in.stateFade = &stateFade;
     in.countdown = &countdown;
     in.spaceWarp = &spaceWarp;
     in.menuState = menuState.get();
-    in.game = game.get();
     in.window = window.get();
-    in.account = account.get();
-    in.playerName = &nameEntry.playerName;
-    in.startPlayTransition = [this] { context.startPlayTransition(); };
-    in.requestStateChange = [this](AppState state) { context.requestStateChange(state); };
     in.switchState = [this](AppState state) { switchState(state); };
-    in.gameOverEvent = [this](const SDL_Event& event) {
-        handleGameOverEvent(nameEntry, finishedGame(), event, gameOverHost());
-    };
+    in.gameOverEvent = [this](const SDL_Event& event) { play->handleGameOverEvent(event); };
     input = std::make_unique<InputRouter>(std::move(in));
 
-    DrawTargets out;
+    DrawTargets out = drawTargetsFrom(context);
     out.renderer = renderer.get();
     out.window = window.get();
     out.slots = &slots;
@@ -948,23 +673,15 @@ void Impl::createUnits()
     out.textureLoader = textureLoader.get();
     out.loading = &loadingDriver;
     out.menuState = menuState.get();
-    out.game = game.get();
     out.levelBackground = levelBackground.get();
-    out.starfield = &starfield;
-    out.starfield3D = &starfield3D;
     out.spaceWarp = &spaceWarp;
-    out.lineClearEffect = &lineClearEffect;
-    out.pixelFont = &pixelFont;
     out.elapsedTotal = &elapsedTotal;
     out.stateFade = &stateFade;
     out.countdown = &countdown;
-    out.missionText = &missionLog.text;
-    out.missionAlpha = &missionLog.alpha;
-    out.showHelpOverlay = &showHelpOverlay;
     out.fadeFromBlack = &fadeFromBlack;
     out.mainScreenRetried = &mainScreenRetried;
     out.screenFor = [this](AppState state) { return screenFor(state); };
-    out.gameOverPanel = [this] { return gameOverPanelModel(); };
+    out.gameOverPanel = [this] { return play->gameOverPanelModel(); };
     out.debugEnabled = [this] { return debugEnabled(); };
     drawPass = std::make_unique<DrawPass>(std::move(out));
 }

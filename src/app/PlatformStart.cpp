@@ -1,0 +1,79 @@
+#include "app/PlatformStart.h"
+
+#include <algorithm>
+
+#include <SDL.h>
+
+#include "app/CanvasLayout.h"
+#include "app/FramePacing.h"
+
+PlatformStart startPlatform(bool fullscreen)
+{
+    auto sdlLibrary = std::make_unique<SdlLibrary>(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+    auto ttfLibrary = std::make_unique<TtfLibrary>();
+
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
+    if (fullscreen) {
+        windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    WindowPtr newWindow(SDL_CreateWindow("Nebulock (SDL3)", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         kCanvasWidth, kCanvasHeight, windowFlags));
+    if (!newWindow) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL_CreateWindow failed: %s", SDL_GetError());
+        return {};
+    }
+    // Textures are filtered linearly, as the atlas insets assume.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    RendererPtr newRenderer(SDL_CreateRenderer(newWindow.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (!newRenderer) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL_CreateRenderer failed: %s", SDL_GetError());
+        return {};
+    }
+    PlatformStart started;
+    started.sdl = std::move(sdlLibrary);
+    started.ttf = std::move(ttfLibrary);
+    started.window = std::move(newWindow);
+    started.renderer = std::move(newRenderer);
+
+    // A window past the renderer's largest texture crashes GL rasterisers (32767 x 32767 did);
+    // a window manager honours this bound, and the frame holds to it where none does.
+    started.windowLimit = textureLimitOf(started.renderer.get());
+    SDL_SetWindowMaximumSize(started.window.get(), started.windowLimit.maxWidth, started.windowLimit.maxHeight);
+    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Window size limited to %d x %d", started.windowLimit.maxWidth,
+                started.windowLimit.maxHeight);
+
+    // SDL2 starts text input with the video subsystem; the screens start it when they need it.
+    SDL_StopTextInput();
+    SDL_RendererInfo info{};
+    started.paceFrames = SDL_GetRendererInfo(started.renderer.get(), &info) != 0 ||
+                         (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 ||
+                         presentsWithoutVsync(SDL_GetCurrentVideoDriver(), info.name);
+    if (started.paceFrames) {
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Renderer %s has no vertical sync; pacing frames to 60 Hz",
+                    info.name ? info.name : "?");
+    }
+    return started;
+}
+
+bool holdWindowToLimit(SDL_Window* window, TextureLimit limit, int& w, int& h, bool& leftFullscreen)
+{
+    leftFullscreen = false;
+    w = 0;
+    h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w <= limit.maxWidth && h <= limit.maxHeight) {
+        return false;
+    }
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Window resized to %d x %d; limiting it to %d x %d", w, h, limit.maxWidth,
+                limit.maxHeight);
+    w = std::min(w, limit.maxWidth);
+    h = std::min(h, limit.maxHeight);
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        // A full-screen window ignores size requests; leaving full screen gives it its windowed
+        // size back (within the maximum).
+        SDL_SetWindowFullscreen(window, 0);
+        leftFullscreen = true;
+    }
+    SDL_SetWindowSize(window, w, h);
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "graphics/ImageFile.h"
+#include "graphics/SdlHandles.h"
+
+// What the process starts before anything is loaded: SDL, SDL_ttf, the window and its renderer,
+// in the order they must go again in reverse.
+struct PlatformStart
+{
+    std::unique_ptr<SdlLibrary> sdl;
+    std::unique_ptr<TtfLibrary> ttf;
+    WindowPtr window;
+    RendererPtr renderer;
+    TextureLimit windowLimit; // the window never grows past the renderer's largest texture
+    bool paceFrames = false;  // the renderer cannot wait for vertical sync
+};
+
+// Starts the platform with a canvas-sized resizable window (on the desktop's full screen when
+// asked). On a failure it logs, and what was made so far goes again in reverse order; the result
+// then holds no window.
+PlatformStart startPlatform(bool fullscreen);
+
+// Without a window manager to enforce the maximum size, a resize from outside arrives with the
+// events: asks for the size back (leaving full screen, which ignores size requests). True while
+// the window is still beyond the limit; `w` and `h` then hold the size asked for and
+// `leftFullscreen` says whether full screen was left.
+bool holdWindowToLimit(SDL_Window* window, TextureLimit limit, int& w, int& h, bool& leftFullscreen);

@@ -1,0 +1,203 @@
+#include "app/PlaySession.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "app/ChallengeProgression.h"
+#include "app/GameOverFlow.h"
+#include "app/GameOverPanel.h"
+#include "app/MissionLog.h"
+#include "app/NameEntry.h"
+#include "app/PlayerControls.h"
+#include "app/SoundSink.h"
+#include "app/StateContext.h"
+#include "data/HighscoreList.h"
+#include "data/Settings.h"
+#include "game/CoopGame.h"
+#include "game/CpuPartner.h"
+#include "game/Game.h"
+#include "net/NetInput.h"
+#include "net/NetLockstep.h"
+#include "net/NetSession.h"
+#include "view/LineClearEffect.h"
+#include "view/MissionLogText.h"
+#include "view/SpawnTransition.h"
+
+PlaySession::PlaySession(PlayLinks links) : l_(std::move(links))
+{
+    NetLockstepLinks net;
+    net.net = l_.context;
+    net.game = l_.game;
+    net.coop = l_.coop;
+    net.moves = l_.coopMoves;
+    net.sampleLocalInput = [this] {
+        return sampleLocalNetInput(l_.keyboardState(), l_.context->localIsLeft != 0, l_.context->pendingNetInput);
+    };
+    net.playSound = [this](const std::string& id, float volume) { l_.sounds->play(id, volume); };
+    net.backToMenu = [this] { l_.switchState(AppState::Menu); };
+    netLockstep_ = std::make_unique<NetLockstep>(std::move(net));
+}
+
+PlaySession::~PlaySession() = default;
+
+void PlaySession::setMissionLog(int level)
+{
+    l_.missionLog->set(level, missionLogForLevel(level));
+}
+
+void PlaySession::clearMissionLog()
+{
+    l_.missionLog->clear();
+}
+
+void PlaySession::advanceChallengeProgression(AppState state, double dt)
+{
+    const bool playing = state == AppState::Playing;
+    Game* game = l_.game;
+    advanceMissionLog(*l_.missionLog, playing && game && game->mode == GameMode::Challenge, *l_.stateFade,
+                      *l_.countdown, dt);
+    if (!playing) {
+        if (l_.challengeClear->active || !l_.challengeClear->order.empty()) {
+            cancelChallengeClearTransition(*l_.challengeClear);
+        }
+        return;
+    }
+    advanceChallengeClearTransition(*l_.challengeClear, dt, challengeHost());
+}
+
+void PlaySession::detectChallengeLevelCleared(AppState state)
+{
+    if (state == AppState::Playing) {
+        checkChallengeAdvance(*l_.challengeClear, challengeHost());
+    }
+}
+
+ChallengeProgressionHost PlaySession::challengeHost()
+{
+    return {l_.game, *l_.stateFade, *l_.countdown, *l_.sounds, *l_.skipLevelUpSound, *l_.effectRng, [this](int level) {
+                setMissionLog(level);
+            }};
+}
+
+void PlaySession::applyHeldKeys(AppState state, double dt)
+{
+    const bool boardStandsStill = state == AppState::Playing && GameRenderer::spawnTransitionActive();
+    if (l_.game && !boardStandsStill) {
+        applySinglePlayerControls(*l_.game, *l_.singleMove, state == AppState::Playing,
+                                  readSinglePlayerKeys(l_.keyboardState()), dt);
+    }
+}
+
+bool PlaySession::stepModels(AppState state, double dt)
+{
+    Game* game = l_.game;
+    if (state != AppState::Playing || !game) {
+        return true;
+    }
+    if (game->mode == GameMode::Cooperate && l_.coop) {
+        if (l_.context->netCoopActive && l_.context->netSession) {
+            return stepNetworkCoop(dt);
+        }
+        stepLocalCoop(*l_.coop, *l_.coopMoves, *l_.coopVsComputer ? l_.cpuPartner : nullptr, game->isPaused(),
+                      readLocalCoopKeys(l_.keyboardState()), dt);
+        if (l_.coop->isGameOver()) {
+            enterGameOver();
+        }
+        return true;
+    }
+    if (!game->isPaused() && !GameRenderer::spawnTransitionActive()) {
+        game->update(dt);
+    }
+    LineClearEffect* effect = l_.context->lineClearEffect;
+    if (effect && effect->isActive() && effect->update(static_cast<float>(dt / 1000.0))) {
+        game->applyLineClear();
+    }
+    if (game->isGameOver()) {
+        enterGameOver();
+    }
+    return true;
+}
+
+// A network co-op game is stepped in lockstep with the peer; false when the network failed and
+// the game went back to the menu.
+bool PlaySession::stepNetworkCoop(double dt)
+{
+    if (!netLockstep_->frame(dt)) {
+        return false;
+    }
+    if (l_.coop->isGameOver()) {
+        enterGameOver();
+    }
+    return true;
+}
+
+bool PlaySession::playingCoop() const
+{
+    return l_.game && l_.coop && l_.game->getMode() == GameMode::Cooperate;
+}
+
+FinishedGame PlaySession::finishedGame() const
+{
+    return finishedGameOf(l_.game, l_.coop, *l_.coopVsComputer);
+}
+
+GameOverHost PlaySession::gameOverHost()
+{
+    GameOverHost host;
+    host.addScore = [this](const GameOverResult& r) {
+        l_.publishHighscores();
+        if (l_.context->highScores) {
+            l_.context->highScores->addScore(r.score, r.lines, r.level, r.seconds, r.name, r.gameType);
+        }
+    };
+    host.setProfileName = [](const std::string& name) { Settings::instance().setPlayerName(name); };
+    host.setTextInput = [](bool on) {
+        if (on) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    };
+    host.anyKeyHeld = [] {
+        int count = 0;
+        const Uint8* keys = SDL_GetKeyboardState(&count);
+        return keys != nullptr && std::any_of(keys, keys + count, [](Uint8 down) { return down != 0; });
+    };
+    host.restart = [this] {
+        if (Game* game = l_.game) {
+            if (game->getMode() == GameMode::Challenge) {
+                game->startChallenge(1);
+            } else {
+                game->setMode(playingCoop() ? GameMode::Cooperate : GameMode::Classic);
+                game->reset(*l_.startLevel);
+            }
+        }
+        l_.switchState(AppState::Playing);
+    };
+    host.toMenu = [this] { l_.switchState(AppState::Menu); };
+    return host;
+}
+
+void PlaySession::enterGameOver()
+{
+    beginGameOver(*l_.nameEntry, finishedGame(), gameOverHost());
+    l_.switchState(AppState::GameOver);
+    if (playingCoop()) {
+        l_.context->netSession.reset();
+        l_.context->netCoopActive = 0;
+    }
+}
+
+void PlaySession::handleGameOverEvent(const SDL_Event& event)
+{
+    ::handleGameOverEvent(*l_.nameEntry, finishedGame(), event, gameOverHost());
+}
+
+GameOverPanelModel PlaySession::gameOverPanelModel()
+{
+    l_.publishHighscores();
+    const FinishedGame ended = finishedGame();
+    const bool newHighscore = l_.context->highScores && l_.context->highScores->isHighscore(ended.score);
+    return gameOverPanelModelOf(ended, *l_.nameEntry, newHighscore, gameOverCaretOn(SDL_GetTicks64()));
+}

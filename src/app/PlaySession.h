@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+
+#include <SDL.h>
+
+#include "app/AppState.h"
+
+class CoopGame;
+class CpuPartner;
+class Game;
+class NetLockstep;
+class SoundSink;
+struct ChallengeClearTransition;
+struct ChallengeProgressionHost;
+struct CoopMoveState;
+struct Countdown;
+struct FinishedGame;
+struct GameOverHost;
+struct GameOverPanelModel;
+struct MissionLog;
+struct NameEntry;
+struct StateContext;
+struct StateFade;
+
+// The shell's members that a game in play reads and changes; they live in the application object.
+// Every member must be set.
+struct PlayLinks
+{
+    StateContext* context = nullptr; // the network fields, the score table, the line-clear effect
+    Game* game = nullptr;
+    CoopGame* coop = nullptr;
+    CpuPartner* cpuPartner = nullptr;
+    CoopMoveState* singleMove = nullptr;
+    std::array<CoopMoveState, 2>* coopMoves = nullptr;
+    NameEntry* nameEntry = nullptr;
+    MissionLog* missionLog = nullptr;
+    ChallengeClearTransition* challengeClear = nullptr;
+    StateFade* stateFade = nullptr;
+    Countdown* countdown = nullptr;
+    SoundSink* sounds = nullptr;
+    bool* skipLevelUpSound = nullptr;
+    std::mt19937* effectRng = nullptr;
+    const bool* coopVsComputer = nullptr;
+    const int* startLevel = nullptr;
+
+    std::function<const std::uint8_t*()> keyboardState;
+    std::function<void()> publishHighscores; // waits for the score loader and publishes its table
+    std::function<void(AppState)> switchState;
+};
+
+// A game in play as the shell steps it each frame: the held keys, the models (local or in
+// lockstep with a network peer), the challenge briefing and clear transition, and the game over
+// with its name entry.
+class PlaySession
+{
+public:
+    explicit PlaySession(PlayLinks links);
+    ~PlaySession();
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    // The mission log's timing and the challenge-clear transition, before the held keys. Leaving
+    // Playing drops a running transition.
+    void advanceChallengeProgression(AppState state, double dt);
+    // The single player's held keys; the board stands still while a new piece fades in.
+    void applyHeldKeys(AppState state, double dt);
+    // Steps the models in Playing; false when a network game ended and the frame ends here.
+    bool stepModels(AppState state, double dt);
+    // A cleared challenge level starts the challenge-clear transition, after the screens' update.
+    void detectChallengeLevelCleared(AppState state);
+
+    void setMissionLog(int level);
+    void clearMissionLog();
+    bool playingCoop() const;
+
+    void handleGameOverEvent(const SDL_Event& event);
+    GameOverPanelModel gameOverPanelModel();
+
+private:
+    bool stepNetworkCoop(double dt);
+    // The result of a game without points, or the name entry, is set up before the switch;
+    // GameOver has no hooks of its own.
+    void enterGameOver();
+    GameOverHost gameOverHost();
+    ChallengeProgressionHost challengeHost();
+    FinishedGame finishedGame() const;
+
+    PlayLinks l_;
+    std::unique_ptr<NetLockstep> netLockstep_;
+};
