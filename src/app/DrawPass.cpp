@@ -47,16 +47,33 @@ void DrawPass::draw(AppState state, const SDL_Rect& viewport, float scale)
 }
 
 // The background of the frame, in window pixels.
+void DrawPass::advanceBackgrounds(AppState state, double dt, int w, int h)
+{
+    const float dtSeconds = static_cast<float>(dt / 1000.0);
+    if (state == AppState::Loading) {
+        t_.context->starfield3D->update(dtSeconds);
+        t_.context->starfield3D->resize(w, h);
+    } else {
+        t_.context->starfield->update(dtSeconds, w, h);
+    }
+    if (state == AppState::Menu) {
+        t_.spaceWarp->resize(w, h);
+        t_.spaceWarp->update(dtSeconds);
+    }
+    t_.levelBackground->update(static_cast<float>(dt));
+}
+
 void DrawPass::drawBackground(AppState state, int w, int h)
 {
     SDL_Renderer* r = t_.renderer;
     switch (state) {
     case AppState::Playing:
-        t_.levelBackground->setLevel(r, t_.game ? std::clamp(t_.game->level, 0, LevelBackground::kMaxLevel) : 0);
+        t_.levelBackground->setLevel(
+            r, t_.context->game ? std::clamp(t_.context->game->level, 0, LevelBackground::kMaxLevel) : 0);
         t_.levelBackground->render(r, w, h, static_cast<float>(*t_.elapsedTotal));
         break;
     case AppState::Loading:
-        t_.starfield3D->draw(r, 0.0f, 0.0f, 1.0f, false);
+        t_.context->starfield3D->draw(r, 0.0f, 0.0f, 1.0f, false);
         break;
     case AppState::Menu:
         t_.spaceWarp->draw(r, 1.0f);
@@ -65,7 +82,7 @@ void DrawPass::drawBackground(AppState state, int w, int h)
     case AppState::LevelSelector:
         break;
     default:
-        t_.starfield->draw(r);
+        t_.context->starfield->draw(r);
         break;
     }
 }
@@ -99,7 +116,7 @@ void DrawPass::drawLoading(const SDL_Rect& viewport)
         SDL_SetWindowTitle(t_.window, missingAssetsTitle(model.errors).c_str());
         appendTraceLine(kQuadrixTraceFile, "Loading error: %s\n", model.errors.back().c_str());
     }
-    drawLoadingScreen(t_.renderer, t_.pixelFont, model, layout.originX, layout.originY);
+    drawLoadingScreen(t_.renderer, t_.context->pixelFont, model, layout.originX, layout.originY);
 }
 
 void DrawPass::drawMenu(const SDL_Rect& viewport, float scale)
@@ -153,13 +170,13 @@ void DrawPass::drawGameOver(const SDL_Rect& viewport, float scale)
 {
     const TextureSlots& slots = *t_.slots;
     // The ended single-board game stays visible under the panel, also after a co-op game.
-    GameRenderer::renderGame(t_.renderer, t_.game, t_.pixelFont, t_.lineClearEffect, slots.blocks, slots.asteroids,
-                             slots.statisticsPanel, slots.scorePanel, slots.nextPanel, slots.holdPanel, false,
-                             static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight), scale,
-                             static_cast<float>(viewport.w), static_cast<float>(viewport.h), false, nullptr, 0.0, 0.0,
-                             nullptr, 0.0f);
+    GameRenderer::renderGame(t_.renderer, t_.context->game, t_.context->pixelFont, t_.context->lineClearEffect,
+                             slots.blocks, slots.asteroids, slots.statisticsPanel, slots.scorePanel, slots.nextPanel,
+                             slots.holdPanel, false, static_cast<float>(kCanvasWidth),
+                             static_cast<float>(kCanvasHeight), scale, static_cast<float>(viewport.w),
+                             static_cast<float>(viewport.h), false, nullptr, 0.0, 0.0, nullptr, 0.0f);
     const CanvasLayout layout = computeCanvasLayout(viewport.w, viewport.h);
-    drawGameOverPanel(t_.renderer, t_.pixelFont, layout.originX, layout.originY, t_.gameOverPanel());
+    drawGameOverPanel(t_.renderer, t_.context->pixelFont, layout.originX, layout.originY, t_.gameOverPanel());
 }
 
 void DrawPass::drawOverlays(AppState state, const SDL_Rect& viewport)
@@ -178,29 +195,16 @@ void DrawPass::drawOverlays(AppState state, const SDL_Rect& viewport)
         fillBlack(fadeAlphaByte(fade.alpha));
     }
     if (fade.countdownActive && state == AppState::Playing) {
-        drawCountdownOverlay(r, t_.pixelFont, viewport.w, viewport.h, *t_.countdown, *t_.missionText, *t_.missionAlpha);
+        drawCountdownOverlay(r, t_.context->pixelFont, viewport.w, viewport.h, *t_.countdown, *t_.context->missionText,
+                             *t_.context->missionAlpha);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     }
-    if (*t_.showHelpOverlay) {
-        drawHelpOverlayOnCanvas(r, t_.pixelFont, true, viewport.w, viewport.h);
+    if (*t_.context->showHelpOverlay) {
+        drawHelpOverlayOnCanvas(r, t_.context->pixelFont, true, viewport.w, viewport.h);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     }
     const FadeFromBlack& fromBlack = *t_.fadeFromBlack;
     if (fromBlack.active && fromBlack.alpha > 0.0f) {
         fillBlack(std::clamp(static_cast<int>(std::lround(fromBlack.alpha * 255.0f)), 0, 255));
     }
-}
-
-DrawTargets drawTargetsFrom(const StateContext& context)
-{
-    DrawTargets out;
-    out.game = context.game;
-    out.starfield = context.starfield;
-    out.starfield3D = context.starfield3D;
-    out.lineClearEffect = context.lineClearEffect;
-    out.pixelFont = context.pixelFont;
-    out.missionText = context.missionText;
-    out.missionAlpha = context.missionAlpha;
-    out.showHelpOverlay = context.showHelpOverlay;
-    return out;
 }

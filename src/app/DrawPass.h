@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 
 #include <SDL.h>
 
@@ -9,15 +8,10 @@
 #include "graphics/VisibleRegions.h"
 
 class AssetLoaderRef;
-class Font;
-class Game;
 class LevelBackground;
-class LineClearEffect;
 class LoadingDriver;
 class MenuState;
 class SpaceWarp;
-class Starfield;
-class Starfield3D;
 class State;
 class TextureLoader;
 struct Countdown;
@@ -31,6 +25,8 @@ struct TextureSlots;
 // be set.
 struct DrawTargets
 {
+    // The game, the backgrounds and effects, the pixel font, the mission log and the help flag.
+    const StateContext* context = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Window* window = nullptr;
     TextureSlots* slots = nullptr;
@@ -38,19 +34,11 @@ struct DrawTargets
     TextureLoader* textureLoader = nullptr;
     LoadingDriver* loading = nullptr;
     MenuState* menuState = nullptr;
-    Game* game = nullptr;
     LevelBackground* levelBackground = nullptr;
-    Starfield* starfield = nullptr;
-    Starfield3D* starfield3D = nullptr;
     SpaceWarp* spaceWarp = nullptr;
-    LineClearEffect* lineClearEffect = nullptr;
-    Font* pixelFont = nullptr;
     const double* elapsedTotal = nullptr;
     const StateFade* stateFade = nullptr;
     const Countdown* countdown = nullptr;
-    const std::string* missionText = nullptr;
-    const float* missionAlpha = nullptr;
-    const bool* showHelpOverlay = nullptr;
     const FadeFromBlack* fadeFromBlack = nullptr;
     bool* mainScreenRetried = nullptr; // the menu's own late load of its image is tried once
 
@@ -66,6 +54,9 @@ class DrawPass
 public:
     explicit DrawPass(DrawTargets targets);
 
+    // The backgrounds' motion for a frame of dt ms in a w x h window: the Loading star field in
+    // Loading, the flat one elsewhere, the warp in Menu, the level background always.
+    void advanceBackgrounds(AppState state, double dt, int w, int h);
     void draw(AppState state, const SDL_Rect& viewport, float scale);
     // The wall time of the last frame's SDL_RenderPresent (a GL driver waits there for the
     // rasteriser), so that frame timing can tell the main thread's own work apart.
@@ -84,7 +75,3 @@ private:
     double lastPresentMs_ = 0.0;
     VisibleRegions menuImageParts_; // of the menu's frame image, found on its first frame
 };
-
-// The targets the screens' context already points at (the game, the backgrounds and effects, the
-// pixel font, the mission log and the help overlay's flag); the rest is the shell's to set.
-DrawTargets drawTargetsFrom(const StateContext& context);

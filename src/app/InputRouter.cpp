@@ -53,7 +53,7 @@ InputRouter::InputRouter(InputTargets targets) : t_(std::move(targets)) {}
 
 AppState InputRouter::state() const
 {
-    return t_.stateManager->getState();
+    return t_.context->stateManager->getState();
 }
 
 void InputRouter::pollEvents(const SDL_Rect& viewport, float scale)
@@ -70,9 +70,9 @@ void InputRouter::route(const SDL_Event& event, const SDL_Rect& viewport, float 
         *t_.running = false;
         return;
     }
-    const bool helpWasShown = *t_.showHelpOverlay;
+    const bool helpWasShown = *t_.context->showHelpOverlay;
     if (!(helpWasShown && isInputEvent(event))) {
-        t_.stateManager->handleEvent(event);
+        t_.context->stateManager->handleEvent(event);
     }
     handleGlobalKey(event);
     if (!helpWasShown) {
@@ -96,7 +96,7 @@ void InputRouter::route(const SDL_Event& event, const SDL_Rect& viewport, float 
 
 void InputRouter::setMusicEnabled(bool on)
 {
-    *t_.musicEnabled = on;
+    *t_.context->musicEnabled = on;
     // The mute follows the flag, whatever state the audio system was left in.
     if (IAudioSystem* audio = getAudio(); audio && audio->isMuted() == on) {
         audio->toggleMute();
@@ -106,18 +106,18 @@ void InputRouter::setMusicEnabled(bool on)
 
 void InputRouter::toggleHelpOverlay()
 {
-    const bool inPlaying = state() == AppState::Playing && t_.game;
-    if (!*t_.showHelpOverlay) {
-        *t_.showHelpOverlay = true;
+    const bool inPlaying = state() == AppState::Playing && t_.context->game;
+    if (!*t_.context->showHelpOverlay) {
+        *t_.context->showHelpOverlay = true;
         if (inPlaying) {
-            *t_.pausedByHelp = !t_.game->isPaused();
-            t_.game->setPaused(true);
+            *t_.pausedByHelp = !t_.context->game->isPaused();
+            t_.context->game->setPaused(true);
         }
         return;
     }
-    *t_.showHelpOverlay = false;
+    *t_.context->showHelpOverlay = false;
     if (inPlaying && *t_.pausedByHelp) {
-        t_.game->setPaused(false);
+        t_.context->game->setPaused(false);
     }
     *t_.pausedByHelp = false;
 }
@@ -128,14 +128,14 @@ void InputRouter::handleGlobalKey(const SDL_Event& event)
         return;
     }
     const AppState current = state();
-    const bool typing = *t_.textFieldFocused || (current == AppState::GameOver && t_.nameEntry->active);
+    const bool typing = *t_.context->textFieldFocused || (current == AppState::GameOver && t_.nameEntry->active);
     IAudioSystem* audio = getAudio();
     SoundEffectManager& sounds = SoundEffectManager::instance();
-    switch (globalKeyFor(event.key, current, *t_.showHelpOverlay, typing)) {
+    switch (globalKeyFor(event.key, current, *t_.context->showHelpOverlay, typing)) {
     case GlobalKey::None:
         break;
     case GlobalKey::ToggleMusic:
-        setMusicEnabled(!*t_.musicEnabled);
+        setMusicEnabled(!*t_.context->musicEnabled);
         break;
     case GlobalKey::NextTrack:
         if (audio) {
@@ -154,16 +154,16 @@ void InputRouter::handleGlobalKey(const SDL_Event& event)
         toggleHelpOverlay();
         break;
     case GlobalKey::HideHelp:
-        *t_.showHelpOverlay = false;
-        if (current == AppState::Playing && *t_.pausedByHelp && t_.game) {
-            t_.game->setPaused(false);
+        *t_.context->showHelpOverlay = false;
+        if (current == AppState::Playing && *t_.pausedByHelp && t_.context->game) {
+            t_.context->game->setPaused(false);
         }
         *t_.pausedByHelp = false;
         break;
     case GlobalKey::ToggleFullscreen:
-        *t_.fullscreen = !*t_.fullscreen;
-        SDL_SetWindowFullscreen(t_.window, *t_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        Settings::instance().setFullscreen(*t_.fullscreen);
+        *t_.context->fullscreen = !*t_.context->fullscreen;
+        SDL_SetWindowFullscreen(t_.window, *t_.context->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        Settings::instance().setFullscreen(*t_.context->fullscreen);
         break;
     case GlobalKey::WarpForward:
     case GlobalKey::WarpBankLeft:
@@ -217,29 +217,29 @@ void InputRouter::handleMenuMouse(const SDL_Event& event, const SDL_Rect& viewpo
     if (outside(px, py, viewport)) {
         return;
     }
-    if (motion && *t_.showSettingsPopup) {
+    if (motion && *t_.context->showSettingsPopup) {
         return;
     }
-    if (press && *t_.showSettingsPopup) {
-        *t_.showSettingsPopup = false;
+    if (press && *t_.context->showSettingsPopup) {
+        *t_.context->showSettingsPopup = false;
         return;
     }
     const MenuLayoutInput layout{kCanvasWidth, kCanvasHeight, viewport.w, viewport.h, scale};
     const float x = px / scale;
     const float y = py / scale;
-    const MenuMouseResult result = ::handleMenuMouse(layout, event, x, y, *t_.hoveredButton);
-    *t_.hoveredButton = result.hovered;
+    const MenuMouseResult result = ::handleMenuMouse(layout, event, x, y, *t_.context->hoveredButton);
+    *t_.context->hoveredButton = result.hovered;
     if (!press) {
         return;
     }
     if (result.activated) {
-        Game* game = t_.game;
+        Game* game = t_.context->game;
         switch (static_cast<MenuAction>(*result.activated)) {
         case MenuAction::PLAY:
             if (game) {
                 game->setMode(GameMode::Classic);
             }
-            t_.startPlayTransition();
+            t_.context->startPlayTransition();
             break;
         case MenuAction::COOPERATE:
             t_.menuState->setCoopPanelOpen(true, true);
@@ -247,19 +247,19 @@ void InputRouter::handleMenuMouse(const SDL_Event& event, const SDL_Rect& viewpo
         case MenuAction::CHALLENGE:
             if (game) {
                 game->setMode(GameMode::Challenge);
-                *t_.skipLevelUpSound = true;
+                *t_.context->skipLevelUpSound = true;
                 game->startChallenge(1);
             }
-            t_.startPlayTransition();
+            t_.context->startPlayTransition();
             break;
         case MenuAction::LEVEL:
-            t_.requestStateChange(AppState::LevelSelector);
+            t_.context->requestStateChange(AppState::LevelSelector);
             break;
         case MenuAction::OPTIONS:
-            t_.requestStateChange(AppState::Options);
+            t_.context->requestStateChange(AppState::Options);
             break;
         case MenuAction::PROFILE:
-            t_.requestStateChange(AppState::Profile);
+            t_.context->requestStateChange(AppState::Profile);
             break;
         case MenuAction::HELP:
             t_.menuState->openHelpPanel(true);
@@ -274,24 +274,24 @@ void InputRouter::handleMenuMouse(const SDL_Event& event, const SDL_Rect& viewpo
         }
     }
     if (x >= 1140 && x <= 1190 && y >= 10 && y <= 40) {
-        *t_.showSettingsPopup = true;
+        *t_.context->showSettingsPopup = true;
     }
     // The sign-in box overlaps the settings box: a press in both does both.
-    if (x >= 1080 && x <= 1230 && y >= 10 && y <= 36 && t_.account) {
-        if (t_.account->current().signedIn) {
-            t_.account->signOut();
-            if (t_.playerName) {
-                *t_.playerName = Settings::instance().getPlayerName();
+    if (x >= 1080 && x <= 1230 && y >= 10 && y <= 36 && t_.context->account) {
+        if (t_.context->account->current().signedIn) {
+            t_.context->account->signOut();
+            if (t_.context->playerName) {
+                *t_.context->playerName = Settings::instance().getPlayerName();
             }
         } else {
-            t_.account->startSignIn();
+            t_.context->account->startSignIn();
         }
     }
 }
 
 void InputRouter::handleQuitDialogClick(const SDL_Event& event, const SDL_Rect& viewport, float scale)
 {
-    if (event.type != SDL_MOUSEBUTTONDOWN || !*t_.showExitPopup) {
+    if (event.type != SDL_MOUSEBUTTONDOWN || !*t_.context->showExitPopup) {
         return;
     }
     const float x = static_cast<float>(event.button.x);
@@ -306,17 +306,17 @@ void InputRouter::handleQuitDialogClick(const SDL_Event& event, const SDL_Rect& 
     case ExitDialogClick::Inside:
         break;
     case ExitDialogClick::Yes:
-        *t_.showExitPopup = false;
-        if (t_.game) {
-            t_.game->reset(*t_.startLevel);
+        *t_.context->showExitPopup = false;
+        if (t_.context->game) {
+            t_.context->game->reset(*t_.context->startLevel);
         }
         t_.switchState(AppState::Menu);
         break;
     case ExitDialogClick::No:
     case ExitDialogClick::Outside:
-        *t_.showExitPopup = false;
-        if (t_.game) {
-            t_.game->setPaused(false);
+        *t_.context->showExitPopup = false;
+        if (t_.context->game) {
+            t_.context->game->setPaused(false);
         }
         break;
     }
@@ -333,13 +333,13 @@ void InputRouter::handleBriefingKey(const SDL_Event& event)
     if (event.key.keysym.scancode == SDL_SCANCODE_SPACE) {
         startBriefingCountdown(fade, countdown);
     } else if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-        if (!*t_.showExitPopup) {
-            *t_.showExitPopup = true;
-            *t_.exitPopupSelection = 1;
+        if (!*t_.context->showExitPopup) {
+            *t_.context->showExitPopup = true;
+            *t_.context->exitPopupSelection = 1;
         }
         cancelCountdown(fade, countdown);
-        if (t_.game) {
-            t_.game->setPaused(true);
+        if (t_.context->game) {
+            t_.context->game->setPaused(true);
         }
     }
 }
@@ -350,7 +350,8 @@ void InputRouter::handleBriefingKey(const SDL_Event& event)
 void InputRouter::handleDebugKey(const SDL_Event& event)
 {
     if (event.type != SDL_KEYDOWN || event.key.repeat || event.key.keysym.scancode != SDL_SCANCODE_F10 ||
-        state() != AppState::Playing || !t_.game || t_.game->mode != GameMode::Challenge || t_.game->isPaused()) {
+        state() != AppState::Playing || !t_.context->game || t_.context->game->mode != GameMode::Challenge ||
+        t_.context->game->isPaused()) {
         return;
     }
     Settings& settings = Settings::instance();
@@ -360,28 +361,6 @@ void InputRouter::handleDebugKey(const SDL_Event& event)
             return;
         }
     }
-    SDL_Log("[CHALLENGE] Debug: level %d cleared by key", t_.game->challengeLevel);
-    clearChallengeAsteroids(*t_.game);
-}
-
-InputTargets inputTargetsFrom(StateContext& context)
-{
-    InputTargets in;
-    in.stateManager = context.stateManager;
-    in.showHelpOverlay = context.showHelpOverlay;
-    in.showSettingsPopup = context.showSettingsPopup;
-    in.showExitPopup = context.showExitPopup;
-    in.exitPopupSelection = context.exitPopupSelection;
-    in.hoveredButton = context.hoveredButton;
-    in.textFieldFocused = context.textFieldFocused;
-    in.musicEnabled = context.musicEnabled;
-    in.fullscreen = context.fullscreen;
-    in.skipLevelUpSound = context.skipLevelUpSound;
-    in.startLevel = context.startLevel;
-    in.game = context.game;
-    in.account = context.account;
-    in.playerName = context.playerName;
-    in.startPlayTransition = [ctx = &context] { ctx->startPlayTransition(); };
-    in.requestStateChange = [ctx = &context](AppState state) { ctx->requestStateChange(state); };
-    return in;
+    SDL_Log("[CHALLENGE] Debug: level %d cleared by key", t_.context->game->challengeLevel);
+    clearChallengeAsteroids(*t_.context->game);
 }

@@ -1,17 +1,13 @@
 #pragma once
 
 #include <functional>
-#include <string>
 
 #include <SDL.h>
 
 #include "app/AppState.h"
 
-class Game;
 class MenuState;
-class ProfileAccount;
 class SpaceWarp;
-class StateManager;
 struct Countdown;
 struct NameEntry;
 struct StateContext;
@@ -21,33 +17,20 @@ struct StateFade;
 // application object. Every member must be set.
 struct InputTargets
 {
-    StateManager* stateManager = nullptr;
+    // The shared flags, the state machine, the game, the account (the menu's sign-in box; may be
+    // null) and the two state requests (startPlayTransition, requestStateChange with a fade).
+    StateContext* context = nullptr;
     bool* running = nullptr;
-    bool* showHelpOverlay = nullptr;
     bool* pausedByHelp = nullptr;
-    bool* showSettingsPopup = nullptr;
-    bool* showExitPopup = nullptr;
-    int* exitPopupSelection = nullptr;
-    int* hoveredButton = nullptr;
-    bool* textFieldFocused = nullptr;
-    bool* musicEnabled = nullptr;
     bool* musicStarted = nullptr;
-    bool* fullscreen = nullptr;
-    bool* skipLevelUpSound = nullptr;
-    const int* startLevel = nullptr;
     NameEntry* nameEntry = nullptr;
     StateFade* stateFade = nullptr;
     Countdown* countdown = nullptr;
     SpaceWarp* spaceWarp = nullptr;
     MenuState* menuState = nullptr;
-    Game* game = nullptr;
     SDL_Window* window = nullptr;
-    ProfileAccount* account = nullptr; // the menu's sign-in box; may be null
-    std::string* playerName = nullptr;
 
-    std::function<void()> startPlayTransition;
-    std::function<void(AppState)> requestStateChange; // with a fade
-    std::function<void(AppState)> switchState;        // at once
+    std::function<void(AppState)> switchState; // at once
     std::function<void(const SDL_Event&)> gameOverEvent;
 };
 
@@ -77,7 +60,3 @@ private:
 
     InputTargets t_;
 };
-
-// The targets the screens' context already points at (the shared flags, the state machine, the
-// game, the account and the two state requests); the rest is the shell's to set.
-InputTargets inputTargetsFrom(StateContext& context);

@@ -12,6 +12,7 @@
 #include "app/PlayerControls.h"
 #include "app/SoundSink.h"
 #include "app/StateContext.h"
+#include "app/StateManager.h"
 #include "data/HighscoreList.h"
 #include "data/Settings.h"
 #include "game/CoopGame.h"
@@ -28,8 +29,8 @@ PlaySession::PlaySession(PlayLinks links) : l_(std::move(links))
 {
     NetLockstepLinks net;
     net.net = l_.context;
-    net.game = l_.game;
-    net.coop = l_.coop;
+    net.game = l_.context->game;
+    net.coop = l_.context->coopGame;
     net.moves = l_.coopMoves;
     net.sampleLocalInput = [this] {
         return sampleLocalNetInput(l_.keyboardState(), l_.context->localIsLeft != 0, l_.context->pendingNetInput);
@@ -37,6 +38,53 @@ PlaySession::PlaySession(PlayLinks links) : l_(std::move(links))
     net.playSound = [this](const std::string& id, float volume) { l_.sounds->play(id, volume); };
     net.backToMenu = [this] { l_.switchState(AppState::Menu); };
     netLockstep_ = std::make_unique<NetLockstep>(std::move(net));
+
+    fadeHost_.currentState = [this] {
+        return l_.context->stateManager ? l_.context->stateManager->getState() : l_.shellState();
+    };
+    fadeHost_.switchState = [this](AppState state) { l_.switchState(state); };
+    fadeHost_.isChallengeMode = [this] { return l_.context->game && l_.context->game->mode == GameMode::Challenge; };
+    fadeHost_.challengeLevel = [this] { return l_.context->game ? l_.context->game->getChallengeLevel() : 1; };
+    fadeHost_.setGamePaused = [this](bool paused) {
+        if (l_.context->game) {
+            l_.context->game->setPaused(paused);
+        }
+    };
+    fadeHost_.setMissionLog = [this](int level) { setMissionLog(level); };
+    fadeHost_.clearMissionLog = [this] { clearMissionLog(); };
+}
+
+void PlaySession::beginPlayTransition()
+{
+    StateManager* stateManager = l_.context->stateManager;
+    if (!stateManager) {
+        return;
+    }
+    if (playingCoop() && *l_.context->coopVsComputer) {
+        l_.cpuPartner->reset();
+    }
+    if (stateManager->getState() == AppState::Menu) {
+        beginStateFade(*l_.stateFade, *l_.countdown, AppState::Playing, true, fadeHost_);
+        return;
+    }
+    l_.switchState(AppState::Playing);
+}
+
+void PlaySession::requestStateChange(AppState state)
+{
+    if (!l_.context->stateManager) {
+        return;
+    }
+    if (state == AppState::Playing) {
+        beginPlayTransition();
+    } else {
+        beginStateFade(*l_.stateFade, *l_.countdown, state, false, fadeHost_);
+    }
+}
+
+void PlaySession::advanceStateFade(double dt)
+{
+    ::advanceStateFade(*l_.stateFade, *l_.countdown, dt, fadeHost_);
 }
 
 PlaySession::~PlaySession() = default;
@@ -54,7 +102,7 @@ void PlaySession::clearMissionLog()
 void PlaySession::advanceChallengeProgression(AppState state, double dt)
 {
     const bool playing = state == AppState::Playing;
-    Game* game = l_.game;
+    Game* game = l_.context->game;
     advanceMissionLog(*l_.missionLog, playing && game && game->mode == GameMode::Challenge, *l_.stateFade,
                       *l_.countdown, dt);
     if (!playing) {
@@ -75,33 +123,37 @@ void PlaySession::detectChallengeLevelCleared(AppState state)
 
 ChallengeProgressionHost PlaySession::challengeHost()
 {
-    return {l_.game, *l_.stateFade, *l_.countdown, *l_.sounds, *l_.skipLevelUpSound, *l_.effectRng, [this](int level) {
-                setMissionLog(level);
-            }};
+    return {l_.context->game,
+            *l_.stateFade,
+            *l_.countdown,
+            *l_.sounds,
+            *l_.context->skipLevelUpSound,
+            *l_.effectRng,
+            [this](int level) { setMissionLog(level); }};
 }
 
 void PlaySession::applyHeldKeys(AppState state, double dt)
 {
     const bool boardStandsStill = state == AppState::Playing && GameRenderer::spawnTransitionActive();
-    if (l_.game && !boardStandsStill) {
-        applySinglePlayerControls(*l_.game, *l_.singleMove, state == AppState::Playing,
+    if (l_.context->game && !boardStandsStill) {
+        applySinglePlayerControls(*l_.context->game, *l_.singleMove, state == AppState::Playing,
                                   readSinglePlayerKeys(l_.keyboardState()), dt);
     }
 }
 
 bool PlaySession::stepModels(AppState state, double dt)
 {
-    Game* game = l_.game;
+    Game* game = l_.context->game;
     if (state != AppState::Playing || !game) {
         return true;
     }
-    if (game->mode == GameMode::Cooperate && l_.coop) {
+    if (game->mode == GameMode::Cooperate && l_.context->coopGame) {
         if (l_.context->netCoopActive && l_.context->netSession) {
             return stepNetworkCoop(dt);
         }
-        stepLocalCoop(*l_.coop, *l_.coopMoves, *l_.coopVsComputer ? l_.cpuPartner : nullptr, game->isPaused(),
-                      readLocalCoopKeys(l_.keyboardState()), dt);
-        if (l_.coop->isGameOver()) {
+        stepLocalCoop(*l_.context->coopGame, *l_.coopMoves, *l_.context->coopVsComputer ? l_.cpuPartner : nullptr,
+                      game->isPaused(), readLocalCoopKeys(l_.keyboardState()), dt);
+        if (l_.context->coopGame->isGameOver()) {
             enterGameOver();
         }
         return true;
@@ -126,7 +178,7 @@ bool PlaySession::stepNetworkCoop(double dt)
     if (!netLockstep_->frame(dt)) {
         return false;
     }
-    if (l_.coop->isGameOver()) {
+    if (l_.context->coopGame->isGameOver()) {
         enterGameOver();
     }
     return true;
@@ -134,12 +186,12 @@ bool PlaySession::stepNetworkCoop(double dt)
 
 bool PlaySession::playingCoop() const
 {
-    return l_.game && l_.coop && l_.game->getMode() == GameMode::Cooperate;
+    return l_.context->game && l_.context->coopGame && l_.context->game->getMode() == GameMode::Cooperate;
 }
 
 FinishedGame PlaySession::finishedGame() const
 {
-    return finishedGameOf(l_.game, l_.coop, *l_.coopVsComputer);
+    return finishedGameOf(l_.context->game, l_.context->coopGame, *l_.context->coopVsComputer);
 }
 
 GameOverHost PlaySession::gameOverHost()
@@ -165,12 +217,12 @@ GameOverHost PlaySession::gameOverHost()
         return keys != nullptr && std::any_of(keys, keys + count, [](Uint8 down) { return down != 0; });
     };
     host.restart = [this] {
-        if (Game* game = l_.game) {
+        if (Game* game = l_.context->game) {
             if (game->getMode() == GameMode::Challenge) {
                 game->startChallenge(1);
             } else {
                 game->setMode(playingCoop() ? GameMode::Cooperate : GameMode::Classic);
-                game->reset(*l_.startLevel);
+                game->reset(*l_.context->startLevel);
             }
         }
         l_.switchState(AppState::Playing);

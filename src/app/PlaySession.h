@@ -9,10 +9,9 @@
 #include <SDL.h>
 
 #include "app/AppState.h"
+#include "app/StateFade.h"
 
-class CoopGame;
 class CpuPartner;
-class Game;
 class NetLockstep;
 class SoundSink;
 struct ChallengeClearTransition;
@@ -25,15 +24,14 @@ struct GameOverPanelModel;
 struct MissionLog;
 struct NameEntry;
 struct StateContext;
-struct StateFade;
 
 // The shell's members that a game in play reads and changes; they live in the application object.
 // Every member must be set.
 struct PlayLinks
 {
-    StateContext* context = nullptr; // the network fields, the score table, the line-clear effect
-    Game* game = nullptr;
-    CoopGame* coop = nullptr;
+    // The game and the co-op game, the network fields, the score table, the line-clear effect, the
+    // level-up sound flag, the computer partner flag and the start level.
+    StateContext* context = nullptr;
     CpuPartner* cpuPartner = nullptr;
     CoopMoveState* singleMove = nullptr;
     std::array<CoopMoveState, 2>* coopMoves = nullptr;
@@ -43,19 +41,17 @@ struct PlayLinks
     StateFade* stateFade = nullptr;
     Countdown* countdown = nullptr;
     SoundSink* sounds = nullptr;
-    bool* skipLevelUpSound = nullptr;
     std::mt19937* effectRng = nullptr;
-    const bool* coopVsComputer = nullptr;
-    const int* startLevel = nullptr;
 
     std::function<const std::uint8_t*()> keyboardState;
     std::function<void()> publishHighscores; // waits for the score loader and publishes its table
     std::function<void(AppState)> switchState;
+    std::function<AppState()> shellState; // the shell's copy of the state, while no state machine exists
 };
 
-// A game in play as the shell steps it each frame: the held keys, the models (local or in
-// lockstep with a network peer), the challenge briefing and clear transition, and the game over
-// with its name entry.
+// A game in play as the shell steps it each frame: the fades into and out of it with the play
+// transition, the held keys, the models (local or in lockstep with a network peer), the challenge
+// briefing and clear transition, and the game over with its name entry.
 class PlaySession
 {
 public:
@@ -63,6 +59,12 @@ public:
     ~PlaySession();
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
+
+    // Into Playing: from the menu with a fade and the countdown, from elsewhere at once.
+    void beginPlayTransition();
+    // Another state through a fade (Playing through the play transition).
+    void requestStateChange(AppState state);
+    void advanceStateFade(double dt);
 
     // The mission log's timing and the challenge-clear transition, before the held keys. Leaving
     // Playing drops a running transition.
@@ -91,5 +93,6 @@ private:
     FinishedGame finishedGame() const;
 
     PlayLinks l_;
+    FadeHost fadeHost_;
     std::unique_ptr<NetLockstep> netLockstep_;
 };

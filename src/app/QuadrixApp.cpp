@@ -4,24 +4,20 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <random>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include <SDL.h>
 
 #include "app/CanvasLayout.h"
 #include "app/ChallengeProgression.h"
 #include "app/DrawPass.h"
-#include "app/FramePacing.h"
-#include "app/FrameStats.h"
+#include "app/FrameLoop.h"
 #include "app/GameEventSounds.h"
 #include "app/GameOverPanel.h"
 #include "app/InputRouter.h"
@@ -55,7 +51,6 @@
 #include "graphics/TextureLoader.h"
 #include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
-#include "net/NetSession.h"
 #include "states/LevelSelectorState.h"
 #include "states/LoadingState.h"
 #include "states/MenuState.h"
@@ -85,7 +80,6 @@ struct Impl
     void run();
     // One iteration of the main loop.
     void frame();
-    bool holdWindowToLimit();
     void shutdown();
 
     // Seams for tests: the frame clock and the held-key source.
@@ -162,7 +156,6 @@ struct Impl
 
     StateFade stateFade;
     Countdown countdown;
-    FadeHost fadeHost;
     double elapsedTotal = 0.0;
 
     MissionLog missionLog;
@@ -210,21 +203,15 @@ private:
     int openPlatform();
     void connectOnline();
     void publishHighscoresWhenLoaded();
-    void reportFrame(FrameStats& stats, double workMs, double intervalMs);
     void createModels();
     void initEffects();
-    void updateBackgrounds(double dt, int w, int h);
-    void setUpFadeHost();
-    void beginPlayTransition();
     void switchState(AppState state);
     void refreshState();
     void fillContext();
     void createScreens();
-    void registerScreens();
     void createUnits();
     ScreenSet screens() const;
     State* screenFor(AppState state);
-    bool debugEnabled() const;
 };
 
 int Impl::init()
@@ -289,12 +276,10 @@ int Impl::init()
     stateFade = StateFade{};
     countdown = Countdown{};
     elapsedTotal = 0.0;
-    setUpFadeHost();
 
     stateManager = std::make_unique<StateManager>(AppState::Loading);
     fillContext();
     createScreens();
-    registerScreens();
     createUnits();
 
     loadingState->onEnter();
@@ -371,17 +356,8 @@ void Impl::fillContext()
     };
     context.isFullscreen = [this] { return window && (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0; };
     context.requestQuit = [this] { running = false; };
-    context.startPlayTransition = [this] { beginPlayTransition(); };
-    context.requestStateChange = [this](AppState state) {
-        if (!stateManager) {
-            return;
-        }
-        if (state == AppState::Playing) {
-            beginPlayTransition();
-        } else {
-            beginStateFade(stateFade, countdown, state, false, fadeHost);
-        }
-    };
+    context.startPlayTransition = [this] { play->beginPlayTransition(); };
+    context.requestStateChange = [this](AppState state) { play->requestStateChange(state); };
 }
 
 void Impl::initEffects()
@@ -409,36 +385,6 @@ void Impl::createModels()
     coopGame->onLevelUp = [this](int level) { eventSounds.onLevelUp(level); };
 }
 
-void Impl::setUpFadeHost()
-{
-    fadeHost.currentState = [this] { return stateManager ? stateManager->getState() : currentState; };
-    fadeHost.switchState = [this](AppState state) { switchState(state); };
-    fadeHost.isChallengeMode = [this] { return game && game->mode == GameMode::Challenge; };
-    fadeHost.challengeLevel = [this] { return game ? game->getChallengeLevel() : 1; };
-    fadeHost.setGamePaused = [this](bool paused) {
-        if (game) {
-            game->setPaused(paused);
-        }
-    };
-    fadeHost.setMissionLog = [this](int level) { play->setMissionLog(level); };
-    fadeHost.clearMissionLog = [this] { play->clearMissionLog(); };
-}
-
-void Impl::beginPlayTransition()
-{
-    if (!stateManager) {
-        return;
-    }
-    if (play->playingCoop() && coopVsComputer) {
-        cpuPartner.reset();
-    }
-    if (stateManager->getState() == AppState::Menu) {
-        beginStateFade(stateFade, countdown, AppState::Playing, true, fadeHost);
-        return;
-    }
-    switchState(AppState::Playing);
-}
-
 // The shell's own switches; the copy follows the state machine (an enter hook may switch on).
 void Impl::switchState(AppState state)
 {
@@ -452,6 +398,7 @@ void Impl::refreshState()
     currentState = stateManager->getState();
 }
 
+// The screens, and their events and hooks registered with the state machine.
 void Impl::createScreens()
 {
     loadingState = std::make_unique<LoadingState>(&context);
@@ -461,16 +408,7 @@ void Impl::createScreens()
     profileState = std::make_unique<ProfileState>(&context);
     levelSelectorState = std::make_unique<LevelSelectorState>(&context);
     playingState = std::make_unique<PlayingState>(&context);
-}
 
-ScreenSet Impl::screens() const
-{
-    return {loadingState.get(), videoState.get(),         menuState.get(),   optionsState.get(),
-            profileState.get(), levelSelectorState.get(), playingState.get()};
-}
-
-void Impl::registerScreens()
-{
     ScreenHooks hooks;
     hooks.loadingEntered = [this] { loading.started.store(true); };
     hooks.beginVideo = [this] { return videoState->begin(renderer.get(), introVideoPath); };
@@ -478,7 +416,13 @@ void Impl::registerScreens()
         currentState = AppState::Menu;
         stateManager->setState(AppState::Menu);
     };
-    ::registerScreens(*stateManager, screens(), std::move(hooks));
+    registerScreens(*stateManager, screens(), std::move(hooks));
+}
+
+ScreenSet Impl::screens() const
+{
+    return {loadingState.get(), videoState.get(),         menuState.get(),   optionsState.get(),
+            profileState.get(), levelSelectorState.get(), playingState.get()};
 }
 
 State* Impl::screenFor(AppState state)
@@ -488,52 +432,15 @@ State* Impl::screenFor(AppState state)
 
 void Impl::run()
 {
-    const double frequency = static_cast<double>(std::max<std::uint64_t>(1, performanceFrequency()));
-    std::optional<FrameStats> frameStats;
-    if (FrameStats::enabledByEnvironment()) {
-        frameStats.emplace();
-    }
-    std::uint64_t previousStart = performanceCounter();
-    while (running) {
-        const std::uint64_t start = performanceCounter();
-        frame();
-        if (textCache) {
-            textCache->endFrame();
-        }
-        if (frameStats) {
-            const double presentMs = drawPass ? drawPass->lastPresentMs() : 0.0;
-            reportFrame(*frameStats, static_cast<double>(performanceCounter() - start) * 1000.0 / frequency - presentMs,
-                        static_cast<double>(start - previousStart) * 1000.0 / frequency);
-            previousStart = start;
-        }
-        if (paceFrames) {
-            // Without vertical sync (dummy or software drivers) the loop would spin a core.
-            const double spentMs = static_cast<double>(performanceCounter() - start) * 1000.0 / frequency;
-            if (const unsigned delay = pacedFrameDelayMs(spentMs); delay > 0) {
-                SDL_Delay(delay);
-            }
-        }
-    }
-}
-
-void Impl::reportFrame(FrameStats& stats, double workMs, double intervalMs)
-{
-    const auto summary = stats.add(workMs, intervalMs);
-    if (!summary) {
-        return;
-    }
-    std::string line = FrameStats::format(*summary);
-    if (textCache) {
-        const TextCache::Stats text = textCache->stats();
-        const double lookups = static_cast<double>(text.hits + text.misses);
-        char extra[96];
-        std::snprintf(extra, sizeof extra, "; text cache %.1f%% hits, %llu made, %zu kept",
-                      lookups > 0 ? 100.0 * static_cast<double>(text.hits) / lookups : 0.0,
-                      static_cast<unsigned long long>(text.misses), text.entries);
-        line += extra;
-        textCache->resetStats();
-    }
-    SDL_Log("%s", line.c_str());
+    FrameLoop loop;
+    loop.running = [this] { return running; };
+    loop.frame = [this] { frame(); };
+    loop.counter = [this] { return performanceCounter(); };
+    loop.frequency = [this] { return performanceFrequency(); };
+    loop.presentMs = [this] { return drawPass ? drawPass->lastPresentMs() : 0.0; };
+    loop.textCache = textCache.get();
+    loop.paceFrames = paceFrames;
+    loop.run();
 }
 
 void Impl::publishHighscoresWhenLoaded()
@@ -544,23 +451,6 @@ void Impl::publishHighscoresWhenLoaded()
     if (!context.highScores) {
         context.highScores = &highscores;
     }
-}
-
-// True while the window is still beyond the renderer's limit.
-bool Impl::holdWindowToLimit()
-{
-    int w = 0;
-    int h = 0;
-    bool leftFullscreen = false;
-    if (!::holdWindowToLimit(window.get(), windowLimit, w, h, leftFullscreen)) {
-        return false;
-    }
-    if (leftFullscreen) {
-        fullscreen = false;
-    }
-    scale = computeCanvasScale(w, h);
-    viewport = SDL_Rect{0, 0, w, h};
-    return true;
 }
 
 void Impl::frame()
@@ -576,7 +466,15 @@ void Impl::frame()
     viewport = SDL_Rect{0, 0, w, h};
 
     input->pollEvents(viewport, scale);
-    const bool windowTooLarge = holdWindowToLimit();
+    int heldW = 0;
+    int heldH = 0;
+    bool leftFullscreen = false;
+    const bool windowTooLarge = holdWindowToLimit(window.get(), windowLimit, heldW, heldH, leftFullscreen);
+    if (windowTooLarge) {
+        fullscreen = fullscreen && !leftFullscreen;
+        scale = computeCanvasScale(heldW, heldH);
+        viewport = SDL_Rect{0, 0, heldW, heldH};
+    }
     refreshState();
 
     const std::uint64_t now = performanceCounter();
@@ -604,7 +502,7 @@ void Impl::frame()
         }
     }
     loadingDriver.startMusicFor(currentState);
-    updateBackgrounds(dt, w, h);
+    drawPass->advanceBackgrounds(currentState, dt, w, h);
     // Nothing advances the effect once the game is over: no frozen flash on the game-over screen.
     if (currentState == AppState::GameOver && lineClearEffect.isActive()) {
         lineClearEffect.reset();
@@ -617,7 +515,7 @@ void Impl::frame()
     play->detectChallengeLevelCleared(currentState);
 
     publishTextureSlots(slots, context);
-    advanceStateFade(stateFade, countdown, dt, fadeHost);
+    play->advanceStateFade(dt);
     if (windowTooLarge) {
         // The renderer still sees the oversized window until the resize back arrives: nothing is
         // drawn until then (drawing at 32767 x 32767 crashes GL rasterisers).
@@ -631,8 +529,6 @@ void Impl::createUnits()
 {
     PlayLinks links;
     links.context = &context;
-    links.game = game.get();
-    links.coop = coopGame.get();
     links.cpuPartner = &cpuPartner;
     links.singleMove = &singleMove;
     links.coopMoves = &coopMoves;
@@ -642,16 +538,15 @@ void Impl::createUnits()
     links.stateFade = &stateFade;
     links.countdown = &countdown;
     links.sounds = &soundSink;
-    links.skipLevelUpSound = &skipLevelUpSound;
     links.effectRng = &effectRng;
-    links.coopVsComputer = &coopVsComputer;
-    links.startLevel = &startLevel;
     links.keyboardState = [this] { return keyboardState(); };
     links.publishHighscores = [this] { publishHighscoresWhenLoaded(); };
     links.switchState = [this](AppState state) { switchState(state); };
+    links.shellState = [this] { return currentState; };
     play = std::make_unique<PlaySession>(std::move(links));
 
-    InputTargets in = inputTargetsFrom(context);
+    InputTargets in;
+    in.context = &context;
     in.running = &running;
     in.pausedByHelp = &pausedByHelp;
     in.musicStarted = &music.started;
@@ -665,7 +560,8 @@ void Impl::createUnits()
     in.gameOverEvent = [this](const SDL_Event& event) { play->handleGameOverEvent(event); };
     input = std::make_unique<InputRouter>(std::move(in));
 
-    DrawTargets out = drawTargetsFrom(context);
+    DrawTargets out;
+    out.context = &context;
     out.renderer = renderer.get();
     out.window = window.get();
     out.slots = &slots;
@@ -682,29 +578,8 @@ void Impl::createUnits()
     out.mainScreenRetried = &mainScreenRetried;
     out.screenFor = [this](AppState state) { return screenFor(state); };
     out.gameOverPanel = [this] { return play->gameOverPanelModel(); };
-    out.debugEnabled = [this] { return debugEnabled(); };
+    out.debugEnabled = [] { return Settings::instance().isDebugEnabled(); };
     drawPass = std::make_unique<DrawPass>(std::move(out));
-}
-
-void Impl::updateBackgrounds(double dt, int w, int h)
-{
-    const float dtSeconds = static_cast<float>(dt / 1000.0);
-    if (currentState == AppState::Loading) {
-        starfield3D.update(dtSeconds);
-        starfield3D.resize(w, h);
-    } else {
-        starfield.update(dtSeconds, w, h);
-    }
-    if (currentState == AppState::Menu) {
-        spaceWarp.resize(w, h);
-        spaceWarp.update(dtSeconds);
-    }
-    levelBackground->update(static_cast<float>(dt));
-}
-
-bool Impl::debugEnabled() const
-{
-    return Settings::instance().isDebugEnabled();
 }
 
 void Impl::shutdown()

@@ -46,31 +46,32 @@ protected:
         for (AppState state : {AppState::Menu, AppState::Playing, AppState::GameOver}) {
             manager.registerEventHandler(state, [this](const SDL_Event& e) { reached.push_back(e.type); });
         }
+        shared.stateManager = &manager;
+        shared.showHelpOverlay = &showHelp;
+        shared.showSettingsPopup = &settingsPopup;
+        shared.showExitPopup = &exitPopup;
+        shared.exitPopupSelection = &exitSelection;
+        shared.hoveredButton = &hovered;
+        shared.textFieldFocused = &textFieldFocused;
+        shared.musicEnabled = &musicEnabled;
+        shared.fullscreen = &fullscreen;
+        shared.skipLevelUpSound = &skipLevelUp;
+        shared.startLevel = &startLevel;
+        shared.game = &game;
+        shared.account = &account;
+        shared.playerName = &playerName;
+        shared.startPlayTransition = [this] { ++playTransitions; };
+        shared.requestStateChange = [this](AppState state) { fadedTo.push_back(state); };
         InputTargets t;
-        t.stateManager = &manager;
+        t.context = &shared;
         t.running = &running;
-        t.showHelpOverlay = &showHelp;
         t.pausedByHelp = &pausedByHelp;
-        t.showSettingsPopup = &settingsPopup;
-        t.showExitPopup = &exitPopup;
-        t.exitPopupSelection = &exitSelection;
-        t.hoveredButton = &hovered;
-        t.textFieldFocused = &textFieldFocused;
-        t.musicEnabled = &musicEnabled;
         t.musicStarted = &musicStarted;
-        t.fullscreen = &fullscreen;
-        t.skipLevelUpSound = &skipLevelUp;
-        t.startLevel = &startLevel;
         t.nameEntry = &nameEntry;
         t.stateFade = &fade;
         t.countdown = &countdown;
         t.spaceWarp = &warp;
         t.menuState = &menu;
-        t.game = &game;
-        t.account = &account;
-        t.playerName = &playerName;
-        t.startPlayTransition = [this] { ++playTransitions; };
-        t.requestStateChange = [this](AppState state) { fadedTo.push_back(state); };
         t.switchState = [this](AppState state) { manager.setState(state); };
         t.gameOverEvent = [this](const SDL_Event&) { ++gameOverEvents; };
         router = std::make_unique<InputRouter>(std::move(t));
@@ -83,6 +84,7 @@ protected:
     std::string playerName = "Typed";
     Game game;
     StateContext menuContext;
+    StateContext shared; // the flags the router shares with the screens
     MenuState menu{&menuContext};
     SpaceWarp warp;
     StateFade fade;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class TextCache;
+
+// What the main loop calls around each frame; every member must be set except textCache.
+struct FrameLoop
+{
+    std::function<bool()> running;
+    std::function<void()> frame;
+    std::function<std::uint64_t()> counter;
+    std::function<std::uint64_t()> frequency;
+    std::function<double()> presentMs; // the last frame's wait in the present, left out of its work
+    TextCache* textCache = nullptr;    // its frame ends after each frame; its figures join the report
+    bool paceFrames = false;           // no vertical sync: the loop waits out the rest of 60 Hz itself
+
+    // Runs frames while running() holds; with NEBULOCK_FRAME_STATS on it logs their figures.
+    void run() const;
+};
