@@ -86,11 +86,16 @@ int maxDifference(SDL_Renderer* r, const VisibleRegions& regions, const SDL_FRec
     }
     std::vector<Uint32> a(static_cast<std::size_t>(kWidth) * kHeight);
     std::vector<Uint32> b(a.size());
+    // Modulated, so that a part drawn without the texture's colour and alpha would show.
+    SDL_SetTextureColorMod(regions.texture(), 250, 180, 255);
+    SDL_SetTextureAlphaMod(regions.texture(), 200);
     drawOnce(r, regions, false, dst);
     SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, a.data(), kWidth * 4);
     drawOnce(r, regions, true, dst);
     SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, b.data(), kWidth * 4);
     SDL_SetRenderTarget(r, nullptr);
+    SDL_SetTextureColorMod(regions.texture(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(regions.texture(), 255);
     int worst = 0;
     *differing = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <utility>
+#include <cstdlib>
 
 #include <SDL.h>
 
@@ -101,12 +100,20 @@ VisibleRegions VisibleRegions::fromAlpha(const std::vector<unsigned char>& alpha
     regions.known_ = true;
     const int columns = (width + kTile - 1) / kTile;
     const int rows = (height + kTile - 1) / kTile;
-    // Spans of visible tiles per tile row; a span equal to one in the row above extends its rectangle.
-    std::map<std::pair<int, int>, std::size_t> open;
+    // Spans of visible tiles per tile row. A span within one tile on either side of a rectangle
+    // still open from the row above joins it (widened to both): a few more transparent texels
+    // drawn, far fewer parts.
+    struct Open
+    {
+        int first;
+        int last; // one past
+        std::size_t rect;
+    };
+    std::vector<Open> open;
     for (int row = 0; row < rows; ++row) {
         const int y0 = row * kTile;
         const int y1 = std::min(y0 + kTile, height);
-        std::map<std::pair<int, int>, std::size_t> next;
+        std::vector<Open> next;
         int column = 0;
         while (column < columns) {
             const auto visible = [&](int c) {
@@ -121,15 +128,32 @@ VisibleRegions VisibleRegions::fromAlpha(const std::vector<unsigned char>& alpha
             while (column < columns && visible(column)) {
                 ++column;
             }
-            const std::pair<int, int> span{first, column};
-            const auto above = open.find(span);
-            if (above != open.end()) {
-                regions.rects_[above->second].h = y1 - regions.rects_[above->second].y;
-                next[span] = above->second;
+            const auto above = std::find_if(open.begin(), open.end(), [&](const Open& o) {
+                return std::abs(o.first - first) <= 1 && std::abs(o.last - column) <= 1;
+            });
+            const auto widened = [&](const Open& o) {
+                const SDL_Rect& rect = regions.rects_[o.rect];
+                const int x0 = std::min(o.first, first) * kTile;
+                return SDL_Rect{x0, rect.y, std::min(std::max(o.last, column) * kTile, width) - x0, y1 - rect.y};
+            };
+            // A widened rectangle must not reach into another one: its texels would be drawn twice.
+            const auto overlapsOthers = [&](const SDL_Rect& candidate, std::size_t self) {
+                for (std::size_t i = 0; i < regions.rects_.size(); ++i) {
+                    if (i != self && SDL_HasIntersection(&candidate, &regions.rects_[i])) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            if (above != open.end() && !overlapsOthers(widened(*above), above->rect)) {
+                const Open joined{std::min(above->first, first), std::max(above->last, column), above->rect};
+                regions.rects_[joined.rect] = widened(*above);
+                open.erase(above); // one span per rectangle and row
+                next.push_back(joined);
             } else {
                 const int x0 = first * kTile;
                 regions.rects_.push_back(SDL_Rect{x0, y0, std::min(column * kTile, width) - x0, y1 - y0});
-                next[span] = regions.rects_.size() - 1;
+                next.push_back(Open{first, column, regions.rects_.size() - 1});
             }
         }
         open = std::move(next);
@@ -158,7 +182,8 @@ void VisibleRegions::draw(SDL_Renderer* renderer, const SDL_FRect& dst) const
     SDL_GetTextureBlendMode(texture_, &blend);
     // Only where a transparent texel leaves the target as it is.
     bool parts = known_ && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD);
-    if (parts && isSoftware(renderer)) {
+    const bool software = isSoftware(renderer);
+    if (parts && software) {
         float scaleX = 1.0f;
         float scaleY = 1.0f;
         SDL_RenderGetScale(renderer, &scaleX, &scaleY);
@@ -171,13 +196,52 @@ void VisibleRegions::draw(SDL_Renderer* renderer, const SDL_FRect& dst) const
     }
     const float kx = dst.w / static_cast<float>(width_);
     const float ky = dst.h / static_cast<float>(height_);
+    // Edges from the same expression on both sides of a seam, so neighbours meet exactly.
+    const auto edges = [&](const SDL_Rect& r) {
+        return SDL_FRect{dst.x + static_cast<float>(r.x) * kx, dst.y + static_cast<float>(r.y) * ky,
+                         dst.x + static_cast<float>(r.x + r.w) * kx, dst.y + static_cast<float>(r.y + r.h) * ky};
+    };
+    if (!software && drawAsGeometry(renderer, edges)) {
+        return;
+    }
     for (const SDL_Rect& r : rects_) {
-        // Edges from the same expression on both sides of a seam, so neighbours meet exactly.
-        const float x0 = dst.x + static_cast<float>(r.x) * kx;
-        const float y0 = dst.y + static_cast<float>(r.y) * ky;
-        const float x1 = dst.x + static_cast<float>(r.x + r.w) * kx;
-        const float y1 = dst.y + static_cast<float>(r.y + r.h) * ky;
-        const SDL_FRect part{x0, y0, x1 - x0, y1 - y0};
+        const SDL_FRect e = edges(r);
+        const SDL_FRect part{e.x, e.y, e.w - e.x, e.h - e.y};
         SDL_RenderCopyF(renderer, texture_, &r, &part);
     }
+}
+
+template <typename Edges> bool VisibleRegions::drawAsGeometry(SDL_Renderer* renderer, const Edges& edges) const
+{
+    // All parts in one draw: a GPU renderer pays per draw call, and the texture coordinates are
+    // the ones a copy of each part would use.
+    SDL_Color colour{255, 255, 255, 255};
+    SDL_GetTextureColorMod(texture_, &colour.r, &colour.g, &colour.b);
+    SDL_GetTextureAlphaMod(texture_, &colour.a);
+    const auto tw = static_cast<float>(width_);
+    const auto th = static_cast<float>(height_);
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    vertices.reserve(rects_.size() * 4);
+    indices.reserve(rects_.size() * 6);
+    for (const SDL_Rect& r : rects_) {
+        const SDL_FRect e = edges(r); // x, y: the top left corner; w, h: the bottom right one
+        const float u0 = static_cast<float>(r.x) / tw;
+        const float v0 = static_cast<float>(r.y) / th;
+        const float u1 = static_cast<float>(r.x + r.w) / tw;
+        const float v1 = static_cast<float>(r.y + r.h) / th;
+        const int first = static_cast<int>(vertices.size());
+        vertices.push_back(SDL_Vertex{{e.x, e.y}, colour, {u0, v0}});
+        vertices.push_back(SDL_Vertex{{e.w, e.y}, colour, {u1, v0}});
+        vertices.push_back(SDL_Vertex{{e.w, e.h}, colour, {u1, v1}});
+        vertices.push_back(SDL_Vertex{{e.x, e.h}, colour, {u0, v1}});
+        for (const int k : {0, 1, 2, 0, 2, 3}) {
+            indices.push_back(first + k);
+        }
+    }
+    if (vertices.empty()) {
+        return true;
+    }
+    return SDL_RenderGeometry(renderer, texture_, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                              static_cast<int>(indices.size())) == 0;
 }

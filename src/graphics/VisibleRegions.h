@@ -30,10 +30,13 @@ public:
 
     // Draws the whole texture into `dst` as SDL_RenderCopyF would. Only the visible parts are drawn
     // where that is the same picture: any scale on a GPU renderer, whole pixels unscaled on the
-    // software one (which rounds each scaled blit's rectangles on its own).
+    // software one (which rounds each scaled blit's rectangles on its own). A GPU renderer gets them
+    // in one draw call.
     void draw(SDL_Renderer* renderer, const SDL_FRect& dst) const;
 
 private:
+    template <typename Edges> bool drawAsGeometry(SDL_Renderer* renderer, const Edges& edges) const;
+
     SDL_Texture* texture_ = nullptr;
     int width_ = 0;
     int height_ = 0;

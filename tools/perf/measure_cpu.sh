@@ -28,7 +28,15 @@ start=$(date +%s.%N)
 "$build/nebulock" >stdout.log 2>stderr.log &
 game=$!
 pids+=("$game")
-for _ in $(seq 1 300); do grep -q '^setState end Menu$' nebulock_trace.log 2>/dev/null && break; sleep 0.05; done
+loaded=
+for _ in $(seq 1 600); do
+    if [[ -z $loaded ]] && grep -q '^setState start Loading -> ' nebulock_trace.log 2>/dev/null; then
+        loaded=$(echo "$(date +%s.%N) - $start" | bc)
+    fi
+    grep -q '^setState end Menu$' nebulock_trace.log 2>/dev/null && break
+    sleep 0.05
+done
+echo "boot to the end of loading: ${loaded:-?} s"
 echo "boot to menu: $(echo "$(date +%s.%N) - $start" | bc) s (trace line seen; includes the intro when it plays)"
 sleep 2
 if [[ $mode == play ]]; then
