@@ -1,7 +1,6 @@
 #include "view/GameRenderer.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
@@ -16,7 +15,9 @@
 #include "view/BoardLayout.h"
 #include "view/BoardParticles.h"
 #include "view/BurstParticle.h"
+#include "view/CellEffects.h"
 #include "view/DrawPrimitives.h"
+#include "view/FallingPiece.h"
 #include "view/LineClearEffect.h"
 #include "view/MissionLogView.h"
 #include "view/SidePanels.h"
@@ -35,7 +36,6 @@ using viewdraw::setBlend;
 
 constexpr int kCols = 10;
 constexpr int kRows = 20;
-constexpr int kCells = kCols * kRows;
 constexpr int kKinds = 7;
 
 constexpr SDL_Color kFallbackColors[kKinds] = {
@@ -73,27 +73,12 @@ bool maskHas(std::uint16_t mask, int col, int row)
     return ((mask >> (row * 4 + col)) & 1) != 0;
 }
 
-std::uint8_t alphaByte(float a)
-{
-    return static_cast<std::uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255.0f);
-}
-
-// The piece one row lower no longer fits: it rests on the floor or the stack.
-bool resting(const Game& game, const Piece& piece)
-{
-    Piece lower = piece;
-    ++lower.y;
-    return game.collides(lower);
-}
-
 // Drawing state carried from frame to frame, shared by every game and mode.
 struct ViewState
 {
     bool clockStarted = false;
     Uint32 previousTicks = 0;
-    bool smoothValid = false;
-    std::uint64_t smoothSerial = 0;
-    float smoothX = 0.0f;
+    FallingPiece fallingPiece;
 };
 
 ViewState& viewState()
@@ -146,209 +131,6 @@ void drawGrid(renderer::Renderer& draw, const BoardLayout& l)
     for (int j = 1; j < kRows; ++j) {
         const float y = l.boardY + j * l.cell;
         draw.drawLine(l.boardX, y, l.boardX + l.boardW, y);
-    }
-}
-
-// Per-cell values of the frame's animations, rebuilt every frame.
-struct CellEffects
-{
-    std::array<float, kRows> shift{};      // collapse shift of each row (particles)
-    std::array<float, kCells> cellShift{}; // collapse shift of each cell, as the model will move it
-    std::array<bool, kCells> glowMask{};
-    std::array<float, kCells> glowStrength{};
-    std::array<float, kCells> fade{};
-    float g = 0.0f;
-    float g2 = 0.0f;
-    bool dissolving = false;
-};
-
-void workOutCellEffects(const Game& game, const LineClearEffect* lineClear, const SingleBoardFrame& f,
-                        const BoardLayout& l, CellEffects& e)
-{
-    if (lineClear && lineClear->getState() == LineClearEffect::Collapse) {
-        const float p = lineClear->getCollapseProgress();
-        const float ease = p * p * p;
-        for (int r = 0; r < kRows; ++r) {
-            const float drop = lineClear->getRowDrop(r);
-            if (drop > 0.0f) {
-                e.shift[r] = ease * drop;
-            }
-        }
-        // Cells move as applyLineClear will move them: a surviving asteroid holds up its column.
-        const auto drops = game.pendingCollapseDrops();
-        const float cellPx = static_cast<float>(static_cast<int>(l.cell));
-        for (int idx = 0; idx < kCells; ++idx) {
-            e.cellShift[static_cast<std::size_t>(idx)] =
-                ease * static_cast<float>(drops[static_cast<std::size_t>(idx)]) * cellPx;
-        }
-    }
-
-    if (game.hardDropEffectMs > 0) {
-        e.g = std::clamp(static_cast<float>(game.hardDropEffectMs) / 320.0f, 0.0f, 1.0f);
-        e.g2 = e.g * e.g;
-        for (const auto& [x, y] : game.hardDropCells) {
-            if (x < 0 || x >= kCols || y < 0 || y >= kRows) {
-                continue;
-            }
-            e.glowMask[x + y * kCols] = true;
-            e.glowStrength[x + y * kCols] = 1.0f;
-            for (int k = 1; k <= 4 && y + k < kRows; ++k) {
-                const int idx = x + (y + k) * kCols;
-                if (game.board[idx] == 0) {
-                    break;
-                }
-                e.glowMask[idx] = true;
-                e.glowStrength[idx] = std::max(e.glowStrength[idx], std::max(1.0f - 0.35f * k, 0.15f));
-            }
-        }
-    }
-
-    e.dissolving = f.challengeClearActive && f.challengeClearOrder && !f.challengeClearOrder->empty() &&
-                   f.challengeClearDuration > 0.0;
-    if (e.dissolving) {
-        const std::vector<int>& order = *f.challengeClearOrder;
-        const double n = static_cast<double>(order.size());
-        const double step = std::max(f.challengeClearDuration, 50.0) / n;
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            const int idx = order[i];
-            if (idx < 0 || idx >= kCells) {
-                continue;
-            }
-            const double v = std::clamp((f.challengeClearTimer - static_cast<double>(i) * step) / step, 0.0, 1.0);
-            if (v > 0.0) {
-                e.fade[idx] = static_cast<float>(v);
-            }
-        }
-    }
-}
-
-void drawLockedCells(renderer::Renderer& draw, SDL_Renderer* sdl, const Game& game, const SingleBoardFrame& f,
-                     const BoardLayout& l, const CellEffects& e, Uint32 now)
-{
-    for (int y = 0; y < kRows; ++y) {
-        for (int x = 0; x < kCols; ++x) {
-            const int idx = x + y * kCols;
-            const int v = game.board[idx];
-            if (v <= 0) {
-                continue;
-            }
-            float px = l.boardX + x * l.cell;
-            float py = l.boardY + y * l.cell + e.cellShift[static_cast<std::size_t>(idx)];
-
-            if (e.g > 0.0f && e.glowStrength[idx] > 0.0f && e.glowMask[idx]) {
-                const float strength = e.glowStrength[idx];
-                const float h = static_cast<float>((37 * x + 61 * y) % 113) + static_cast<float>(now % 10000) * 0.018f;
-                const float amp = e.g2 * 6.0f * strength;
-                const float freq = strength * 1.3f + 2.0f;
-                px += std::sin(freq * h) * amp;
-                py += std::cos((freq + 1.1f) * h) * amp * 0.75f;
-            }
-
-            float alpha = 1.0f;
-            float grow = 1.0f;
-            if (e.fade[idx] > 0.0f) {
-                const float fc = std::clamp(e.fade[idx], 0.0f, 1.0f);
-                const float s = (3.0f - 2.0f * fc) * fc * fc;
-                alpha = std::max(1.0f - s, 0.0f);
-                grow = 1.0f + 0.35f * s;
-                const float shiftIn = (l.cell - grow * l.cell) / 2.0f;
-                px += shiftIn + std::sin(static_cast<float>(idx) * 3.1f) * 2.0f * s;
-                py += shiftIn + std::cos(static_cast<float>(idx) * 2.3f) * 2.0f * s * 0.6f;
-            }
-
-            if (game.mode == GameMode::Challenge && game.asteroids[idx].present) {
-                float sizeFactor = 1.0f;
-                float pulseAlpha = 1.0f;
-                if (f.countdownActive) {
-                    const Uint32 t = SDL_GetTicks();
-                    float p =
-                        static_cast<float>(std::fmod(static_cast<double>(t & 2047) * 0.0015 + (idx % 11) * 0.12, 1.6)) /
-                        1.2f;
-                    p = std::clamp(p, 0.0f, 1.0f);
-                    const float s2 = (3.0f - 2.0f * p) * p * p;
-                    sizeFactor = 1.35f - 0.35f * s2;
-                    pulseAlpha = 0.25f + 0.75f * s2;
-                }
-                const bool modulated = f.asteroidsTex && (pulseAlpha < 1.0f || alpha < 1.0f);
-                if (f.asteroidsTex && pulseAlpha < 1.0f) {
-                    draw.setTextureAlphaMod(f.asteroidsTex, alphaByte(pulseAlpha));
-                }
-                if (f.asteroidsTex && alpha < 1.0f) {
-                    draw.setTextureAlphaMod(f.asteroidsTex, alphaByte(alpha * pulseAlpha));
-                }
-                const float size = l.cell * sizeFactor * grow;
-                drawAsteroidCell(draw, sdl, f.asteroidsScaled, px + (l.cell - size) / 2.0f, py + (l.cell - size) / 2.0f,
-                                 size, game.asteroids[idx]);
-                if (modulated) {
-                    draw.setTextureAlphaMod(f.asteroidsTex, 255);
-                }
-                continue;
-            }
-
-            const bool modulated = f.blocksTex && alpha < 1.0f;
-            if (modulated) {
-                draw.setTextureAlphaMod(f.blocksTex, alphaByte(alpha));
-            }
-            drawBlock(draw, f.blocksScaled, px, py, grow * l.cell, v - 1);
-            if (modulated) {
-                draw.setTextureAlphaMod(f.blocksTex, 255);
-            }
-        }
-    }
-}
-
-void drawFallingPiece(renderer::Renderer& draw, SDL_Renderer* sdl, const Game& game, const SingleBoardFrame& f,
-                      const BoardLayout& l, ViewState& state, float dtMs)
-{
-    const Piece& current = game.current;
-    const bool smooth = f.smoothScroll && !game.paused;
-
-    float xOffset = 0.0f;
-    if (smooth) {
-        const float target = static_cast<float>(current.x);
-        float from = target;
-        if (state.smoothValid && state.smoothSerial == game.piecesSpawned) {
-            from = state.smoothX;
-        } else {
-            state.smoothSerial = game.piecesSpawned;
-            state.smoothValid = true;
-        }
-        const float t = std::clamp(dtMs / 55.0f, 0.0f, 1.0f);
-        state.smoothX = from + (target - from) * t;
-        xOffset = (state.smoothX - target) * l.cell;
-    } else {
-        state.smoothSerial = game.piecesSpawned;
-        state.smoothX = static_cast<float>(current.x);
-        state.smoothValid = true;
-    }
-
-    float yOffset = 0.0f;
-    if (smooth && game.gravityMs > 0) {
-        double interval = game.gravityMs;
-        if (game.softDrop) {
-            interval = std::max(interval / 5.0, 5.0);
-        }
-        const double frac = std::clamp(std::clamp(game.fallAccumulatorMs, 0.0, interval) / interval, 0.0, 1.0);
-        yOffset = resting(game, current) ? 0.0f : std::min(l.cell * static_cast<float>(frac), l.cell);
-    }
-
-    if (validKind(static_cast<int>(current.kind))) {
-        Piece ghost = current;
-        while (!resting(game, ghost)) {
-            ++ghost.y;
-        }
-        drawPiece(draw, sdl, f.blocksTex, ghost, l.boardX, l.boardY, l.cell, true, 0.0f, 0.0f);
-    }
-
-    const int kind = static_cast<int>(current.kind);
-    const std::uint16_t mask = shapeMask(kind, current.rotation);
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (maskHas(mask, c, r)) {
-                drawBlock(draw, f.blocksScaled, (current.x + c) * l.cell + l.boardX + xOffset,
-                          (current.y + r) * l.cell + l.boardY + yOffset, l.cell, kind);
-            }
-        }
     }
 }
 
@@ -661,7 +443,7 @@ void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFr
 
     // 12. Falling piece and its ghost, not while the spawn transition draws the new piece.
     if (!effects.dissolving && !transition) {
-        drawFallingPiece(draw, sdl, game, f, l, state, dtMs);
+        state.fallingPiece.draw(draw, sdl, game, f, l, dtMs);
     }
 
     // 13. Line-clear effect, then the four-row sparks.
