@@ -1,0 +1,127 @@
+#include "app/PlaySession.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/ChallengeProgression.h"
+#include "app/MissionLog.h"
+#include "app/NameEntry.h"
+#include "app/SoundSink.h"
+#include "app/StateContext.h"
+#include "app/StateFade.h"
+#include "app/StateManager.h"
+#include "game/CoopGame.h"
+#include "game/CoopMoveState.h"
+#include "game/CpuPartner.h"
+#include "game/Game.h"
+
+namespace {
+
+class SilentSink final : public SoundSink
+{
+public:
+    bool canPlay() const override { return false; }
+    void play(const std::string&, float) override {}
+};
+
+// A session over real models and shell records; the shell's switches go to a real state machine.
+class PlaySessionTest : public ::testing::Test
+{
+protected:
+    PlaySessionTest()
+    {
+        context.stateManager = &manager;
+        context.game = &game;
+        context.coopGame = &coop;
+        context.skipLevelUpSound = &skipLevelUp;
+        context.coopVsComputer = &vsComputer;
+        context.startLevel = &startLevel;
+        PlayLinks links;
+        links.context = &context;
+        links.cpuPartner = &cpu;
+        links.singleMove = &singleMove;
+        links.coopMoves = &coopMoves;
+        links.nameEntry = &nameEntry;
+        links.missionLog = &missionLog;
+        links.challengeClear = &challengeClear;
+        links.stateFade = &fade;
+        links.countdown = &countdown;
+        links.sounds = &sink;
+        links.effectRng = &rng;
+        links.keyboardState = [this] { return keys.data(); };
+        links.publishHighscores = [this] { ++publishes; };
+        links.switchState = [this](AppState state) {
+            switches.push_back(state);
+            manager.setState(state);
+        };
+        links.shellState = [] { return AppState::Menu; };
+        session = std::make_unique<PlaySession>(std::move(links));
+    }
+
+    StateManager manager{AppState::Menu};
+    StateContext context;
+    Game game{0};
+    CoopGame coop{0};
+    CpuPartner cpu;
+    CoopMoveState singleMove;
+    std::array<CoopMoveState, 2> coopMoves{};
+    NameEntry nameEntry;
+    MissionLog missionLog;
+    ChallengeClearTransition challengeClear;
+    StateFade fade;
+    Countdown countdown;
+    SilentSink sink;
+    std::mt19937 rng{1};
+    bool skipLevelUp = false;
+    bool vsComputer = false;
+    int startLevel = 0;
+    std::array<std::uint8_t, SDL_NUM_SCANCODES> keys{};
+    int publishes = 0;
+    std::vector<AppState> switches;
+    std::unique_ptr<PlaySession> session;
+};
+
+} // namespace
+
+TEST_F(PlaySessionTest, AGameWithoutPointsEndsStraightInGameOver)
+{
+    manager.setState(AppState::Playing);
+    game.gameOver = true;
+    EXPECT_TRUE(session->stepModels(AppState::Playing, 16.0));
+    EXPECT_EQ(switches, std::vector<AppState>{AppState::GameOver});
+    EXPECT_FALSE(nameEntry.active);
+    EXPECT_EQ(publishes, 1); // the table is waited for before the score goes in
+}
+
+TEST_F(PlaySessionTest, OutsidePlayingTheModelsStandStill)
+{
+    game.gameOver = true;
+    EXPECT_TRUE(session->stepModels(AppState::Menu, 16.0));
+    EXPECT_TRUE(switches.empty());
+}
+
+TEST_F(PlaySessionTest, StateRequestsFadeAndPlayFromTheMenuWaitsForTheCountdown)
+{
+    session->requestStateChange(AppState::Options);
+    EXPECT_EQ(fade.phase, FadePhase::FadingOut);
+    EXPECT_EQ(fade.target, AppState::Options);
+    EXPECT_FALSE(fade.countdownPending);
+    EXPECT_TRUE(switches.empty());
+
+    fade = StateFade{};
+    session->beginPlayTransition();
+    EXPECT_EQ(fade.phase, FadePhase::FadingOut);
+    EXPECT_EQ(fade.target, AppState::Playing);
+    EXPECT_TRUE(fade.countdownPending);
+
+    // Away from the menu the switch is at once.
+    fade = StateFade{};
+    manager.setState(AppState::GameOver);
+    session->beginPlayTransition();
+    EXPECT_EQ(switches.back(), AppState::Playing);
+    EXPECT_EQ(fade.phase, FadePhase::Idle);
+}
