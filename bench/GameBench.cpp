@@ -61,7 +61,7 @@ void BM_ClassicGameTick(benchmark::State& state)
 BENCHMARK(BM_ClassicGameTick)->Arg(0)->Arg(15)->Arg(29);
 
 // Four nearly full rows completed by a vertical I, then removed.
-void prepareTetris(Game& game, bool asteroids)
+void prepareFourRowClear(Game& game, bool asteroids)
 {
     game.board.fill(0);
     game.asteroids.fill(AsteroidCell{});
@@ -95,7 +95,7 @@ void BM_FourRowClearSetup(benchmark::State& state)
     const bool asteroids = state.range(0) != 0;
     Game game(0);
     for (auto _ : state) {
-        prepareTetris(game, asteroids);
+        prepareFourRowClear(game, asteroids);
         benchmark::DoNotOptimize(game.board);
     }
 }
@@ -111,7 +111,7 @@ void BM_FourRowClear(benchmark::State& state)
         game.startChallenge(50);
     }
     for (auto _ : state) {
-        prepareTetris(game, asteroids);
+        prepareFourRowClear(game, asteroids);
         game.hardDrop();
         game.applyLineClear();
         game.paused = false; // a cleared challenge level pauses

@@ -722,7 +722,7 @@ TEST_F(CoopGameTest, SingleSplitsTheScore)
     }
 }
 
-TEST_F(CoopGameTest, TetrisCountsAndLevelUpComesBeforeLinesCleared)
+TEST_F(CoopGameTest, FourRowClearCountsAndLevelUpComesBeforeLinesCleared)
 {
     std::vector<std::string> events;
     game.onLevelUp = [&](int level) { events.push_back("level " + std::to_string(level)); };

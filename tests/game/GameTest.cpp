@@ -58,7 +58,7 @@ const Scenario scenarios[] = {
      400, 2, 3, 1, "lines:2 ", unchecked, false},
     {"double at level 3 raising the level keeps the lock's points", 3, 39, {"########..", "########.."}, -1,
      {PieceKind::O, 0, 7, 17}, Action::HardDrop, 0, 400, 41, 4, 1, "up:4 lines:2 ", unchecked, false},
-    {"tetris at level 0", 0, 0, {"#########.", "#########.", "#########.", "#########."}, -1,
+    {"four rows at level 0", 0, 0, {"#########.", "#########.", "#########.", "#########."}, -1,
      {PieceKind::I, 1, 8, 16}, Action::HardDrop, 0, 1200, 4, 0, 1, "lines:4 ", unchecked, false},
     {"level 5 single short of 60 lines", 5, 58, {"#########."}, -1, {PieceKind::I, 1, 8, 16}, Action::HardDrop, 0,
      40 * 6, 59, 5, 1, "lines:1 ", unchecked, false},
