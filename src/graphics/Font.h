@@ -32,7 +32,6 @@ public:
     void measureText(const std::string& text, float scale, int* width, int* height);
     // Borrowed; null detaches. The cache must outlive its use here (the owner detaches it first).
     void setTextCache(TextCache* cache) { textCache_ = cache; }
-    TextCache* textCache() const { return textCache_; }
     // Closes every opened size. Must run before TTF_Quit.
     void close();
 
