@@ -85,8 +85,10 @@ TEST(NetLockstepRelayTest, LossAndDelayStallButNeverDesync)
     EXPECT_GT(relay.datagramsDropped(), 0u);
     RecordProperty("seconds", std::to_string(seconds));
 
-    // The joiner leaves: the host, serviced meanwhile, sees it within a second, through the
-    // same loss and delay.
+    // The joiner leaves: the host, serviced meanwhile, sees it within the leaving side's linger
+    // through the same delay. Loss stops here: a lost disconnect waits for ENet's resend timer,
+    // which after a lossy game can outlast the linger, and then only ENet's time-out tells.
+    relay.setLoss(0.0);
     NetSession& hostNet = *host.net.netSession;
     NetSession& joinNet = *joiner.net.netSession;
     joinNet.setLingerMs(1000);

@@ -32,6 +32,9 @@ public:
     // Takes every datagram waiting on either side and sends those whose time has come.
     void pump();
 
+    // Changes the share of datagrams dropped from now on; delay and jitter stay.
+    void setLoss(double loss) { options_.loss = loss; }
+
     std::uint64_t bytesForwarded() const { return bytes_; } // UDP payload bytes, both directions
     std::uint64_t datagramsForwarded() const { return forwarded_; }
     std::uint64_t datagramsDropped() const { return dropped_; }
