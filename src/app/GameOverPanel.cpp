@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "graphics/Font.h"
+#include "graphics/RenderTargetScope.h"
 
 GameOverPanelModel gameOverPanelModelOf(const FinishedGame& ended, const NameEntry& entry, bool newHighscore,
                                         bool caretOn)
@@ -58,18 +59,13 @@ void drawGameOverPanel(SDL_Renderer* renderer, Font* font, float originX, float 
     if (!renderer) {
         return;
     }
-    // The dimming layer covers the whole output, outside the canvas too.
-    float sx = 1.0f;
-    float sy = 1.0f;
-    SDL_RenderGetScale(renderer, &sx, &sy);
-    SDL_Rect viewport{};
-    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-    SDL_RenderGetViewport(renderer, &viewport);
-    SDL_RenderSetViewport(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 180);
-    SDL_RenderFillRect(renderer, nullptr);
-    SDL_RenderSetViewport(renderer, &viewport);
-    SDL_RenderSetScale(renderer, sx, sy);
+    {
+        // The dimming layer covers the whole output, outside the canvas too.
+        RenderTargetScope output(renderer);
+        output.useWholeOutput();
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 180);
+        SDL_RenderFillRect(renderer, nullptr);
+    }
 
     const float px = originX + kPanelX;
     const float py = originY + kPanelY;

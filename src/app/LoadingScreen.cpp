@@ -9,6 +9,7 @@
 #include "app/LoadingProgress.h"
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"
+#include "graphics/RenderTargetScope.h"
 
 namespace {
 
@@ -103,19 +104,16 @@ SDL_Texture* buildPlaceholderBlockAtlas(SDL_Renderer* renderer)
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Placeholder block atlas failed: %s", SDL_GetError());
         return nullptr;
     }
-    SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer);
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
-    SDL_SetRenderTarget(renderer, texture);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    for (std::size_t k = 0; k < kColours.size(); ++k) {
-        fillRectColor(renderer, static_cast<float>(90 * k), 0.0f, 90.0f, 90.0f, kColours[k]);
+    {
+        RenderTargetScope scope(renderer);
+        scope.drawInto(texture);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (std::size_t k = 0; k < kColours.size(); ++k) {
+            fillRectColor(renderer, static_cast<float>(90 * k), 0.0f, 90.0f, 90.0f, kColours[k]);
+        }
     }
-    SDL_SetRenderTarget(renderer, previousTarget);
-    SDL_RenderSetScale(renderer, scaleX, scaleY);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return texture;
 }

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "graphics/RenderTargetScope.h"
 #include "graphics/SdlHandles.h"
 
 namespace {
@@ -36,23 +37,11 @@ std::vector<unsigned char> readAlpha(SDL_Renderer* renderer, SDL_Texture* textur
     if (!band) {
         return alpha;
     }
-    SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer);
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
-    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(renderer, &viewport);
-    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    Uint8 mod = 255;
-    SDL_GetTextureBlendMode(texture, &blend);
-    SDL_GetTextureAlphaMod(texture, &mod);
-
+    RenderTargetScope scope(renderer);
     alpha.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     std::vector<Uint32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(bandHeight));
-    bool ok = SDL_SetRenderTarget(renderer, band.get()) == 0;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(texture, 255);
+    bool ok = scope.drawInto(band.get());
+    scope.copyTexelsOf(texture);
     for (int y = 0; ok && y < height; y += bandHeight) {
         const SDL_Rect rows{0, y, width, std::min(bandHeight, height - y)};
         const SDL_Rect at{0, 0, rows.w, rows.h};
@@ -64,11 +53,6 @@ std::vector<unsigned char> readAlpha(SDL_Renderer* renderer, SDL_Texture* textur
                        alpha.begin() + static_cast<std::ptrdiff_t>(y) * width,
                        [](Uint32 p) { return static_cast<unsigned char>(p >> 24); });
     }
-    SDL_SetTextureBlendMode(texture, blend);
-    SDL_SetTextureAlphaMod(texture, mod);
-    SDL_SetRenderTarget(renderer, previousTarget);
-    SDL_RenderSetViewport(renderer, &viewport);
-    SDL_RenderSetScale(renderer, scaleX, scaleY);
     if (!ok) {
         alpha.clear();
     }

@@ -14,6 +14,7 @@
 #include "game/Game.h"
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"
+#include "graphics/RenderTargetScope.h"
 #include "media/SoundEffectManager.h"
 #include "net/NetInput.h"
 #include "net/NetSession.h"
@@ -425,39 +426,31 @@ void PlayingState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& v
         return;
     }
 
-    // The scene into the off-screen texture with the frame's viewport and scale. SDL2 resets both
-    // on a target switch and keeps the viewport multiplied by the scale set at that moment.
-    SDL_SetRenderTarget(renderer, blurTexture.get());
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-    SDL_RenderClear(renderer);
-    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-    SDL_RenderSetViewport(renderer, &viewport);
-    SDL_RenderSetScale(renderer, scale, scale);
-    drawScene(renderer, scale, w, h);
-    SDL_SetRenderTarget(renderer, nullptr);
-
-    float savedScaleX = 1.0f;
-    float savedScaleY = 1.0f;
-    SDL_RenderGetScale(renderer, &savedScaleX, &savedScaleY);
-    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-    SDL_Rect savedViewport{};
-    SDL_RenderGetViewport(renderer, &savedViewport);
-    SDL_RenderSetViewport(renderer, nullptr);
-
-    SDL_SetTextureAlphaMod(blurTexture.get(), kBlurAlpha);
-    const SDL_FRect full{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)};
-    SDL_RenderCopyF(renderer, blurTexture.get(), nullptr, &full);
-    for (int ring = 1; ring <= kBlurRings; ++ring) {
-        const float d = static_cast<float>(ring * kBlurRingStep);
-        for (const auto& [sx, sy] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}}) {
-            const SDL_FRect dst{sx * d, sy * d, full.w, full.h};
-            SDL_RenderCopyF(renderer, blurTexture.get(), nullptr, &dst);
-        }
+    {
+        // The scene into the off-screen texture with the frame's viewport and scale, which a target
+        // switch resets.
+        RenderTargetScope scene(renderer);
+        scene.drawInto(blurTexture.get());
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        scene.setView(&viewport, scale, scale);
+        drawScene(renderer, scale, w, h);
     }
-    SDL_SetTextureAlphaMod(blurTexture.get(), 255);
-
-    SDL_RenderSetViewport(renderer, &savedViewport);
-    SDL_RenderSetScale(renderer, savedScaleX, savedScaleY);
+    {
+        RenderTargetScope output(renderer);
+        output.useWholeOutput();
+        SDL_SetTextureAlphaMod(blurTexture.get(), kBlurAlpha);
+        const SDL_FRect full{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)};
+        SDL_RenderCopyF(renderer, blurTexture.get(), nullptr, &full);
+        for (int ring = 1; ring <= kBlurRings; ++ring) {
+            const float d = static_cast<float>(ring * kBlurRingStep);
+            for (const auto& [sx, sy] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}}) {
+                const SDL_FRect dst{sx * d, sy * d, full.w, full.h};
+                SDL_RenderCopyF(renderer, blurTexture.get(), nullptr, &dst);
+            }
+        }
+        SDL_SetTextureAlphaMod(blurTexture.get(), 255);
+    }
     drawNetStatus(renderer);
 
     const float outW = static_cast<float>(w);

@@ -9,6 +9,7 @@
 #include "app/AppState.h"
 #include "app/StateContext.h"
 #include "app/StateManager.h"
+#include "graphics/RenderTargetScope.h"
 #include "media/AudioDecoder.h"
 #include "media/IAudioSystem.h"
 #include "media/VideoPlayer.h"
@@ -21,35 +22,28 @@ float fadeProgress(double elapsedMs, double durationMs)
     return static_cast<float>(std::clamp(elapsedMs / durationMs, 0.0, 1.0));
 }
 
-// What the shell set before drawing this screen, put back afterwards: the viewport is read and
-// written at scale 1, because SDL2 keeps it multiplied by the scale in force when it is set.
+// What the shell set before drawing this screen, put back afterwards; meanwhile the whole window
+// at scale 1.
 class RenderStateGuard
 {
 public:
-    explicit RenderStateGuard(SDL_Renderer* renderer) : r(renderer)
+    explicit RenderStateGuard(SDL_Renderer* renderer) : r(renderer), view(renderer)
     {
-        SDL_RenderGetScale(r, &scaleX, &scaleY);
-        SDL_RenderSetScale(r, 1.0f, 1.0f);
-        SDL_RenderGetViewport(r, &viewport);
         SDL_GetRenderDrawBlendMode(r, &blend);
         SDL_GetRenderDrawColor(r, &red, &green, &blue, &alpha);
+        view.useWholeOutput();
     }
     ~RenderStateGuard()
     {
         SDL_SetRenderDrawColor(r, red, green, blue, alpha);
         SDL_SetRenderDrawBlendMode(r, blend);
-        SDL_RenderSetScale(r, 1.0f, 1.0f);
-        SDL_RenderSetViewport(r, &viewport);
-        SDL_RenderSetScale(r, scaleX, scaleY);
     }
     RenderStateGuard(const RenderStateGuard&) = delete;
     RenderStateGuard& operator=(const RenderStateGuard&) = delete;
 
 private:
     SDL_Renderer* r;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    SDL_Rect viewport{};
+    RenderTargetScope view;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     Uint8 red = 0, green = 0, blue = 0, alpha = 255;
 };
@@ -232,9 +226,8 @@ void VideoState::render(SDL_Renderer* renderer, float /*scale*/, const SDL_Rect&
     int outW = 0;
     int outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
-    const RenderStateGuard restore(renderer);
     // The picture and the fades cover the whole window, not the canvas.
-    SDL_RenderSetViewport(renderer, nullptr);
+    const RenderStateGuard restore(renderer);
     const SDL_FRect whole{0.0f, 0.0f, static_cast<float>(outW), static_cast<float>(outH)};
 
     SDL_Texture* texture = player && player->hasFrame() ? player->getTexture() : nullptr;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "graphics/RenderTargetScope.h"
 #include "graphics/Renderer.h"
 #include "graphics/SDLRendererImpl.h"
 #include "view/DrawPrimitives.h"
@@ -21,36 +22,24 @@ Uint8 plus(Uint8 v, int d)
 }
 
 // Output-pixel drawing over whatever viewport and scale the caller has: blending on, the whole
-// output at scale 1; the caller's blend mode, viewport and scale come back on destruction. SDL2
-// keeps a viewport multiplied by the scale in force when it is set, so both the reading and the
-// restoring happen at scale 1.
+// output at scale 1; the caller's blend mode, viewport and scale come back on destruction.
 class OutputPixels
 {
 public:
-    explicit OutputPixels(SDL_Renderer* renderer) : renderer_(renderer)
+    explicit OutputPixels(SDL_Renderer* renderer) : renderer_(renderer), view_(renderer)
     {
         SDL_GetRenderDrawBlendMode(renderer_, &blend_);
-        SDL_RenderGetScale(renderer_, &scaleX_, &scaleY_);
-        SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
-        SDL_RenderGetViewport(renderer_, &viewport_);
-        SDL_RenderSetViewport(renderer_, nullptr);
+        view_.useWholeOutput();
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
-    ~OutputPixels()
-    {
-        SDL_SetRenderDrawBlendMode(renderer_, blend_);
-        SDL_RenderSetViewport(renderer_, &viewport_);
-        SDL_RenderSetScale(renderer_, scaleX_, scaleY_);
-    }
+    ~OutputPixels() { SDL_SetRenderDrawBlendMode(renderer_, blend_); }
     OutputPixels(const OutputPixels&) = delete;
     OutputPixels& operator=(const OutputPixels&) = delete;
 
 private:
     SDL_Renderer* renderer_;
+    RenderTargetScope view_;
     SDL_BlendMode blend_ = SDL_BLENDMODE_NONE;
-    float scaleX_ = 1.0f;
-    float scaleY_ = 1.0f;
-    SDL_Rect viewport_{};
 };
 
 } // namespace

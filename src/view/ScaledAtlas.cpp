@@ -4,11 +4,38 @@
 
 #include <SDL.h>
 
+#include "graphics/RenderTargetScope.h"
+
 namespace {
 
 constexpr int kMaxTilePx = 256;
 
-// Draws the source's tiles scaled into a new target texture; null when the renderer cannot.
+// Draws the source's tiles, scaled, into the target texture `copy`. The texels themselves,
+// unblended and unmodulated: drawing the copy blends as the source would.
+bool drawScaledTiles(SDL_Renderer* renderer, SDL_Texture* source, SDL_Texture* copy, const AtlasGrid& grid, int tilePx)
+{
+    RenderTargetScope scope(renderer);
+    if (!scope.drawInto(copy)) {
+        return false;
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    scope.copyTexelsOf(source);
+    bool ok = true;
+    for (int row = 0; row < grid.rows; ++row) {
+        for (int column = 0; column < grid.columns; ++column) {
+            const SDL_Rect src{static_cast<int>(std::lround(column * grid.tile + grid.inset)),
+                               static_cast<int>(std::lround(row * grid.tile + grid.inset)),
+                               static_cast<int>(std::lround(grid.tile - 2 * grid.inset)),
+                               static_cast<int>(std::lround(grid.tile - 2 * grid.inset))};
+            const SDL_Rect dst{column * tilePx, row * tilePx, tilePx, tilePx};
+            ok = SDL_RenderCopy(renderer, source, &src, &dst) == 0 && ok;
+        }
+    }
+    return ok;
+}
+
+// The source's tiles scaled into a new target texture; null when the renderer cannot.
 SDL_Texture* makeScaledCopy(SDL_Renderer* renderer, SDL_Texture* source, const AtlasGrid& grid, int tilePx)
 {
     if (!SDL_RenderTargetSupported(renderer)) {
@@ -28,53 +55,12 @@ SDL_Texture* makeScaledCopy(SDL_Renderer* renderer, SDL_Texture* source, const A
     if (!copy) {
         return nullptr;
     }
-    // Switching the target resets viewport and scale: keep them (at scale 1, as SDL2 stores a
-    // viewport multiplied by the scale in force).
-    SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer);
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
-    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(renderer, &viewport);
-    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    Uint8 alpha = 255;
-    Uint8 r = 255;
-    Uint8 g = 255;
-    Uint8 b = 255;
-    SDL_GetTextureBlendMode(source, &blend);
-    SDL_GetTextureAlphaMod(source, &alpha);
-    SDL_GetTextureColorMod(source, &r, &g, &b);
-
-    bool ok = SDL_SetRenderTarget(renderer, copy) == 0;
-    if (ok) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-        SDL_RenderClear(renderer);
-        // The texels themselves, unblended and unmodulated: drawing the copy blends as the source would.
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(source, 255);
-        SDL_SetTextureColorMod(source, 255, 255, 255);
-        for (int row = 0; row < grid.rows; ++row) {
-            for (int column = 0; column < grid.columns; ++column) {
-                const SDL_Rect src{static_cast<int>(std::lround(column * grid.tile + grid.inset)),
-                                   static_cast<int>(std::lround(row * grid.tile + grid.inset)),
-                                   static_cast<int>(std::lround(grid.tile - 2 * grid.inset)),
-                                   static_cast<int>(std::lround(grid.tile - 2 * grid.inset))};
-                const SDL_Rect dst{column * tilePx, row * tilePx, tilePx, tilePx};
-                ok = SDL_RenderCopy(renderer, source, &src, &dst) == 0 && ok;
-            }
-        }
-        SDL_SetTextureBlendMode(source, blend);
-        SDL_SetTextureAlphaMod(source, alpha);
-        SDL_SetTextureColorMod(source, r, g, b);
-    }
-    SDL_SetRenderTarget(renderer, previousTarget);
-    SDL_RenderSetViewport(renderer, &viewport);
-    SDL_RenderSetScale(renderer, scaleX, scaleY);
-    if (!ok) {
+    if (!drawScaledTiles(renderer, source, copy, grid, tilePx)) {
         SDL_DestroyTexture(copy);
         return nullptr;
     }
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(source, &blend);
     SDL_SetTextureBlendMode(copy, blend);
     return copy;
 }
