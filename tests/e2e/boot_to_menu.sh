@@ -3,34 +3,26 @@
 # then checks that a window that cannot be created gives exit code 1.
 set -u
 bin=$1
+. "$(dirname "$0")/lib.sh"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-fail() { echo "FAIL: $*"; [[ -f nebulock_trace.log ]] && sed 's/^/  trace: /' nebulock_trace.log; exit 1; }
+e2e_on_fail() { e2e_show_trace; }
 
-"$bin" >stdout.log 2>stderr.log &
-pid=$!
-for _ in $(seq 1 200); do
-    grep -q '^setState end Menu$' nebulock_trace.log 2>/dev/null && break
-    kill -0 "$pid" 2>/dev/null || fail "the game exited before reaching the menu"
-    sleep 0.1
-done
-grep -q '^setState end Menu$' nebulock_trace.log 2>/dev/null || { kill -KILL "$pid"; fail "menu not reached in 20 s"; }
+e2e_start_game "$bin"
+e2e_wait_trace "setState end Menu" 60
 
 # The trace starts with the change out of Loading, ends in the menu.
-first=$(head -n1 nebulock_trace.log)
-[[ $first == "setState start Loading -> "* ]] || fail "unexpected first trace line: $first"
-grep -q '^executeExitHook 0 Loading$' nebulock_trace.log || fail "Loading exit hook missing"
-grep -q '^executeEnterHook 0 Menu$' nebulock_trace.log || fail "Menu enter hook missing"
+first=$(head -n1 "$E2E_TRACE")
+[[ $first == "setState start Loading -> "* ]] || e2e_fail "unexpected first trace line: $first"
+e2e_has_trace "executeExitHook 0 Loading" || e2e_fail "Loading exit hook missing"
+e2e_has_trace "executeEnterHook 0 Menu" || e2e_fail "Menu enter hook missing"
 
-sleep 0.5
-kill -TERM "$pid"
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fail "no exit within 10 s of SIGTERM"; fi
-wait "$pid"
-rc=$?
-[[ $rc -eq 0 ]] || { cat stderr.log; fail "exit code $rc after SIGTERM"; }
+# SIGTERM while the menu runs: a few of its frames drawn first.
+e2e_settle_menu 5 0 "before SIGTERM"
+e2e_on_fail() { cat stderr.log; e2e_show_trace; }
+e2e_stop_game
 
 SDL_VIDEODRIVER=bogus timeout 20 "$bin" >stdout2.log 2>stderr2.log
 rc=$?
-[[ $rc -eq 1 ]] || fail "exit code $rc with an unusable video driver"
-grep -q 'SDL_CreateWindow failed:' stderr2.log || { cat stderr2.log; fail "no window error line"; }
+[[ $rc -eq 1 ]] || e2e_fail "exit code $rc with an unusable video driver"
+grep -q 'SDL_CreateWindow failed:' stderr2.log || { cat stderr2.log; e2e_fail "no window error line"; }
 echo "PASS"

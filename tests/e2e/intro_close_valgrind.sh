@@ -5,33 +5,20 @@
 # tree holds only what the way to the intro needs (fonts, images, the intro) to keep it short.
 set -u
 bin=$1
+. "$(dirname "$0")/lib.sh"
 src=${NEBULOCK_BUILD_DIR:?}/assets
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-fail() {
-    echo "FAIL: $*"
-    [[ -f valgrind.log ]] && grep -A12 -E 'Invalid|uninitialised|ERROR SUMMARY' valgrind.log | head -60
-    exit 1
-}
-command -v valgrind >/dev/null || fail "valgrind missing (scripts/setup.sh installs it)"
-[[ -f $src/videos/nebulock_intro.mp4 ]] || fail "no generated intro in $src/videos"
+e2e_on_fail() { [[ -f valgrind.log ]] && grep -A12 -E 'Invalid|uninitialised|ERROR SUMMARY' valgrind.log | head -60; }
+e2e_require valgrind
+[[ -f $src/videos/nebulock_intro.mp4 ]] || e2e_fail "no generated intro in $src/videos"
 mkdir -p assets
 cp -r "$src/fonts" "$src/images" "$src/videos" assets/
 
-valgrind --error-exitcode=99 --log-file=valgrind.log "$bin" >stdout.log 2>stderr.log &
-pid=$!
-for _ in $(seq 1 2400); do
-    grep -q '^setState end Video$' nebulock_trace.log 2>/dev/null && break
-    kill -0 "$pid" 2>/dev/null || fail "the game exited before the intro"
-    sleep 0.1
-done
-grep -q '^setState end Video$' nebulock_trace.log 2>/dev/null || { kill -KILL "$pid"; fail "no intro in 240 s"; }
+e2e_start_game valgrind --error-exitcode=99 --log-file=valgrind.log "$bin"
+e2e_wait_trace "setState end Video" 240
+# The intro plays a while first.
 sleep 2
-grep -q '^setState end Menu$' nebulock_trace.log && fail "the intro was over within 2 s"
-kill -TERM "$pid"
-for _ in $(seq 1 1200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fail "no exit within 120 s of SIGTERM"; fi
-wait "$pid"
-rc=$?
-[[ $rc -eq 0 ]] || fail "exit code $rc after SIGTERM during the intro"
-grep -q 'ERROR SUMMARY: 0 errors' valgrind.log || fail "valgrind found errors"
+e2e_has_trace "setState end Menu" && e2e_fail "the intro was over within 2 s"
+e2e_stop_game 120
+grep -q 'ERROR SUMMARY: 0 errors' valgrind.log || e2e_fail "valgrind found errors"
 echo PASS

@@ -6,36 +6,32 @@
 set -u
 bin=$1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/lib.sh"
 folder="${XDG_DATA_HOME:-$HOME/.local/share}/example/nebulock_sdl3"
 scores=$folder/highscores.txt
 mkdir -p "$folder"
 printf 'no usable row here\n' > old.txt
 
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-
-# One undisturbed start: the complete new file, and when it appears.
+# One undisturbed start: the complete new file, and when it appears (polled often: the time
+# bounds the kills below).
 cp old.txt "$scores"
-start=$(now_ms)
-"$bin" >stdout.log 2>stderr.log &
-pid=$!
-saved_after=
-for _ in $(seq 1 1000); do
-    if ! cmp -s old.txt "$scores" && [[ -s $scores ]]; then saved_after=$(( $(now_ms) - start )); break; fi
-    sleep 0.005
-done
-sleep 0.2
-kill -TERM "$pid"; wait "$pid"
-[[ -n $saved_after ]] || fail "the start-up save never happened"
+start=$(e2e_now_ms)
+e2e_start_game "$bin"
+saved() { ! cmp -s old.txt "$scores" && [[ -s $scores ]]; }
+E2E_POLL_S=0.005 e2e_wait 30 "start-up save" saved
+saved_after=$(($(e2e_now_ms) - start))
+# Ended from the menu, as a player would.
+e2e_wait_trace "setState end Menu" 60
+e2e_stop_game
 cp "$scores" new.txt
-[[ $(wc -l < new.txt) -eq 12 ]] || fail "the new file is not the built-in table"
+[[ $(wc -l < new.txt) -eq 12 ]] || e2e_fail "the new file is not the built-in table"
 
 # Kill at random moments from well before to well after the save, for a few seconds at most.
 runs=0 old=0 new=0
 : > temps-seen.txt
 # On a loaded machine each start takes longer: the time bound is generous, the run count decides.
-deadline=$(( $(now_ms) + 30000 ))
-while (( runs < 40 && $(now_ms) < deadline )); do
+deadline=$(( $(e2e_now_ms) + 30000 ))
+while (( runs < 40 && $(e2e_now_ms) < deadline )); do
     cp old.txt "$scores"
     "$bin" >stdout.log 2>stderr.log &
     pid=$!
@@ -45,21 +41,22 @@ while (( runs < 40 && $(now_ms) < deadline )); do
     runs=$((runs + 1))
     if cmp -s "$scores" old.txt; then old=$((old + 1))
     elif cmp -s "$scores" new.txt; then new=$((new + 1))
-    else fail "after a kill at $delay ms the file is neither the old nor the new one: $(head -c 200 "$scores")"
+    else e2e_fail "after a kill at $delay ms the file is neither the old nor the new one: $(head -c 200 "$scores")"
     fi
     find "$folder" -name 'highscores.txt.*' >> temps-seen.txt
 done
 torn_temps=$(sort -u temps-seen.txt | wc -l)
 echo "kills: $runs (old file kept: $old, new file complete: $new, killed mid-write: $torn_temps);" \
     "undisturbed save after $saved_after ms"
-(( runs >= 10 )) || fail "only $runs kills"
+(( runs >= 10 )) || e2e_fail "only $runs kills"
 
-# A clean start removes every temporary file left by the kills.
-"$bin" >stdout.log 2>stderr.log &
-pid=$!
-sleep "$(printf '0.%03d' $(( saved_after * 2 > 999 ? 999 : saved_after * 2 )))"
-kill -TERM "$pid"; wait "$pid"
+# A clean start removes every temporary file left by the kills: it has read the score file once
+# it shows the menu.
+rm -f "$E2E_TRACE"
+e2e_start_game "$bin"
+e2e_wait_trace "setState end Menu" 60
+e2e_stop_game
 leftovers=$(find "$folder" -name 'highscores.txt.*' | wc -l)
-(( leftovers == 0 )) || fail "$leftovers temporary files left: $(ls "$folder")"
+(( leftovers == 0 )) || e2e_fail "$leftovers temporary files left: $(ls "$folder")"
 echo "temporary files left by kills: $torn_temps, none remain after a clean start"
 echo "PASS"

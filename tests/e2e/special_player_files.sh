@@ -6,7 +6,8 @@
 set -u
 bin=$1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-fail() { echo "FAIL: $*"; sed 's/^/  log: /' stderr.log 2>/dev/null | grep -v INFO | tail -n 20; exit 1; }
+. "$(dirname "$0")/lib.sh"
+e2e_on_fail() { sed 's/^/  log: /' stderr.log 2>/dev/null | grep -v INFO | tail -n 20; }
 folder="${XDG_DATA_HOME:-$HOME/.local/share}/example/nebulock_sdl3"
 mkdir -p "$folder" assets/images
 
@@ -17,28 +18,18 @@ if [[ $(id -u) -eq 0 ]] && mknod "$PWD/zero" c 1 5 2>/dev/null; then zero=$PWD/z
 ln -s "$zero" "$folder/highscores.txt"
 mkfifo assets/images/nebulock.png
 
-"$bin" >stdout.log 2>stderr.log &
-pid=$!
-for _ in $(seq 1 200); do
-    grep -q '^setState end Menu$' nebulock_trace.log 2>/dev/null && break
-    kill -0 "$pid" 2>/dev/null || fail "the game exited before reaching the menu"
-    sleep 0.1
-done
-grep -q '^setState end Menu$' nebulock_trace.log 2>/dev/null || { kill -KILL "$pid"; fail "menu not reached in 20 s"; }
-sleep 0.5
-kill -TERM "$pid"
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fail "no exit within 10 s of SIGTERM"; fi
-wait "$pid"
-rc=$?
-[[ $rc -eq 0 ]] || fail "exit code $rc after SIGTERM"
+e2e_start_game "$bin"
+e2e_wait_trace "setState end Menu" 60
+# SIGTERM while the menu runs: a few of its frames drawn first.
+e2e_settle_menu 5 0 "before SIGTERM"
+e2e_stop_game
 
-[[ -p settings.ini ]] || fail "settings.ini is no longer the FIFO"
-[[ -L $folder/highscores.txt && $(readlink "$folder/highscores.txt") == "$zero" ]] || fail "the score link changed"
-[[ $zero == /dev/zero || -c $zero ]] || fail "the zero device was replaced"
-[[ -p assets/images/nebulock.png ]] || fail "the image FIFO changed"
-grep -q 'Cannot read settings from settings.ini (it is a FIFO)' stderr.log || fail "no settings log line"
-grep -q 'Cannot read .*highscores.txt (it is a device)' stderr.log || fail "no score file log line"
-grep -q 'Settings loaded' stderr.log && fail "'Settings loaded' logged for a FIFO"
-[[ $(find "$folder" . -name '*.??????' -newer stdout.log | wc -l) -eq 0 ]] || fail "temporary files left"
+[[ -p settings.ini ]] || e2e_fail "settings.ini is no longer the FIFO"
+[[ -L $folder/highscores.txt && $(readlink "$folder/highscores.txt") == "$zero" ]] || e2e_fail "the score link changed"
+[[ $zero == /dev/zero || -c $zero ]] || e2e_fail "the zero device was replaced"
+[[ -p assets/images/nebulock.png ]] || e2e_fail "the image FIFO changed"
+grep -q 'Cannot read settings from settings.ini (it is a FIFO)' stderr.log || e2e_fail "no settings log line"
+grep -q 'Cannot read .*highscores.txt (it is a device)' stderr.log || e2e_fail "no score file log line"
+grep -q 'Settings loaded' stderr.log && e2e_fail "'Settings loaded' logged for a FIFO"
+[[ $(find "$folder" . -name '*.??????' -newer stdout.log | wc -l) -eq 0 ]] || e2e_fail "temporary files left"
 echo "PASS"
