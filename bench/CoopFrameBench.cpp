@@ -1,20 +1,21 @@
 // CPU time to build and draw one co-op frame: a nearly full well in both halves, both pieces with
 // their ghosts, a row with both halves full keeping the divider at its busiest, and the drift
 // motes of both halves. Software renderer on a surface.
-#include <algorithm>
-#include <cstdlib>
-
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "FrameBenchSupport.h"
 #include "game/CoopGame.h"
 #include "graphics/Font.h"
-#include "graphics/Renderer.h"
 #include "view/CoopDividerEffect.h"
 #include "view/CoopGameView.h"
 #include "view/GameRenderer.h"
 
 namespace {
+
+using frame_bench::CountingRenderer;
+using frame_bench::FrameTarget;
+using frame_bench::makeBlockAtlas;
 
 // Rows 4..19 filled with one hole per half (no row clears); row 19 also fills both halves, so the
 // divider runs its "both full" mode with two sparks per unit.
@@ -35,80 +36,35 @@ void fillBoard(CoopGame& game)
     game.players[0].fallAccumulatorMs = game.gravityMs / 2;
 }
 
-SDL_Texture* makeAtlas(SDL_Renderer* renderer)
-{
-    SDL_Surface* strip = SDL_CreateRGBSurfaceWithFormat(0, 630, 90, 32, SDL_PIXELFORMAT_RGBA8888);
-    if (!strip) {
-        return nullptr;
-    }
-    for (int k = 0; k < 7; ++k) {
-        const SDL_Color c = GameRenderer::pieceFallbackColor(k);
-        const SDL_Rect cell{k * 90, 0, 90, 90};
-        SDL_FillRect(strip, &cell, SDL_MapRGBA(strip->format, c.r, c.g, c.b, 255));
-    }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, strip);
-    SDL_FreeSurface(strip);
-    return tex;
-}
-
 void BM_CoopFrameSoftware(benchmark::State& state)
 {
-    if (!std::getenv("SDL_VIDEODRIVER")) {
-        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    }
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1200, 1000, 32, SDL_PIXELFORMAT_RGBA8888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (!renderer) {
-        state.SkipWithError("no software renderer");
-        SDL_FreeSurface(surface);
+    const auto target = FrameTarget::make(false, state);
+    if (!target) {
         return;
     }
+    SDL_Renderer* renderer = target->get();
     CoopGame game(0);
     game.reset(0, 1u);
     fillBoard(game);
     Font font; // never opened: the panels' text is not part of this measurement
-    SDL_Texture* atlas = makeAtlas(renderer);
+    const TexturePtr atlas = makeBlockAtlas(renderer);
     const SDL_Rect viewport{0, 0, 1200, 1000};
     // A second of frames first, so that motes and sparks are at their running numbers.
     for (int i = 0; i < 60; ++i) {
-        GameRenderer::renderCoopGame(renderer, &game, &font, nullptr, atlas, nullptr, nullptr, false, 1200.0f, 1000.0f,
-                                     1.0f, 1200.0f, 1000.0f);
+        GameRenderer::renderCoopGame(renderer, &game, &font, nullptr, atlas.get(), nullptr, nullptr, false, 1200.0f,
+                                     1000.0f, 1.0f, 1200.0f, 1000.0f);
         SDL_Delay(16);
     }
     for (auto _ : state) {
         SDL_RenderSetViewport(renderer, &viewport);
         SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-        GameRenderer::renderCoopGame(renderer, &game, &font, nullptr, atlas, nullptr, nullptr, false, 1200.0f, 1000.0f,
-                                     1.0f, 1200.0f, 1000.0f);
+        GameRenderer::renderCoopGame(renderer, &game, &font, nullptr, atlas.get(), nullptr, nullptr, false, 1200.0f,
+                                     1000.0f, 1.0f, 1200.0f, 1000.0f);
         SDL_RenderFlush(renderer);
     }
     state.counters["dividerSparks"] = static_cast<double>(coopDividerEffect().sparks.size());
-    if (atlas) {
-        SDL_DestroyTexture(atlas);
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_CoopFrameSoftware)->Unit(benchmark::kMicrosecond);
-
-// Counts the draw calls and draws nothing: the view's own cost without SDL's.
-class CountingRenderer final : public renderer::Renderer
-{
-public:
-    long calls = 0;
-    SDL_Texture* createTextureFromSurface(SDL_Surface*) override { return nullptr; }
-    void destroyTexture(SDL_Texture*) override {}
-    void renderTexture(SDL_Texture*, const SDL_Rect*, const SDL_Rect*) override { ++calls; }
-    void renderTextureF(SDL_Texture*, const SDL_FRect*, const SDL_FRect*) override { ++calls; }
-    void setTextureAlphaMod(SDL_Texture*, Uint8) override { ++calls; }
-    void drawLine(float, float, float, float) override { ++calls; }
-    void clear(const SDL_Color&) override {}
-    void setDrawColor(const SDL_Color&) override {}
-    void fillRect(const SDL_FRect*) override { ++calls; }
-    void drawRect(const SDL_FRect*) override { ++calls; }
-    void present() override {}
-};
 
 void BM_CoopFrameBuildOnly(benchmark::State& state)
 {

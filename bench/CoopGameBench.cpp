@@ -1,48 +1,24 @@
 // Co-op model costs: the lockstep runs up to eight ticks in one frame and hashes the model once
 // a second, so both must stay far below a frame.
-#include <random>
-
 #include <benchmark/benchmark.h>
 
 #include "game/CoopGame.h"
+#include "support/CoopInputStream.h"
 
 namespace {
 
 constexpr double tickMs = 1000.0 / 60.0;
 
 // One lockstep tick: both players' inputs from a seeded stream, then the model's step.
-void runTick(CoopGame& game, std::mt19937& rng)
+void runTick(CoopGame& game, CoopInputStream& input)
 {
     for (int p = 0; p < 2; ++p) {
-        const std::uint32_t r = rng();
-        game.setSoftDrop(p, (r & 0xF) < 3);
-        switch ((r >> 4) % 24) {
-        case 0:
-            game.move(p, -1);
-            break;
-        case 1:
-            game.move(p, 1);
-            break;
-        case 2:
-            game.rotate(p, 1);
-            break;
-        case 3:
-            game.rotate(p, -1);
-            break;
-        case 4:
-            game.hardDrop(p);
-            break;
-        case 5:
-            game.hold(p);
-            break;
-        default:
-            break;
-        }
+        input.press(game, p, 24);
     }
     game.update(tickMs);
     game.updateEffects(tickMs);
     if (game.isGameOver()) {
-        game.reset(5, rng());
+        game.reset(5, input.word());
     }
 }
 
@@ -51,9 +27,9 @@ void BM_CoopTick(benchmark::State& state)
     CoopGame game(0);
     game.lineClearDelayTicks = CoopGame::lineClearTicks;
     game.reset(5, 1234u);
-    std::mt19937 rng(99u);
+    CoopInputStream input(99u);
     for (auto _ : state) {
-        runTick(game, rng);
+        runTick(game, input);
         benchmark::DoNotOptimize(game.score);
     }
     state.SetItemsProcessed(state.iterations());
@@ -66,9 +42,9 @@ void BM_CoopStateHash(benchmark::State& state)
 {
     CoopGame game(0);
     game.reset(5, 1234u);
-    std::mt19937 rng(7u);
+    CoopInputStream input(7u);
     for (int i = 0; i < 2000; ++i) {
-        runTick(game, rng); // a board with blocks and partly drawn bags
+        runTick(game, input); // a board with blocks and partly drawn bags
     }
     for (auto _ : state) {
         benchmark::DoNotOptimize(game.stateHash());

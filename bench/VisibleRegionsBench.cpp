@@ -4,6 +4,7 @@
 // how many pixels differ at all.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include "FrameBenchSupport.h"
 #include "graphics/SdlHandles.h"
 #include "graphics/VisibleRegions.h"
 
@@ -20,46 +22,28 @@ const std::string kImage = std::string(NEBULOCK_ASSETS_DIR) + "/images/main_scre
 constexpr int kWidth = 1440;
 constexpr int kHeight = 1200;
 
+// The frame image on a renderer of the image's size; the benchmark is skipped without either.
 struct Target
 {
-    SurfacePtr surface;
-    WindowPtr window;
-    RendererPtr renderer;
+    std::unique_ptr<frame_bench::FrameTarget> frame;
     TexturePtr image;
-    ~Target()
-    {
-        image.reset();
-        renderer.reset();
-    }
+    ~Target() { image.reset(); } // before the renderer
 };
 
 bool makeTarget(Target& t, bool gl, benchmark::State& state)
 {
     static const bool started = [] {
-        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
-            SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        return frame_bench::ensureVideo();
     }();
     (void)started;
-    if (gl) {
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (!driver || std::string(driver) == "dummy" || std::string(driver) == "offscreen") {
-            state.SkipWithError("no display (run under Xvfb)");
-            return false;
-        }
-        t.window.reset(SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN));
-        t.renderer.reset(t.window ? SDL_CreateRenderer(t.window.get(), -1, 0) : nullptr);
-    } else {
-        t.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA8888));
-        t.renderer.reset(t.surface ? SDL_CreateSoftwareRenderer(t.surface.get()) : nullptr);
+    t.frame = frame_bench::FrameTarget::make(gl, state, kWidth, kHeight);
+    if (!t.frame) {
+        return false;
     }
-    if (t.renderer) {
-        t.image.reset(IMG_LoadTexture(t.renderer.get(), kImage.c_str()));
-    }
+    t.image.reset(IMG_LoadTexture(t.frame->get(), kImage.c_str()));
     if (!t.image) {
-        state.SkipWithError("no renderer or no generated image (build the project first)");
+        state.SkipWithError("no generated image (build the project first)");
         return false;
     }
     SDL_SetTextureBlendMode(t.image.get(), SDL_BLENDMODE_BLEND);
@@ -115,7 +99,7 @@ void imageFrame(benchmark::State& state, bool gl)
     if (!makeTarget(t, gl, state)) {
         return;
     }
-    SDL_Renderer* r = t.renderer.get();
+    SDL_Renderer* r = t.frame->get();
     const VisibleRegions regions = VisibleRegions::of(r, t.image.get());
     const bool parts = state.range(0) == 1;
     const auto h = static_cast<float>(state.range(1));
@@ -127,11 +111,7 @@ void imageFrame(benchmark::State& state, bool gl)
     }
     for (auto _ : state) {
         drawOnce(r, regions, parts, dst);
-        if (gl) {
-            SDL_RenderPresent(r);
-        } else {
-            SDL_RenderFlush(r);
-        }
+        t.frame->finish();
     }
     int area = 0;
     for (const SDL_Rect& rect : regions.rects()) {

@@ -15,6 +15,7 @@
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
+#include "FrameBenchSupport.h"
 #include "app/StateContext.h"
 #include "data/HighscoreList.h"
 #include "game/Game.h"
@@ -30,53 +31,20 @@
 
 namespace {
 
+using frame_bench::FrameTarget;
+
 const std::string kAssets = NEBULOCK_ASSETS_DIR;
 
-void ensureVideo()
+// Video once, with the game's texture filtering, and the fonts' library.
+std::unique_ptr<FrameTarget> makeTarget(bool gl, benchmark::State& state)
 {
     static const bool started = [] {
-        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
-            SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && TTF_Init() == 0;
+        return frame_bench::ensureVideo() && TTF_Init() == 0;
     }();
     (void)started;
+    return FrameTarget::make(gl, state);
 }
-
-// A renderer to draw on: software on a surface, or a hidden window's default renderer.
-struct Target
-{
-    SurfacePtr surface;
-    WindowPtr window;
-    RendererPtr renderer;
-    bool present = false;
-
-    static std::unique_ptr<Target> make(bool gl, benchmark::State& state)
-    {
-        ensureVideo();
-        auto t = std::make_unique<Target>();
-        if (gl) {
-            const char* driver = SDL_GetCurrentVideoDriver();
-            if (!driver || std::string(driver) == "dummy" || std::string(driver) == "offscreen") {
-                state.SkipWithError("no display (run under Xvfb)");
-                return nullptr;
-            }
-            t->window.reset(SDL_CreateWindow("bench", 0, 0, 1200, 1000, SDL_WINDOW_HIDDEN));
-            t->renderer.reset(t->window ? SDL_CreateRenderer(t->window.get(), -1, 0) : nullptr);
-            t->present = true;
-        } else {
-            t->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, 1200, 1000, 32, SDL_PIXELFORMAT_RGBA8888));
-            t->renderer.reset(t->surface ? SDL_CreateSoftwareRenderer(t->surface.get()) : nullptr);
-        }
-        if (!t->renderer) {
-            state.SkipWithError("no renderer");
-            return nullptr;
-        }
-        return t;
-    }
-    ~Target() { renderer.reset(); }
-};
 
 TexturePtr loadTexture(SDL_Renderer* renderer, const std::string& relative)
 {
@@ -124,7 +92,7 @@ void fillBoard(Game& game)
 
 void playFrame(benchmark::State& state, bool gl)
 {
-    auto target = Target::make(gl, state);
+    auto target = makeTarget(gl, state);
     if (!target) {
         return;
     }
@@ -170,11 +138,7 @@ void playFrame(benchmark::State& state, bool gl)
             GameRenderer::renderGame(r, &game, &fonts.pixel, &effect, blocks.get(), nullptr, stats.get(), score.get(),
                                      next.get(), hold.get(), false, 1200.0f, 1000.0f, 1.0f, 1200.0f, 1000.0f, false,
                                      nullptr, 0.0, 0.0, nullptr, 0.0f);
-            if (target->present) {
-                SDL_RenderPresent(r);
-            } else {
-                SDL_RenderFlush(r);
-            }
+            target->finish();
             cache->endFrame();
             if (++frames > 60) {
                 steadyMisses += misses() - before;
@@ -190,7 +154,7 @@ void playFrame(benchmark::State& state, bool gl)
 
 void menuFrame(benchmark::State& state, bool gl)
 {
-    auto target = Target::make(gl, state);
+    auto target = makeTarget(gl, state);
     if (!target) {
         return;
     }
@@ -235,11 +199,7 @@ void menuFrame(benchmark::State& state, bool gl)
                 mainScreenParts.draw(r, dst);
             }
             menu.renderMainButtons(r, 1.0f, viewport);
-            if (target->present) {
-                SDL_RenderPresent(r);
-            } else {
-                SDL_RenderFlush(r);
-            }
+            target->finish();
             cache->endFrame();
             if (++frames > 60) {
                 steadyMisses += cache->stats().misses - before;

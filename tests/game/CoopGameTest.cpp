@@ -10,6 +10,7 @@
 #include "game/Fnv1a64.h"
 #include "game/PieceBag.h"
 #include "game/RuleTables.h"
+#include "support/CoopInputStream.h"
 
 namespace {
 
@@ -118,42 +119,14 @@ std::pair<int, int> lowestPlacement(const CoopGame& game, int player)
 class Script
 {
 public:
-    explicit Script(std::uint32_t seed) : rng_(seed) {}
+    explicit Script(std::uint32_t seed) : input_(seed) {}
 
     void tick(CoopGame& game)
     {
         for (int p = 0; p < 2; ++p) {
-            const std::uint32_t r = rng_();
-            game.setSoftDrop(p, (r & 0xF) < 3);
-            switch ((r >> 4) % 32) {
-            case 0:
-                game.move(p, -1);
-                break;
-            case 1:
-                game.move(p, 1);
-                break;
-            case 2:
-                game.rotate(p, 1);
-                break;
-            case 3:
-                game.rotate(p, -1);
-                break;
-            case 4:
-                game.hardDrop(p);
-                break;
-            case 5:
-                game.hold(p);
-                break;
-            case 6:
-            case 7:
-            case 8:
-            case 9:
-            case 10:
-            case 11:
+            const unsigned choice = input_.press(game, p, 32);
+            if (choice >= 6 && choice <= 11) {
                 place(game, p);
-                break;
-            default:
-                break;
             }
         }
         game.update(tickMs);
@@ -173,7 +146,7 @@ private:
         game.hardDrop(p);
     }
 
-    std::mt19937 rng_;
+    CoopInputStream input_;
 };
 
 void expectSamePlayers(const CoopPlayer& a, const CoopPlayer& b)
