@@ -5,26 +5,17 @@
 
 namespace {
 
-class MenuOptionsPanelTest : public MenuStateTest
+class MenuOptionsPanelTest : public MenuStateTest, protected screen_test::OptionHooks
 {
 public:
     MenuOptionsPanelTest()
     {
-        screen_test::resetSettings();
-        ctx.musicEnabled = &music;
-        ctx.fullscreen = &fullscreenFlag;
-        ctx.setFullscreen = [this](bool on) { windowModes.push_back(on); };
+        hookInto(ctx);
         menu.setAudio(&audio);
         menu.selectedButton = 4;
         press(SDL_SCANCODE_RETURN);
         settle();
     }
-    ~MenuOptionsPanelTest() override { screen_test::resetSettings(); }
-
-    bool music = true;
-    bool fullscreenFlag = true;
-    std::vector<bool> windowModes;
-    screen_test::MuteOnlyAudio audio;
 };
 
 TEST_F(MenuOptionsPanelTest, KeysMoveWithWrapAndPassTheRestOn)

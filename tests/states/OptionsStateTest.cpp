@@ -13,22 +13,18 @@ namespace {
 
 using namespace screen_test;
 
-class OptionsStateTest : public ::testing::Test
+class OptionsStateTest : public ::testing::Test, protected OptionHooks
 {
 public:
     OptionsStateTest()
     {
-        resetSettings();
         ctx.stateManager = &manager;
-        ctx.musicEnabled = &music;
-        ctx.fullscreen = &fullscreenFlag;
-        ctx.setFullscreen = [this](bool on) { windowModes.push_back(on); };
+        hookInto(ctx);
         ctx.requestStateChange = [this](AppState s) { fades.push_back(s); };
         screen.setAudio(&audio);
         manager.setState(AppState::Options);
         screen.onEnter();
     }
-    ~OptionsStateTest() override { resetSettings(); }
 
     void press(SDL_Scancode key, Uint16 mod = KMOD_NONE, bool repeat = false)
     {
@@ -37,11 +33,7 @@ public:
 
     StateManager manager{AppState::Menu};
     StateContext ctx;
-    bool music = true;
-    bool fullscreenFlag = true;
-    std::vector<bool> windowModes;
     std::vector<AppState> fades;
-    MuteOnlyAudio audio;
     OptionsState screen{&ctx};
 };
 

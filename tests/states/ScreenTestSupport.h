@@ -1,7 +1,8 @@
 #pragma once
 
-// Shared helpers for the screen tests: the saved settings file, a fresh settings record and an
-// audio system that only records its mute (the synthetic SDL events are in support/SdlEvents.h).
+// Shared helpers for the screen tests: the saved settings file, a fresh settings record, an
+// audio system that only records its mute and the hooks of the settings toggles (the synthetic SDL events are in
+// support/SdlEvents.h).
 
 #include <cstdio>
 #include <fstream>
@@ -12,10 +13,11 @@
 
 #include <SDL.h>
 
+#include "app/StateContext.h"
 #include "data/Settings.h"
-#include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
 #include "support/SdlEvents.h"
+#include "support/SilentAudio.h"
 
 namespace screen_test {
 
@@ -56,30 +58,13 @@ inline void resetSettings()
 }
 
 // An audio system that only keeps its mute state and counts menu-music starts.
-class MuteOnlyAudio final : public IAudioSystem
+class MuteOnlyAudio final : public SilentAudio
 {
 public:
     bool muted = false;
     int toggles = 0;
     int menuMusicPlays = 0;
 
-    void update() override {}
-    void start() override {}
-    void stop() override {}
-    void setMasterVolume(float) override {}
-    void setMusicVolume(float) override {}
-    void setSfxVolume(float) override {}
-    bool isPlaying() const override { return false; }
-    bool init() override { return true; }
-    void shutdown() override {}
-    void addTrack(const std::string&) override {}
-    void queueTrack(const std::string&) override {}
-    void startBackgroundLoading() override {}
-    bool isLoadingComplete() const override { return true; }
-    int getLoadedTrackCount() const override { return 0; }
-    void play() override {}
-    void skipToNextTrack() override {}
-    void shuffle() override {}
     bool toggleMute() override
     {
         ++toggles;
@@ -87,10 +72,31 @@ public:
         return muted;
     }
     bool isMuted() const override { return muted; }
-    void setMenuTrack(const std::string&) override {}
     void playMenuMusic() override { ++menuMusicPlays; }
-    void playGameMusic() override {}
-    void playSound(const std::vector<int16_t>&, uint8_t, int, float) override {}
+};
+
+// What the settings toggles of a screen reach besides the settings: the music and full-screen
+// flags, the window modes asked for and the audio system's mute. The settings are at their
+// defaults from construction and again afterwards. A base of the fixtures of those screens.
+class OptionHooks
+{
+public:
+    OptionHooks() { resetSettings(); }
+    ~OptionHooks() { resetSettings(); }
+    OptionHooks(const OptionHooks&) = delete;
+    OptionHooks& operator=(const OptionHooks&) = delete;
+
+    void hookInto(StateContext& ctx)
+    {
+        ctx.musicEnabled = &music;
+        ctx.fullscreen = &fullscreenFlag;
+        ctx.setFullscreen = [this](bool on) { windowModes.push_back(on); };
+    }
+
+    bool music = true;
+    bool fullscreenFlag = true;
+    std::vector<bool> windowModes;
+    MuteOnlyAudio audio;
 };
 
 } // namespace screen_test
