@@ -4,34 +4,22 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include <SDL.h>
-
+#include "FuzzSupport.h"
 #include "data/HighscoreList.h"
 
 namespace {
 
-// A folder of its own, away from the fuzzer's corpus in the working directory.
 const std::string& filePath()
 {
-    static const std::string path = [] {
-        std::filesystem::create_directories("scores-fuzz");
-        return std::string("scores-fuzz/highscores.txt");
-    }();
+    static const std::string path = fuzz_support::scratchFile("scores-fuzz", "highscores.txt");
     return path;
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include <SDL.h>
-
+#include "FuzzSupport.h"
 #include "online/AuthSession.h"
 #include "online/LoopbackRequest.h"
 #include "online/SignInListener.h"
@@ -17,12 +16,6 @@ namespace {
 constexpr std::size_t kMaxBytes = 16 * 1024;
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <SDL.h>
-
+#include "FuzzSupport.h"
 #include "net/NetInputBits.h"
 #include "net/NetMessage.h"
 #include "net/NetSession.h"
@@ -36,12 +35,6 @@ void checkRoundTrip(const std::uint8_t* data, std::size_t size)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL); // the session's lines would drown the output
-    return 0;
-}
 
 // The input is a series of packets, each a length byte and that many bytes (a length byte of 255
 // moves the current tick by the next four bytes instead).
