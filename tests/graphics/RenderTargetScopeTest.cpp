@@ -8,42 +8,12 @@
 
 #include "GraphicsTestSupport.h"
 #include "graphics/SdlHandles.h"
+#include "support/RendererViewState.h"
 
 namespace {
 
 using graphics_test::rgba;
 using graphics_test::SoftwareTarget;
-
-struct ViewState
-{
-    SDL_Texture* target = nullptr;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    SDL_Rect viewport{}; // as stored, read at scale 1
-};
-
-// Read the way SDL2 stores it, leaving the renderer as it was.
-ViewState viewStateOf(SDL_Renderer* renderer)
-{
-    ViewState state;
-    state.target = SDL_GetRenderTarget(renderer);
-    SDL_RenderGetScale(renderer, &state.scaleX, &state.scaleY);
-    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-    SDL_RenderGetViewport(renderer, &state.viewport);
-    SDL_RenderSetScale(renderer, state.scaleX, state.scaleY);
-    return state;
-}
-
-void expectSame(const ViewState& want, const ViewState& got)
-{
-    EXPECT_EQ(got.target, want.target);
-    EXPECT_EQ(got.scaleX, want.scaleX);
-    EXPECT_EQ(got.scaleY, want.scaleY);
-    EXPECT_EQ(got.viewport.x, want.viewport.x);
-    EXPECT_EQ(got.viewport.y, want.viewport.y);
-    EXPECT_EQ(got.viewport.w, want.viewport.w);
-    EXPECT_EQ(got.viewport.h, want.viewport.h);
-}
 
 class RenderTargetScopeTest : public ::testing::Test
 {
@@ -117,16 +87,16 @@ TEST_F(RenderTargetScopeTest, TargetScaleAndViewportComeBackHoweverTheScopeIsLef
             SDL_RenderSetScale(target.get(), 1.0f, 1.0f);
             SDL_RenderSetViewport(target.get(), &start.viewport);
             SDL_RenderSetScale(target.get(), start.scale, start.scale);
-            const ViewState before = viewStateOf(target.get());
+            const RendererViewState before = RendererViewState::of(target.get());
             {
                 RenderTargetScope scope(target.get());
-                expectSame(before, viewStateOf(target.get())); // constructing changes nothing
+                EXPECT_TRUE(sameViewState(before, RendererViewState::of(target.get()))); // constructing changes nothing
                 EXPECT_EQ(scope.target(), before.target);
                 EXPECT_EQ(scope.scaleX(), before.scaleX);
                 EXPECT_EQ(scope.viewport().w, before.viewport.w);
                 way.body(scope);
             }
-            expectSame(before, viewStateOf(target.get()));
+            EXPECT_TRUE(sameViewState(before, RendererViewState::of(target.get())));
         }
     }
     SDL_SetRenderTarget(target.get(), nullptr);
@@ -165,7 +135,7 @@ TEST_F(RenderTargetScopeTest, WholeOutputCoversTheTargetAtScaleOne)
     {
         RenderTargetScope scope(target.get());
         scope.useWholeOutput();
-        const ViewState inside = viewStateOf(target.get());
+        const RendererViewState inside = RendererViewState::of(target.get());
         EXPECT_EQ(inside.scaleX, 1.0f);
         EXPECT_EQ(inside.viewport.w, kW);
         EXPECT_EQ(inside.viewport.h, kH);

@@ -7,6 +7,7 @@
 
 #include "GraphicsTestSupport.h"
 #include "graphics/SdlHandles.h"
+#include "support/RendererViewState.h"
 
 namespace {
 
@@ -196,18 +197,13 @@ TEST_F(VisibleRegionsDrawTest, FindingThePartsKeepsTheRenderersStateAndTheTextur
     SDL_RenderSetViewport(target.get(), &viewport);
     SDL_RenderSetScale(target.get(), 2.0f, 2.0f);
     SDL_SetTextureAlphaMod(texture.get(), 77);
+    const RendererViewState before = RendererViewState::of(target.get());
     const VisibleRegions regions = VisibleRegions::of(target.get(), texture.get());
     EXPECT_TRUE(regions.known());
-    float sx = 0.0f;
-    float sy = 0.0f;
-    SDL_RenderGetScale(target.get(), &sx, &sy);
-    EXPECT_EQ(sx, 2.0f);
+    EXPECT_TRUE(sameViewState(before, RendererViewState::of(target.get())));
+    EXPECT_EQ(before.viewport.x, viewport.x);
+    EXPECT_EQ(before.target, nullptr);
     SDL_RenderSetScale(target.get(), 1.0f, 1.0f);
-    SDL_Rect now{};
-    SDL_RenderGetViewport(target.get(), &now);
-    EXPECT_EQ(now.x, viewport.x);
-    EXPECT_EQ(now.w, viewport.w);
-    EXPECT_EQ(SDL_GetRenderTarget(target.get()), nullptr);
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     Uint8 alpha = 0;
     SDL_GetTextureBlendMode(texture.get(), &blend);

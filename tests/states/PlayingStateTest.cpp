@@ -17,6 +17,7 @@
 #include "graphics/Font.h"
 #include "net/NetInputBits.h"
 #include "net/NetSession.h"
+#include "support/RendererViewState.h"
 #include "support/SdlEvents.h"
 #include "view/ExitDialogLayout.h"
 #include "view/SpawnTransition.h"
@@ -604,17 +605,10 @@ TEST_F(PlayingStateRenderTest, PausedSceneIsBlurredAndRestoresViewportAndScale)
     const SDL_Rect viewport{0, 0, 600, 500};
     SDL_RenderSetViewport(renderer, &viewport);
     SDL_RenderSetScale(renderer, 0.5f, 0.5f);
+    const RendererViewState before = RendererViewState::of(renderer);
     screen->render(renderer, 0.5f, viewport);
-    float sx = 0, sy = 0;
-    SDL_RenderGetScale(renderer, &sx, &sy);
-    EXPECT_FLOAT_EQ(sx, 0.5f);
-    EXPECT_FLOAT_EQ(sy, 0.5f);
-    SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-    SDL_Rect after{};
-    SDL_RenderGetViewport(renderer, &after);
-    EXPECT_EQ(after.w, 600);
-    EXPECT_EQ(after.h, 500);
-    EXPECT_EQ(SDL_GetRenderTarget(renderer), nullptr);
+    EXPECT_TRUE(sameViewState(before, RendererViewState::of(renderer)));
+    EXPECT_EQ(before.target, nullptr);
 }
 
 TEST_F(PlayingStateRenderTest, NewPieceStartsTheSpawnTransition)

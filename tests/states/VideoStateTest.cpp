@@ -17,6 +17,7 @@
 #include "media/MediaTestFiles.h"
 #include "media/VideoPlayer.h"
 #include "support/RecordingAudio.h"
+#include "support/RendererViewState.h"
 #include "support/SdlEvents.h"
 
 namespace {
@@ -362,19 +363,10 @@ protected:
         SDL_RenderSetScale(r, 1.0f, 1.0f);
         SDL_RenderSetViewport(r, &canvas);
         SDL_RenderSetScale(r, 0.1f, 0.1f);
+        const RendererViewState before = RendererViewState::of(r);
         screen->render(r, 0.1f, SDL_Rect{0, 0, 160, 100});
-
-        float sx = 0.0f, sy = 0.0f;
-        SDL_RenderGetScale(r, &sx, &sy);
-        EXPECT_EQ(sx, 0.1f);
-        EXPECT_EQ(sy, 0.1f);
+        EXPECT_TRUE(sameViewState(before, RendererViewState::of(r)));
         SDL_RenderSetScale(r, 1.0f, 1.0f);
-        SDL_Rect vp{};
-        SDL_RenderGetViewport(r, &vp);
-        EXPECT_EQ(vp.x, canvas.x);
-        EXPECT_EQ(vp.y, canvas.y);
-        EXPECT_EQ(vp.w, canvas.w);
-        EXPECT_EQ(vp.h, canvas.h);
         SDL_RenderSetViewport(r, nullptr);
     }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/Font.h"
+#include "support/RendererViewState.h"
 #include "view/ExitDialogLayout.h"
 #include "view/FakeTextPainter.h"
 #include "view/RecordingRenderer.h"
@@ -249,6 +250,7 @@ TEST_F(OverlayRenderTest, StateIsRestoredAndTheWholeOutputIsCovered)
         SDL_RenderSetViewport(sdl_, &viewport);
         SDL_RenderSetScale(sdl_, 0.6f, 0.6f);
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_MOD);
+        const RendererViewState before = RendererViewState::of(sdl_);
 
         if (r.dialog) {
             GameRenderer::renderExitConfirm(sdl_, &font_, 800, 600, 0.6f, 1);
@@ -256,17 +258,8 @@ TEST_F(OverlayRenderTest, StateIsRestoredAndTheWholeOutputIsCovered)
             GameRenderer::renderPauseOverlay(sdl_, &font_, 800, 600, 0.6f);
         }
 
-        float sx = 0, sy = 0;
-        SDL_RenderGetScale(sdl_, &sx, &sy);
-        EXPECT_FLOAT_EQ(sx, 0.6f);
-        EXPECT_FLOAT_EQ(sy, 0.6f);
+        EXPECT_TRUE(sameViewState(before, RendererViewState::of(sdl_)));
         SDL_RenderSetScale(sdl_, 1, 1);
-        SDL_Rect after{};
-        SDL_RenderGetViewport(sdl_, &after);
-        EXPECT_EQ(after.x, viewport.x);
-        EXPECT_EQ(after.y, viewport.y);
-        EXPECT_EQ(after.w, viewport.w);
-        EXPECT_EQ(after.h, viewport.h);
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
         SDL_GetRenderDrawBlendMode(sdl_, &blend);
         EXPECT_EQ(blend, SDL_BLENDMODE_MOD);

@@ -10,6 +10,7 @@
 
 #include "graphics/SDLRendererImpl.h"
 #include "graphics/SdlHandles.h"
+#include "support/RendererViewState.h"
 #include "view/GameRenderer.h"
 
 namespace {
@@ -163,6 +164,7 @@ TEST_F(ScaledAtlasTest, MakingTheCopyKeepsTheRenderersStateAndTheSourcesModulati
     const SDL_Rect viewport{5, 7, 300, 200};
     SDL_RenderSetViewport(renderer.get(), &viewport);
     SDL_RenderSetScale(renderer.get(), 1.5f, 1.5f);
+    const RendererViewState before = RendererViewState::of(renderer.get());
     SDL_SetTextureAlphaMod(atlas.get(), 128);
     SDL_SetTextureColorMod(atlas.get(), 200, 100, 50);
 
@@ -171,16 +173,9 @@ TEST_F(ScaledAtlasTest, MakingTheCopyKeepsTheRenderersStateAndTheSourcesModulati
     SDL_FRect src{};
     ASSERT_TRUE(view.tile(1, 0, 20.0f, &copy, &src));
 
-    float sx = 0;
-    float sy = 0;
-    SDL_RenderGetScale(renderer.get(), &sx, &sy);
-    EXPECT_FLOAT_EQ(sx, 1.5f);
-    SDL_RenderSetScale(renderer.get(), 1.0f, 1.0f);
-    SDL_Rect now{};
-    SDL_RenderGetViewport(renderer.get(), &now);
-    EXPECT_EQ(now.x, 5);
-    EXPECT_EQ(now.w, 300);
-    EXPECT_EQ(SDL_GetRenderTarget(renderer.get()), nullptr);
+    EXPECT_TRUE(sameViewState(before, RendererViewState::of(renderer.get())));
+    EXPECT_EQ(before.viewport.x, 5);
+    EXPECT_EQ(before.target, nullptr);
     Uint8 alpha = 0;
     Uint8 r = 0;
     Uint8 g = 0;
