@@ -4,7 +4,7 @@
 # draws few frames a second and its game clock runs behind, so every wait is on a condition.
 #
 # A script may define e2e_on_fail (extra output for a failure) and e2e_on_exit (its own clean-up,
-# run before the processes it started are ended).
+# run once the processes it started have ended).
 
 E2E_TRACE=nebulock_trace.log
 E2E_SOURCE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -72,6 +72,22 @@ e2e_trace_count() {
 e2e_has_trace() { (($(e2e_trace_count "$1" "${3:-$E2E_TRACE}") >= ${2:-1})); }
 # Waits at most $2 seconds for the line $1 to stand in the trace at least $3 (default 1) times.
 e2e_wait_trace() { e2e_wait "$2" "'$1'${3:+ #$3}" e2e_has_trace "$1" "${3:-1}"; }
+# Runs the action (a key, a click; $4...) until the line $1 stands in the trace $2 times, at most
+# $3 seconds: a state change asked for while a fade runs is dropped, so an action that brought no
+# change within 5 s is taken again (one that did is refused while its own fade runs).
+e2e_until_trace() {
+    local line=$1 count=$2 seconds=$3 deadline rc
+    shift 3
+    deadline=$(($(e2e_now_ms) + seconds * 1000))
+    while :; do
+        "$@"
+        e2e_poll 5 e2e_has_trace "$line" "$count"
+        rc=$?
+        ((rc != 0)) || return 0
+        ((rc != 2)) || e2e_fail "the game exited while waiting for '$line' #$count"
+        (($(e2e_now_ms) < deadline)) || e2e_fail "no '$line' #$count within $seconds s"
+    done
+}
 # The file $1 holds the extended regular expression $2.
 e2e_has_log() { grep -q -E -- "$2" "$1" 2>/dev/null; }
 
@@ -123,7 +139,6 @@ e2e_stop_game() {
 }
 
 e2e_cleanup() {
-    if declare -F e2e_on_exit >/dev/null; then e2e_on_exit; fi
     local p alive
     for p in "${e2e_owned[@]}"; do kill -TERM "$p" 2>/dev/null; done
     # What does not end within 5 s of SIGTERM is killed.
@@ -134,6 +149,7 @@ e2e_cleanup() {
         sleep 0.1
     done
     for p in "${e2e_owned[@]}"; do kill -KILL "$p" 2>/dev/null; done
+    if declare -F e2e_on_exit >/dev/null; then e2e_on_exit; fi
     wait 2>/dev/null
 }
 trap e2e_cleanup EXIT
