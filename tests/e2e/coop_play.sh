@@ -6,38 +6,17 @@
 # of every well cell; the screenshots stay in $NEBULOCK_BUILD_DIR/e2e-screens/coop_play/.
 set -u
 bin=$(realpath "$1")
+. "$(dirname "$0")/lib.sh"
 shots=${NEBULOCK_BUILD_DIR:-$PWD}/e2e-screens/coop_play
 mkdir -p "$shots"
-trace=nebulock_trace.log
-fail() {
-    echo "FAIL: $*"
-    [[ -f stderr.log ]] && tail -n 30 stderr.log | sed 's/^/  stderr: /'
-    [[ -f $trace ]] && grep '^setState' "$trace" | tail -n 20 | sed 's/^/  trace: /'
-    exit 1
-}
-for tool in Xvfb xdotool import convert; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh)"
-done
+e2e_on_fail() { e2e_show_stderr; e2e_show_states; }
+e2e_require import convert
 
-now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
-# Polls the command every 0.1 s until it succeeds; fails after $1 seconds or when the game exits.
-wait_until() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$(($(now_ms) + seconds * 1000))
-    while ! "$@"; do
-        [[ -n $pid ]] && ! kill -0 "$pid" 2>/dev/null && fail "the game exited while waiting for $what"
-        (($(now_ms) < deadline)) || fail "no $what within $seconds s"
-        sleep 0.1
-    done
-}
-trace_count() { grep -c -x -F "$1" "$trace" 2>/dev/null; }
-has_trace() { local n; n=$(trace_count "$1"); ((${n:-0} >= ${2:-1})); }
-key() { xdotool key --delay 80 "$@"; }
-# Held keys are read once a frame: a key held for $2 s (longer than the 170 ms auto-shift delay
-# slides the piece to the wall).
-hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
-shot() { import -window "$win" "$shots/$1.png" || fail "screenshot $1"; }
+# Held keys are read once a frame, and a held key moves a piece once a frame at most (after the
+# 170 ms auto-shift delay): held for $2 s it slides the piece to the wall, also at a few frames
+# a second.
+hold() { e2e_hold "$@"; }
+shot() { e2e_shot "$shots/$1.png" "$e2e_win"; }
 
 # The well's cells as 0/1 rows, top row first, 20 characters each (left half, then the right):
 # the centre pixel of each cell is a block when its brightest channel is above 35 % (the floor,
@@ -59,114 +38,110 @@ blocks_in() { well_cells "$1" | awk -v h="$2" '$1 == h { n += gsub(/1/, "", $3) 
 blocks_in_column() {
     well_cells "$1" | awk -v h="$2" -v c="$3" '$1 == h && substr($3, c + 1, 1) == "1" { ++n } END { print n + 0 }'
 }
-playing() { ! grep -q '^setState start Playing -> GameOver$' "$trace"; }
+playing() { ! e2e_has_trace "setState start Playing -> GameOver"; }
+# The menu has drawn $1 more frames and $2 ms have passed: what the last keys opened has slid in.
+settle() { e2e_settle_menu "$1" "$2" "$3"; }
 
-pid=
-exec 3>xvfb.display
-Xvfb -displayfd 3 -screen 0 1200x1000x24 -nolisten tcp >xvfb.log 2>&1 &
-xvfb=$!
-exec 3>&-
-wait_until 30 "Xvfb display" test -s xvfb.display
-export DISPLAY=":$(head -n1 xvfb.display)"
-cleanup() {
-    [[ -n $pid ]] && kill -KILL "$pid" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bin" >stdout.log 2>stderr.log &
-pid=$!
-wait_until 90 "'setState end Menu'" has_trace "setState end Menu"
-win=
-find_window() { win=$(xdotool search --pid "$pid" 2>/dev/null | head -n1); [[ -n $win ]]; }
-wait_until 30 "window of the game" find_window
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-eval "$(xdotool getwindowgeometry --shell "$win")"
-((WIDTH == 1200 && HEIGHT == 1000)) || fail "window ${WIDTH}x${HEIGHT}, the cell samples need 1200x1000"
-xdotool mousemove --window "$win" 5 5 # away from the buttons: no hover
-sleep 1.5
+e2e_start_xvfb 1200x1000x24
+e2e_start_game "$bin"
+e2e_wait_trace "setState end Menu" 90
+e2e_wait_window
+((WIDTH == 1200 && HEIGHT == 1000)) || e2e_fail "window ${WIDTH}x${HEIGHT}, the cell samples need 1200x1000"
+xdotool mousemove --window "$e2e_win" 5 5 # away from the buttons: no hover
+settle 15 1500 "at the start"
 
 # Start level 5 from the menu's LEVEL panel (the cursor starts on level 0), so that pieces fall
 # a row every 383 ms and the partner places several in 30 s.
-key Right Right Right Return
-sleep 0.8
-key Down Right Return
-sleep 0.8
+e2e_key Right Right Right Return
+settle 15 800 "while the LEVEL panel opens"
+e2e_key Down Right Return
+settle 15 800 "while the LEVEL panel closes"
 
 # --- COOPERATE -> COMPUTER -------------------------------------------------------------------
-key Left Left Return # COOPERATE opens the panel on the LOCAL CO-OP card
-sleep 0.8
+e2e_key Left Left Return # COOPERATE opens the panel on the LOCAL CO-OP card
+settle 15 800 "while the COOPERATE panel opens"
 shot coop_panel
-key Right Return # COMPUTER
-wait_until 30 "'setState end Playing'" has_trace "setState end Playing"
+e2e_key Right
+e2e_until_trace "setState end Playing" 1 30 e2e_key Return # COMPUTER
 sleep 2.5 # fade and countdown
-grep -q 'MenuState: coop start via key, selected=1' stderr.log stdout.log || fail "no keyboard start of COMPUTER"
+grep -q 'MenuState: coop start via key, selected=1' stderr.log stdout.log || e2e_fail "no keyboard start of COMPUTER"
 shot computer_start
 left_start=$(blocks_in computer_start 0)
 
 # 30 s of play: the partner has the left half to itself; the right half's pieces are slid to the
 # walls in turn and turned, never dropped by a key (Space would drop the partner's piece too).
-end=$(($(now_ms) + 30000))
+# The game's clock falls behind on a loaded machine: play goes on, up to 90 s, until the halves
+# show what 30 s show on time.
+wall_blocks() { echo $(($(blocks_in_column "$1" 1 0) + $(blocks_in_column "$1" 1 9))); }
+shown() {
+    shot computer_30s
+    left_end=$(blocks_in computer_30s 0)
+    walls=$(wall_blocks computer_30s)
+    ((left_end >= left_start + 8 && walls > 0))
+}
+start=$(e2e_now_ms)
 turn=0
-while (($(now_ms) < end)); do
-    playing || fail "the co-op game ended within 30 s"
-    if ((turn % 2 == 0)); then hold Left 0.5; else hold Right 0.5; fi
-    key Up
+while :; do
+    playing || e2e_fail "the co-op game ended within $(( ($(e2e_now_ms) - start) / 1000 )) s"
+    if ((turn % 2 == 0)); then hold Left 1.0; else hold Right 1.0; fi
+    e2e_key Up
     turn=$((turn + 1))
-    sleep 1.2
+    sleep 0.7
+    elapsed=$(($(e2e_now_ms) - start))
+    ((elapsed >= 30000)) || continue
+    shown && break
+    ((elapsed < 90000)) || break
 done
-shot computer_30s
-playing || fail "the co-op game ended within 30 s"
-left_end=$(blocks_in computer_30s 0)
-echo "partner's half: $left_start blocks at the start, $left_end after 30 s"
-((left_end >= left_start + 8)) || fail "the partner placed fewer than two pieces in 30 s ($left_start -> $left_end)"
+playing || e2e_fail "the co-op game ended within $((elapsed / 1000)) s"
+echo "partner's half: $left_start blocks at the start, $left_end after $((elapsed / 1000)) s"
+((left_end >= left_start + 8)) ||
+    e2e_fail "the partner placed fewer than two pieces in $((elapsed / 1000)) s ($left_start -> $left_end)"
 # Unmoved pieces of the right half never reach its outer columns (they enter at well column 13).
-walls=$(($(blocks_in_column computer_30s 1 0) + $(blocks_in_column computer_30s 1 9)))
-((walls > 0)) || fail "the right half's pieces did not follow LEFT and RIGHT"
+((walls > 0)) || e2e_fail "the right half's pieces did not follow LEFT and RIGHT"
 
 # Back to the menu through the quit dialog.
-key Escape
+e2e_key Escape
 sleep 0.5
-key Left Return # YES
-wait_until 30 "'setState end Menu' after the computer game" has_trace "setState end Menu" 2
-sleep 1.5
+e2e_key Left Return # YES
+e2e_wait_trace "setState end Menu" 30 2
+settle 15 1500 "after the computer game"
 
 # --- COOPERATE -> LOCAL CO-OP ----------------------------------------------------------------
-key Return # the selection stayed on COOPERATE; the panel opens on the last card, COMPUTER
-sleep 0.8
-key Right Return # the NET card: HOST GAME or JOIN GAME
-sleep 0.3
-key Return # typing the bind address
-sleep 0.4
+e2e_key Return # the selection stayed on COOPERATE; the panel opens on the last card, COMPUTER
+settle 15 800 "while the COOPERATE panel opens again"
+e2e_key Right Return # the NET card: HOST GAME or JOIN GAME
+settle 8 300 "while the NET card opens"
+e2e_key Return # typing the bind address
+settle 8 400 "while the bind address field opens"
 shot coop_host
-key Escape Escape # back to the cards, still on the NET card
-sleep 0.3
-key Right Return # round to LOCAL CO-OP
-wait_until 30 "'setState end Playing' #2" has_trace "setState end Playing" 2
-sleep 2.5
-for _ in 1 2 3; do
-    hold a 0.5 # left half: to its left wall, then LEFT SHIFT drops it
-    key shift
-    hold Right 0.5 # right half: to its right wall, then SPACE drops it
-    key space
+e2e_key Escape Escape # back to the cards, still on the NET card
+settle 8 300 "back on the cards"
+e2e_key Right
+e2e_until_trace "setState end Playing" 2 30 e2e_key Return # round to LOCAL CO-OP
+sleep 2.5 # fade and countdown
+# Each half's pieces to its wall, then dropped, a few times; more rounds (at most 8) while the
+# wall columns hold fewer than two blocks each.
+rounds=0
+while :; do
+    hold a 1.0 # left half: to its left wall, then LEFT SHIFT drops it
+    e2e_key shift
+    hold Right 1.0 # right half: to its right wall, then SPACE drops it
+    e2e_key space
     sleep 0.3
+    rounds=$((rounds + 1))
+    ((rounds >= 3)) || continue
+    sleep 0.5
+    shot local_coop
+    left_wall=$(blocks_in_column local_coop 0 0)
+    right_wall=$(blocks_in_column local_coop 1 9)
+    ((left_wall >= 2 && right_wall >= 2 || rounds >= 8)) && break
+    playing || break
 done
-sleep 0.5
-shot local_coop
-playing || fail "the local co-op game ended"
-left_wall=$(blocks_in_column local_coop 0 0)
-right_wall=$(blocks_in_column local_coop 1 9)
-echo "local co-op: $left_wall blocks in the left wall column, $right_wall in the right one"
-((left_wall >= 2)) || fail "A did not move the left half's pieces"
-((right_wall >= 2)) || fail "RIGHT did not move the right half's pieces"
-grep -q 'MenuState: coop start via key, selected=0' stderr.log stdout.log || fail "no keyboard start of LOCAL CO-OP"
+playing || e2e_fail "the local co-op game ended"
+echo "local co-op: $left_wall blocks in the left wall column, $right_wall in the right one ($rounds rounds)"
+((left_wall >= 2)) || e2e_fail "A did not move the left half's pieces"
+((right_wall >= 2)) || e2e_fail "RIGHT did not move the right half's pieces"
+grep -q 'MenuState: coop start via key, selected=0' stderr.log stdout.log || e2e_fail "no keyboard start of LOCAL CO-OP"
 
-kill -TERM "$pid"
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "no exit within 10 s of SIGTERM"
-wait "$pid"
-rc=$?
-pid=
-((rc == 0)) || fail "exit code $rc"
+e2e_stop_game
 echo "PASS (screenshots in $shots)"
