@@ -403,17 +403,11 @@ int CoopGame::markFullRows()
     // Rows still waiting for their removal were scored by an earlier lock.
     const std::uint32_t pending = rowMask(clearedRows) | tickedRows_;
     clearedRows.clear();
+    updateRowHalfFlags();
     int fresh = 0;
     for (int row = 0; row < height; ++row) {
-        bool left = true;
-        bool right = true;
-        for (int x = 0; x < width; ++x) {
-            if (!cells[static_cast<std::size_t>(x + row * width)].occupied) {
-                (x < halfWidth ? left : right) = false;
-            }
-        }
-        rowHalfFull[static_cast<std::size_t>(row)] = {left, right};
-        if (left && right) {
+        const std::array<bool, 2>& half = rowHalfFull[static_cast<std::size_t>(row)];
+        if (half[0] && half[1]) {
             clearedRows.push_back(row);
             if (!(pending & (1u << row))) {
                 ++fresh;
