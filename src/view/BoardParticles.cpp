@@ -62,11 +62,7 @@ void BoardParticles::stepMotes(renderer::Renderer& draw, SDL_Renderer* sdl, cons
             it = motes.erase(it);
             continue;
         }
-        m.x += m.vx * f.dt;
-        m.y += m.vy * f.dt;
-        m.vy *= 0.995f;
-        m.phase += 8.0f * f.dt;
-        const float alpha = std::clamp((0.5f * std::sin(m.phase) + 0.5f) * m.life / m.maxLife, 0.0f, 1.0f);
+        const float alpha = GameRenderer::driftMote(m, f.dt);
         setBlend(sdl);
         fill(draw, f.boardX + m.x - m.size / 2, f.boardY + m.y - m.size / 2, m.size, m.size,
              {m.colour.r, m.colour.g, m.colour.b, static_cast<Uint8>(static_cast<int>(alpha * 255.0f))});
@@ -160,6 +156,15 @@ DriftParticle makeMoteAt(float x, float y, std::mt19937& rng)
     p.colour = uniformRandom(rng, 0.0f, 1.0f) < 0.5f ? kWarm : kCool;
     p.phase = uniformRandom(rng, 0.0f, 6.28f);
     return p;
+}
+
+float driftMote(DriftParticle& mote, float dt)
+{
+    mote.x += mote.vx * dt;
+    mote.y += mote.vy * dt;
+    mote.vy *= 0.995f;
+    mote.phase += 8.0f * dt;
+    return std::clamp((0.5f * std::sin(mote.phase) + 0.5f) * mote.life / mote.maxLife, 0.0f, 1.0f);
 }
 
 void burstMote(const DriftParticle& mote, float originX, float originY, std::vector<DebrisParticle>& debris,

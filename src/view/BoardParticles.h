@@ -68,6 +68,9 @@ BoardParticles& boardParticles();
 SDL_FPoint edgeMotePosition(float cell, float w, float h, std::mt19937& rng);
 // A mote at (x, y) with the rest drawn in order: speed, angle, life, size, colour, phase.
 DriftParticle makeMoteAt(float x, float y, std::mt19937& rng);
+// One frame of a living mote: it drifts, slows a little in y and twinkles. Returns the alpha
+// (0..1) it is drawn with: its twinkle, fading with its life.
+float driftMote(DriftParticle& mote, float dt);
 // An expired mote breaks into 4 to 8 debris fragments at (originX, originY) + its position.
 void burstMote(const DriftParticle& mote, float originX, float originY, std::vector<DebrisParticle>& debris,
                std::mt19937& rng);

@@ -44,11 +44,7 @@ void CoopMotes::updateDriftParticles(renderer::Renderer& draw, Half& half, const
             it = half.motes.erase(it);
             continue;
         }
-        m.x += m.vx * f.dt;
-        m.y += m.vy * f.dt;
-        m.vy *= 0.995f;
-        m.phase += 8.0f * f.dt;
-        const float alpha = std::clamp((0.5f * std::sin(m.phase) + 0.5f) * m.life / m.maxLife, 0.0f, 1.0f);
+        const float alpha = GameRenderer::driftMote(m, f.dt);
         const SDL_FRect r{halfX + m.x - m.size / 2, f.wellY + m.y - m.size / 2, m.size, m.size};
         draw.setDrawColor({m.colour.r, m.colour.g, m.colour.b, static_cast<Uint8>(static_cast<int>(alpha * 255.0f))});
         draw.fillRect(&r);
