@@ -3,6 +3,7 @@
 // allocations, and provides the two drawing targets (software surface, default window renderer).
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 
@@ -93,6 +94,55 @@ inline double framePercent(double microseconds)
 {
     return microseconds / (1e6 / 60.0) * 100.0;
 }
+
+// An effect's cost per frame, summed over the frames measured: time, SDL draw calls and heap
+// allocations.
+struct FrameMeter
+{
+    double microseconds = 0;
+    long long calls = 0;
+    long long allocs = 0;
+    long long frames = 0;
+
+    // One frame: the target cleared outside the timing, then `step` and, when drawing, `draw` and
+    // the wait for the drawing to be carried out (whose allocations are the driver's, not counted).
+    template <typename Step, typename Draw>
+    void frame(benchmark::State& state, Target& target, bool drawing, Step&& step, Draw&& draw)
+    {
+        state.PauseTiming();
+        if (drawing) {
+            target.clear();
+            target.finish();
+        }
+        state.ResumeTiming();
+        const long long calls0 = drawCalls.load();
+        const long long allocs0 = allocations.load();
+        const auto t0 = std::chrono::steady_clock::now();
+        step();
+        if (drawing) {
+            draw();
+        }
+        const long long allocs1 = allocations.load();
+        if (drawing) {
+            target.finish();
+        }
+        microseconds += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        calls += drawCalls.load() - calls0;
+        allocs += allocs1 - allocs0;
+        ++frames;
+    }
+
+    // The per-frame figures as the benchmark's counters, labelled with the renderer's name.
+    void report(benchmark::State& state, const Target& target) const
+    {
+        const double perFrame = frames ? microseconds / static_cast<double>(frames) : 0;
+        state.counters["us_per_frame"] = perFrame;
+        state.counters["pct_of_16.7ms"] = framePercent(perFrame);
+        state.counters["draw_calls_per_frame"] = frames ? static_cast<double>(calls) / frames : 0;
+        state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0;
+        state.SetLabel(target.rendererName());
+    }
+};
 
 } // namespace bench_support
 

@@ -1,7 +1,7 @@
 // The line-clear effect at its worst: a four-row clear of the 20-column co-op well (80 glows,
 // about 600 sparks and 480 debris), frame by frame through its burst, on the software renderer
 // and on the default renderer of a window (run under xvfb-run for the second).
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -10,19 +10,9 @@
 
 namespace {
 
-using bench_support::allocations;
-using bench_support::drawCalls;
-
 constexpr int kCell = 34; // the co-op well's cell on the 1200 x 1000 canvas
 constexpr int kWellX = 260, kWellY = 120;
 constexpr int kFramesMeasured = 60; // the whole burst
-
-struct Counts
-{
-    double microseconds = 0;
-    long long calls = 0;
-    long long allocs = 0;
-};
 
 // Starts the clear and runs its flash; the effect is then at the first frame of the burst.
 void startWorstCase(LineClearEffect& effect)
@@ -58,8 +48,7 @@ void runBurst(benchmark::State& state, bool windowed, bool withAtlas, bool drawi
         effect.update(1.0f / 60.0f);
     }
 
-    Counts total;
-    long long frames = 0;
+    bench_support::FrameMeter meter;
     size_t peakSparks = 0, peakDebris = 0, peakGlows = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -69,39 +58,15 @@ void runBurst(benchmark::State& state, bool windowed, bool withAtlas, bool drawi
         peakGlows = std::max(peakGlows, effect.getGlows().size());
         state.ResumeTiming();
         for (int f = 0; f < kFramesMeasured && effect.isActive(); ++f) {
-            state.PauseTiming();
-            if (drawing) {
-                target.clear();
-                target.finish();
-            }
-            state.ResumeTiming();
-            const long long calls0 = drawCalls.load();
-            const long long allocs0 = allocations.load();
-            const auto t0 = std::chrono::steady_clock::now();
-            effect.update(1.0f / 60.0f);
-            if (drawing) {
-                effect.renderParticles(atlas.get());
-            }
-            const long long allocs1 = allocations.load();
-            if (drawing) {
-                target.finish();
-            }
-            const auto t1 = std::chrono::steady_clock::now();
-            total.microseconds += std::chrono::duration<double, std::micro>(t1 - t0).count();
-            total.calls += drawCalls.load() - calls0;
-            total.allocs += allocs1 - allocs0;
-            ++frames;
+            meter.frame(
+                state, target, drawing, [&] { effect.update(1.0f / 60.0f); },
+                [&] { effect.renderParticles(atlas.get()); });
         }
     }
-    const double perFrame = frames ? total.microseconds / static_cast<double>(frames) : 0;
-    state.counters["us_per_frame"] = perFrame;
-    state.counters["pct_of_16.7ms"] = bench_support::framePercent(perFrame);
-    state.counters["draw_calls_per_frame"] = frames ? static_cast<double>(total.calls) / frames : 0;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(total.allocs) / frames : 0;
+    meter.report(state, target);
     state.counters["sparks"] = static_cast<double>(peakSparks);
     state.counters["debris"] = static_cast<double>(peakDebris);
     state.counters["glows"] = static_cast<double>(peakGlows);
-    state.SetLabel(target.rendererName());
 }
 
 void BM_LineClearUpdateOnly(benchmark::State& state)
