@@ -1,4 +1,3 @@
-#include "data/RegularFile.h"
 #include "media/AudioDecoder.h"
 #include "media/MediaHandles.h"
 
@@ -6,7 +5,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/dict.h>
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
 #include <libswresample/swresample.h>
@@ -171,20 +169,10 @@ size_t expectedSamples(const AVFormatContext* format, const AVStream* stream)
 
 bool decodeInto(const std::string& path, std::vector<int16_t>& pcm, const std::atomic<bool>* cancel, bool& opened)
 {
-    // FFmpeg's file protocol would block on a FIFO and read a device such as /dev/zero forever.
-    if (isNonRegularFile(path)) {
+    AVFormatContextPtr format = openLocalMediaFile(path);
+    if (!format) {
         return false;
     }
-    AVDictionary* options = nullptr;
-    // Only local files: no network or pipe protocols, also not for nested opens.
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext* rawFormat = nullptr;
-    const int openResult = avformat_open_input(&rawFormat, path.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (openResult < 0) {
-        return false;
-    }
-    AVFormatContextPtr format(rawFormat);
     opened = true;
     if (avformat_find_stream_info(format.get(), nullptr) < 0) {
         return false;

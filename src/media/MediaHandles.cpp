@@ -5,9 +5,28 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
+}
+
+#include "data/RegularFile.h"
+
+AVFormatContextPtr openLocalMediaFile(const std::string& path)
+{
+    if (isNonRegularFile(path)) {
+        return nullptr;
+    }
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* rawFormat = nullptr;
+    const int openResult = avformat_open_input(&rawFormat, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (openResult < 0) {
+        return nullptr;
+    }
+    return AVFormatContextPtr(rawFormat);
 }
 
 void AVFormatContextCloser::operator()(AVFormatContext* context) const

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <SDL_audio.h>
 
@@ -68,6 +69,11 @@ using AVBufferPtr = std::unique_ptr<uint8_t, AVMallocFreer>;
 using SDLTexturePtr = std::unique_ptr<SDL_Texture, SDLTextureDestroyer>;
 using SDLAudioStreamPtr = std::unique_ptr<SDL_AudioStream, SDLAudioStreamFreer>;
 using SDLWavPtr = std::unique_ptr<Uint8, SDLWavFreer>;
+
+// A container in a local file, opened for reading with FFmpeg's file protocol alone, also for
+// anything the container refers to; never a FIFO or a device, which that protocol would block on
+// or read forever. Null when it cannot be opened.
+AVFormatContextPtr openLocalMediaFile(const std::string& path);
 
 // An open SDL playback device. Closing waits for a running callback to return, so never reset
 // it while holding a lock that the callback takes. After SDL_Quit the device is already gone

@@ -7,14 +7,11 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/dict.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
-
-#include "data/RegularFile.h"
 
 namespace {
 
@@ -64,23 +61,11 @@ bool VideoPlayer::open(SDL_Renderer* renderer, const std::string& filePath)
     close();
     path = filePath;
     av_log_set_level(AV_LOG_QUIET);
-    // FFmpeg's file protocol would block on a FIFO and read a device such as /dev/zero forever.
-    if (isNonRegularFile(path)) {
+    formatContext = openLocalMediaFile(path);
+    if (!formatContext) {
         std::fprintf(stderr, "VideoPlayer: failed to open %s\n", path.c_str());
         return false;
     }
-
-    AVDictionary* options = nullptr;
-    // Local files only, also for anything the container refers to.
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext* rawFormat = nullptr;
-    const int openResult = avformat_open_input(&rawFormat, path.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (openResult < 0) {
-        std::fprintf(stderr, "VideoPlayer: failed to open %s\n", path.c_str());
-        return false;
-    }
-    formatContext.reset(rawFormat);
     if (avformat_find_stream_info(formatContext.get(), nullptr) < 0) {
         return fail("VideoPlayer: failed to find stream info");
     }
