@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include "graphics/Font.h"
@@ -68,27 +66,13 @@ struct Ink
     double centreX() const { return (minX + maxX) / 2.0; }
 };
 
-class HelpOverlayPixels : public ::testing::Test
+class HelpOverlayPixels : public graphics_test::FontCanvasTest
 {
 protected:
     static constexpr int kW = 1200;
     static constexpr int kH = 1000;
 
-    void SetUp() override
-    {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(TTF_Init(), 0);
-        font.init(graphics_test::kDejaVuSans, 22);
-        target = std::make_unique<graphics_test::SoftwareTarget>(kW, kH);
-        target->clear(0, 0, 0);
-    }
-    void TearDown() override
-    {
-        target.reset();
-        font.close();
-        TTF_Quit();
-        SDL_Quit();
-    }
+    HelpOverlayPixels() : FontCanvasTest(kW, kH, 22) {}
 
     void snapshot() { px = target->pixels(); }
     Uint32 at(int x, int y) const { return px[static_cast<std::size_t>(y * kW + x)]; }
@@ -124,8 +108,6 @@ protected:
         return h;
     }
 
-    Font font;
-    std::unique_ptr<graphics_test::SoftwareTarget> target;
     std::vector<Uint32> px;
 };
 
