@@ -8,6 +8,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "graphics/SdlHandles.h"
+#include "graphics/SoftwareTarget.h"
+
 namespace {
 
 // A software renderer on an RGBA surface: real drawing without a window.
@@ -17,36 +20,19 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 1200, 1000, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(surface, nullptr);
-        renderer = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        target = std::make_unique<graphics_test::SoftwareTarget>(1200, 1000);
+        ASSERT_NE(target->get(), nullptr) << SDL_GetError();
+        target->clear(0, 0, 0);
     }
     void TearDown() override
     {
-        if (renderer) {
-            SDL_DestroyRenderer(renderer);
-        }
-        if (surface) {
-            SDL_FreeSurface(surface);
-        }
+        target.reset();
         SDL_Quit();
     }
 
-    SDL_Color pixel(int x, int y)
-    {
-        SDL_Rect rect{x, y, 1, 1};
-        Uint32 value = 0;
-        SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_RGBA32, &value, 4);
-        SDL_Color c;
-        SDL_GetRGBA(value, SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32), &c.r, &c.g, &c.b, &c.a);
-        return c;
-    }
+    SDL_Color pixel(int x, int y) const { return target->colour(x, y); }
 
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<graphics_test::SoftwareTarget> target;
 };
 
 void expectColour(SDL_Color actual, SDL_Color expected, const std::string& where)
@@ -59,14 +45,14 @@ void expectColour(SDL_Color actual, SDL_Color expected, const std::string& where
 
 TEST_F(SoftwareCanvas, PlaceholderAtlasHasTheSevenColoursInPieceOrder)
 {
-    SDL_Texture* atlas = buildPlaceholderBlockAtlas(renderer);
+    TexturePtr atlas(buildPlaceholderBlockAtlas(target->get()));
     ASSERT_NE(atlas, nullptr);
     int w = 0;
     int h = 0;
-    SDL_QueryTexture(atlas, nullptr, nullptr, &w, &h);
+    SDL_QueryTexture(atlas.get(), nullptr, nullptr, &w, &h);
     EXPECT_EQ(w, 630);
     EXPECT_EQ(h, 90);
-    ASSERT_EQ(SDL_SetRenderTarget(renderer, atlas), 0);
+    ASSERT_EQ(SDL_SetRenderTarget(target->get(), atlas.get()), 0);
     const std::array<SDL_Color, 7> expected = {{{0, 255, 255, 255},
                                                 {255, 255, 0, 255},
                                                 {160, 0, 255, 255},
@@ -77,13 +63,12 @@ TEST_F(SoftwareCanvas, PlaceholderAtlasHasTheSevenColoursInPieceOrder)
     for (int k = 0; k < 7; ++k) {
         expectColour(pixel(45 + 90 * k, 45), expected[k], "square " + std::to_string(k));
     }
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_DestroyTexture(atlas);
+    SDL_SetRenderTarget(target->get(), nullptr);
 }
 
 TEST_F(SoftwareCanvas, ProgressBarAtHalfFillsHalfTheTrack)
 {
-    drawLoadingBar(renderer, 0.5, 0.0f, 0.0f, 500.0f);
+    drawLoadingBar(target->get(), 0.5, 0.0f, 0.0f, 500.0f);
     const SDL_Color amber{255, 204, 0, 255};
     const SDL_Color track{34, 34, 34, 255};
     const SDL_Color frame{68, 68, 80, 255};

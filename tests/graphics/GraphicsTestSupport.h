@@ -1,11 +1,12 @@
 #pragma once
 
-// Shared helpers for the graphics tests: a software renderer drawing into a surface (no window),
-// test image files and captured SDL log lines.
+// Shared helpers for the graphics tests: the software drawing target, test image files and
+// captured SDL log lines.
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,46 +17,12 @@
 
 #include "graphics/Font.h"
 #include "graphics/SdlHandles.h"
+#include "graphics/SoftwareTarget.h"
 #include "support/TempWorkDir.h"
 
 namespace graphics_test {
 
 inline const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-struct SoftwareTarget
-{
-    SurfacePtr surface;
-    RendererPtr renderer;
-
-    SoftwareTarget(int w, int h)
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)),
-          renderer(surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr)
-    {
-    }
-    ~SoftwareTarget()
-    {
-        renderer.reset(); // before its surface
-    }
-
-    SDL_Renderer* get() const { return renderer.get(); }
-    int width() const { return surface->w; }
-    int height() const { return surface->h; }
-
-    // Every pixel as 0xRRGGBBAA.
-    std::vector<Uint32> pixels() const
-    {
-        std::vector<Uint32> out(static_cast<std::size_t>(width() * height()));
-        SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA8888, out.data(), width() * 4);
-        return out;
-    }
-    Uint32 pixel(int x, int y) const { return pixels()[static_cast<std::size_t>(y * width() + x)]; }
-
-    void clear(Uint8 r, Uint8 g, Uint8 b)
-    {
-        SDL_SetRenderDrawColor(renderer.get(), r, g, b, 255);
-        SDL_RenderClear(renderer.get());
-    }
-};
 
 inline Uint32 rgba(Uint8 r, Uint8 g, Uint8 b, Uint8 a = 255)
 {
@@ -67,10 +34,9 @@ using ::TempWorkDir;
 inline void touchFile(const std::filesystem::path& path)
 {
     std::filesystem::create_directories(path.parent_path());
-    SDL_RWops* file = SDL_RWFromFile(path.string().c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    SDL_RWwrite(file, "x", 1, 1);
-    SDL_RWclose(file);
+    std::ofstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << path;
+    file << 'x';
 }
 
 // Writes a w x h image filled with one colour; the format follows the extension (.png, .jpg, .bmp).

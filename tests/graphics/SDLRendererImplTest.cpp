@@ -13,7 +13,7 @@ using graphics_test::rgba;
 using graphics_test::SoftwareTarget;
 
 // A 16 x 32 texture in which every pixel differs, so any shift or stretch shows.
-SDL_Texture* makePatternTexture(SDL_Renderer* renderer)
+TexturePtr makePatternTexture(SDL_Renderer* renderer)
 {
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 16, 32, 32, SDL_PIXELFORMAT_RGBA32));
     for (int y = 0; y < surface->h; ++y) {
@@ -22,14 +22,15 @@ SDL_Texture* makePatternTexture(SDL_Renderer* renderer)
             row[x] = SDL_MapRGBA(surface->format, Uint8(x * 15), Uint8(y * 8), Uint8((x * y) & 0xFF), 255);
         }
     }
-    return SDL_CreateTextureFromSurface(renderer, surface.get());
+    return TexturePtr(SDL_CreateTextureFromSurface(renderer, surface.get()));
 }
 
 TEST(SDLRendererImpl, NullRendererAcceptsEveryCallAndDrawsNothing)
 {
     SoftwareTarget target(8, 8);
-    SDL_Texture* texture = makePatternTexture(target.get());
-    ASSERT_NE(texture, nullptr);
+    TexturePtr owned = makePatternTexture(target.get());
+    ASSERT_NE(owned, nullptr);
+    SDL_Texture* texture = owned.get();
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32));
 
     renderer::SDLRendererImpl wrapper(nullptr);
@@ -50,7 +51,7 @@ TEST(SDLRendererImpl, NullRendererAcceptsEveryCallAndDrawsNothing)
     Uint8 alpha = 0;
     SDL_GetTextureAlphaMod(texture, &alpha);
     EXPECT_EQ(alpha, 77);
-    wrapper.destroyTexture(texture);
+    wrapper.destroyTexture(owned.release());
     wrapper.destroyTexture(nullptr);
     wrapper.setTextureAlphaMod(nullptr, 5);
 }
@@ -79,8 +80,8 @@ TEST(SDLRendererImpl, IntegralAndFloatRectanglesDrawTheSamePixels)
         SoftwareTarget b(48, 64);
         a.clear(0, 0, 0);
         b.clear(0, 0, 0);
-        TexturePtr ta(makePatternTexture(a.get()));
-        TexturePtr tb(makePatternTexture(b.get()));
+        const TexturePtr ta = makePatternTexture(a.get());
+        const TexturePtr tb = makePatternTexture(b.get());
         renderer::SDLRendererImpl wa(a.get());
         renderer::SDLRendererImpl wb(b.get());
         wa.renderTexture(ta.get(), c.source ? &src : nullptr, c.destination ? &dst : nullptr);

@@ -15,6 +15,7 @@
 #include "game/CoopGame.h"
 #include "game/Game.h"
 #include "graphics/Font.h"
+#include "graphics/SoftwareTarget.h"
 #include "net/NetInputBits.h"
 #include "net/NetSession.h"
 #include "support/RendererViewState.h"
@@ -552,21 +553,11 @@ TEST_F(PlayingStateCoopTest, UpdateRunsOnlyTheEffectsOfTheCoopModel)
 class PlayingStateRenderTest : public PlayingStateTest
 {
 protected:
-    PlayingStateRenderTest()
-    {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 600, 500, 32, SDL_PIXELFORMAT_RGBA8888);
-        renderer = SDL_CreateSoftwareRenderer(surface);
-    }
-    ~PlayingStateRenderTest() override
-    {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-
     // Clears to black, renders with the frame's viewport and scale (the canvas at half size),
     // and reads one pixel.
     Uint32 frameAt(int x, int y)
     {
+        SDL_Renderer* renderer = target.get();
         SDL_RenderSetViewport(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
@@ -576,19 +567,15 @@ protected:
         screen->render(renderer, 0.5f, viewport);
         SDL_RenderSetScale(renderer, 1.0f, 1.0f);
         SDL_RenderSetViewport(renderer, nullptr);
-        Uint32 pixel = 0;
-        const SDL_Rect one{x, y, 1, 1};
-        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA8888, &pixel, 4);
-        return pixel;
+        return target.pixel(x, y);
     }
 
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    graphics_test::SoftwareTarget target{600, 500, SDL_PIXELFORMAT_RGBA8888};
 };
 
 TEST_F(PlayingStateRenderTest, PausedSceneIsBlurredAndRestoresViewportAndScale)
 {
-    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(target.get(), nullptr);
     // Seven canvas units left of the well's frame: black when sharp, smeared into when blurred.
     const int x = 200;
     const int y = 250;
@@ -602,6 +589,7 @@ TEST_F(PlayingStateRenderTest, PausedSceneIsBlurredAndRestoresViewportAndScale)
     EXPECT_EQ(frameAt(x, y) >> 8, 0u);
     countdownActive = false;
 
+    SDL_Renderer* renderer = target.get();
     const SDL_Rect viewport{0, 0, 600, 500};
     SDL_RenderSetViewport(renderer, &viewport);
     SDL_RenderSetScale(renderer, 0.5f, 0.5f);
@@ -613,7 +601,7 @@ TEST_F(PlayingStateRenderTest, PausedSceneIsBlurredAndRestoresViewportAndScale)
 
 TEST_F(PlayingStateRenderTest, NewPieceStartsTheSpawnTransition)
 {
-    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(target.get(), nullptr);
     GameRenderer::spawnTransition().spawnTransitionActive = false;
     screen->onEnter();
     frameAt(0, 0);
@@ -629,7 +617,7 @@ TEST_F(PlayingStateRenderTest, NewPieceStartsTheSpawnTransition)
 
 TEST_F(PlayingStateRenderTest, PausedFrameShowsTheQuitDialogOrThePausePanel)
 {
-    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(target.get(), nullptr);
     // Inside the dialog's innermost body, clear of its texts (600 x 500 output at scale 0.5: the
     // dialog is laid out at 0.8).
     const ExitDialogLayout l = computeExitDialogLayout(600, 500, 0.5f);

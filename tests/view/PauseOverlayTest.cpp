@@ -1,10 +1,13 @@
 #include "view/PauseOverlay.h"
 
+#include <memory>
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include "graphics/Font.h"
+#include "graphics/SoftwareTarget.h"
 #include "support/RendererViewState.h"
 #include "view/ExitDialogLayout.h"
 #include "view/FakeTextPainter.h"
@@ -196,38 +199,27 @@ protected:
     {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         ASSERT_EQ(TTF_Init(), 0);
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_RGBA8888);
-        ASSERT_NE(surface_, nullptr);
-        sdl_ = SDL_CreateSoftwareRenderer(surface_);
-        ASSERT_NE(sdl_, nullptr);
+        target = std::make_unique<graphics_test::SoftwareTarget>(800, 600, SDL_PIXELFORMAT_RGBA8888);
+        ASSERT_NE(target->get(), nullptr);
         font_.init("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 22);
     }
     void TearDown() override
     {
         font_.close();
-        if (sdl_) {
-            SDL_DestroyRenderer(sdl_);
-        }
-        if (surface_) {
-            SDL_FreeSurface(surface_);
-        }
+        target.reset();
         TTF_Quit();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     Uint32 pixel(int x, int y)
     {
-        Uint32 value = 0;
-        const SDL_Rect r{x, y, 1, 1};
         // Read back at scale 1 with no viewport so the coordinates are output pixels.
-        SDL_RenderSetScale(sdl_, 1, 1);
-        SDL_RenderSetViewport(sdl_, nullptr);
-        SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_RGBA8888, &value, 4);
-        return value;
+        SDL_RenderSetScale(target->get(), 1, 1);
+        SDL_RenderSetViewport(target->get(), nullptr);
+        return target->pixel(x, y);
     }
 
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<graphics_test::SoftwareTarget> target;
     Font font_;
 };
 
@@ -238,30 +230,31 @@ TEST_F(OverlayRenderTest, StateIsRestoredAndTheWholeOutputIsCovered)
         const char* name;
         bool dialog;
     };
+    SDL_Renderer* sdl = target->get();
     for (const Row& r : {Row{"pause overlay", false}, Row{"exit dialog", true}}) {
         SCOPED_TRACE(r.name);
-        SDL_SetRenderDrawColor(sdl_, 255, 255, 255, 255);
-        SDL_RenderSetScale(sdl_, 1, 1);
-        SDL_RenderSetViewport(sdl_, nullptr);
-        SDL_RenderClear(sdl_);
+        SDL_SetRenderDrawColor(sdl, 255, 255, 255, 255);
+        SDL_RenderSetScale(sdl, 1, 1);
+        SDL_RenderSetViewport(sdl, nullptr);
+        SDL_RenderClear(sdl);
 
         // A letterboxed canvas: viewport set at scale 1, then the canvas scale.
         const SDL_Rect viewport{40, 30, 720, 540};
-        SDL_RenderSetViewport(sdl_, &viewport);
-        SDL_RenderSetScale(sdl_, 0.6f, 0.6f);
-        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_MOD);
-        const RendererViewState before = RendererViewState::of(sdl_);
+        SDL_RenderSetViewport(sdl, &viewport);
+        SDL_RenderSetScale(sdl, 0.6f, 0.6f);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_MOD);
+        const RendererViewState before = RendererViewState::of(sdl);
 
         if (r.dialog) {
-            GameRenderer::renderExitConfirm(sdl_, &font_, 800, 600, 0.6f, 1);
+            GameRenderer::renderExitConfirm(sdl, &font_, 800, 600, 0.6f, 1);
         } else {
-            GameRenderer::renderPauseOverlay(sdl_, &font_, 800, 600, 0.6f);
+            GameRenderer::renderPauseOverlay(sdl, &font_, 800, 600, 0.6f);
         }
 
-        EXPECT_TRUE(sameViewState(before, RendererViewState::of(sdl_)));
-        SDL_RenderSetScale(sdl_, 1, 1);
+        EXPECT_TRUE(sameViewState(before, RendererViewState::of(sdl)));
+        SDL_RenderSetScale(sdl, 1, 1);
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-        SDL_GetRenderDrawBlendMode(sdl_, &blend);
+        SDL_GetRenderDrawBlendMode(sdl, &blend);
         EXPECT_EQ(blend, SDL_BLENDMODE_MOD);
 
         // The dimming reaches the output's corner, outside the caller's viewport, and is blended.

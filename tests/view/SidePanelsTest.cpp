@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "game/Game.h"
+#include "graphics/SdlHandles.h"
+#include "graphics/SoftwareTarget.h"
 #include "view/BoardLayout.h"
 #include "view/FakeTextPainter.h"
 #include "view/RecordingRenderer.h"
@@ -430,37 +433,29 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA8888);
-        ASSERT_NE(surface_, nullptr);
-        sdl_ = SDL_CreateSoftwareRenderer(surface_);
-        ASSERT_NE(sdl_, nullptr);
+        target = std::make_unique<graphics_test::SoftwareTarget>(64, 64, SDL_PIXELFORMAT_RGBA8888);
+        ASSERT_NE(target->get(), nullptr);
     }
     void TearDown() override
     {
-        if (sdl_) {
-            SDL_DestroyRenderer(sdl_);
-        }
-        if (surface_) {
-            SDL_FreeSurface(surface_);
-        }
+        target.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    SDL_Texture* texture(int w, int h)
+    TexturePtr texture(int w, int h) const
     {
-        return SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        return TexturePtr(SDL_CreateTexture(target->get(), SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, w, h));
     }
 
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<graphics_test::SoftwareTarget> target;
 };
 
 TEST_F(PanelTextureTest, StatisticsBackgroundKeepsTheTexturesAspect)
 {
     // R = (166, 154, 224, 812); a 112 x 203 picture scales by min(2, 4) = 2 to 224 x 406, centred.
-    SDL_Texture* tall = texture(112, 203);
+    const TexturePtr tall = texture(112, 203);
     ASSERT_NE(tall, nullptr);
     RecordingRenderer draw;
-    GameRenderer::drawStatisticsBackground(draw, sdl_, tall, nullptr, kCanvas);
+    GameRenderer::drawStatisticsBackground(draw, target->get(), tall.get(), nullptr, kCanvas);
     auto ops = draw.of(Kind::Texture);
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_FLOAT_EQ(ops[0].rect.x, 166);
@@ -469,39 +464,37 @@ TEST_F(PanelTextureTest, StatisticsBackgroundKeepsTheTexturesAspect)
     EXPECT_FLOAT_EQ(ops[0].rect.y, 154 + (812 - 406) / 2.0f);
 
     // Without the statistics picture the score panel's is stretched; without both, a fill.
-    SDL_Texture* score = texture(8, 8);
+    const TexturePtr score = texture(8, 8);
     RecordingRenderer second;
-    GameRenderer::drawStatisticsBackground(second, sdl_, nullptr, score, kCanvas);
+    GameRenderer::drawStatisticsBackground(second, target->get(), nullptr, score.get(), kCanvas);
     ops = second.of(Kind::Texture);
     ASSERT_EQ(ops.size(), 1u);
-    EXPECT_EQ(ops[0].texture, score);
+    EXPECT_EQ(ops[0].texture, score.get());
     EXPECT_FLOAT_EQ(ops[0].rect.h, 812);
 
     RecordingRenderer flat;
-    GameRenderer::drawStatisticsBackground(flat, sdl_, nullptr, nullptr, kCanvas);
+    GameRenderer::drawStatisticsBackground(flat, target->get(), nullptr, nullptr, kCanvas);
     ASSERT_EQ(flat.of(Kind::Fill).size(), 1u);
     EXPECT_TRUE(sameColor(flat.of(Kind::Fill)[0].color, {12, 18, 32, 205}));
-    SDL_DestroyTexture(tall);
-    SDL_DestroyTexture(score);
 }
 
 TEST_F(PanelTextureTest, HoldTextureIsBlendedAndLinear)
 {
-    SDL_Texture* hold = texture(16, 16);
+    const TexturePtr hold = texture(16, 16);
     ASSERT_NE(hold, nullptr);
-    SDL_SetTextureBlendMode(hold, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(hold.get(), SDL_BLENDMODE_NONE);
     RecordingRenderer draw;
     FakeTextPainter text;
-    GameRenderer::drawHoldBox(draw, sdl_, text, nullptr, hold, spawnPiece(PieceKind::None), {802, 369, 154, 364}, 38);
+    GameRenderer::drawHoldBox(draw, target->get(), text, nullptr, hold.get(), spawnPiece(PieceKind::None),
+                              {802, 369, 154, 364}, 38);
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    SDL_GetTextureBlendMode(hold, &mode);
+    SDL_GetTextureBlendMode(hold.get(), &mode);
     EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
-    SDL_GetTextureScaleMode(hold, &scaleMode);
+    SDL_GetTextureScaleMode(hold.get(), &scaleMode);
     EXPECT_EQ(scaleMode, SDL_ScaleModeLinear);
     EXPECT_EQ(draw.of(Kind::Texture).size(), 1u);
     EXPECT_TRUE(draw.of(Kind::Fill).empty());
-    SDL_DestroyTexture(hold);
 }
 
 } // namespace
