@@ -23,16 +23,11 @@ template <typename Fn> Fn realSdl(const char* name)
     return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
 }
 
-struct WindowDeleter
-{
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-};
-
 // A drawing target: a 1200 x 1000 software surface, or a window with SDL's default renderer.
 struct Target
 {
     SurfacePtr surface;
-    std::unique_ptr<SDL_Window, WindowDeleter> window;
+    WindowPtr window;
     RendererPtr renderer;
     const char* error = nullptr;
 

@@ -1,11 +1,11 @@
 // Cost of one intro frame: decoding the next picture and converting it to RGBA, without and with
 // the copy into the streaming texture (a software renderer stands in for the window's).
-#include <memory>
 #include <string>
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "graphics/SdlHandles.h"
 #include "media/VideoPlayer.h"
 
 namespace {
@@ -44,10 +44,8 @@ BENCHMARK(BM_IntroDecodeAndConvertFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_IntroDecodeConvertAndUploadFrame(benchmark::State& state)
 {
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
-        SDL_CreateRGBSurfaceWithFormat(0, 1200, 1000, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
-    std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer(
-        surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr, SDL_DestroyRenderer);
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 1200, 1000, 32, SDL_PIXELFORMAT_RGBA32));
+    RendererPtr renderer(surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr);
     if (!renderer) {
         state.SkipWithError("no software renderer");
         return;

@@ -14,6 +14,7 @@
 
 #include "app/StateContext.h"
 #include "app/StateManager.h"
+#include "graphics/SoftwareTarget.h"
 #include "media/MediaTestFiles.h"
 #include "media/VideoPlayer.h"
 #include "support/RecordingAudio.h"
@@ -71,10 +72,8 @@ protected:
     {
         ASSERT_TRUE(haveFfmpeg());
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        surface.reset(SDL_CreateRGBSurfaceWithFormat(0, 160, 100, 32, SDL_PIXELFORMAT_RGBA32));
-        ASSERT_TRUE(surface);
-        renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
-        ASSERT_TRUE(renderer);
+        target = std::make_unique<graphics_test::SoftwareTarget>(160, 100);
+        ASSERT_NE(target->get(), nullptr);
         ctx.stateManager = &manager;
         ctx.fadeFromBlackActive = &fadeActive;
         ctx.fadeFromBlackAlpha = &fadeAlpha;
@@ -88,15 +87,14 @@ protected:
     {
         held.release();
         screen.reset(); // its texture before the renderer
-        renderer.reset();
-        surface.reset();
+        target.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     // What the shell's Video enter hook does after loading.
     bool enter(const std::string& path)
     {
-        if (!screen->begin(renderer.get(), path)) {
+        if (!screen->begin(target->get(), path)) {
             return false;
         }
         manager.setState(AppState::Video);
@@ -122,8 +120,7 @@ protected:
         return n;
     }
 
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface{nullptr, SDL_FreeSurface};
-    std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> renderer{nullptr, SDL_DestroyRenderer};
+    std::unique_ptr<graphics_test::SoftwareTarget> target;
     StateManager manager{AppState::Loading};
     bool fadeActive = false;
     float fadeAlpha = 0.0f;
@@ -306,7 +303,7 @@ TEST_F(VideoStateTest, UnplayableFilesAreRefusedWithTheirLine)
     for (const char* path : {"missing.mp4", "notes.mp4"}) {
         SCOPED_TRACE(path);
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(screen->begin(renderer.get(), path));
+        EXPECT_FALSE(screen->begin(target->get(), path));
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(std::string("VideoPlayer: failed to open ") + path + "\n"), std::string::npos) << err;
         EXPECT_NE(err.find(std::string("[VideoState] Failed to open intro video: ") + path + "\n"), std::string::npos)
@@ -338,7 +335,7 @@ TEST_F(VideoStateTest, EnteringAgainWaitsForThePreviousSoundTrack)
         ++decodes;
         return true;
     });
-    ASSERT_TRUE(screen->begin(renderer.get(), "red.mp4"));
+    ASSERT_TRUE(screen->begin(target->get(), "red.mp4"));
     screen->onEnter();
     screen->onEnter(); // the first decode is still running
     ASSERT_TRUE(waitForSoundTrack());
@@ -356,7 +353,7 @@ protected:
     // offset viewport, which the screen must ignore and then put back.
     void drawWithCanvasSetUp()
     {
-        SDL_Renderer* r = renderer.get();
+        SDL_Renderer* r = target->get();
         SDL_SetRenderDrawColor(r, 200, 200, 200, 255);
         SDL_RenderClear(r);
         const SDL_Rect canvas{20, 0, 120, 100};
@@ -370,13 +367,7 @@ protected:
         SDL_RenderSetViewport(r, nullptr);
     }
 
-    SDL_Color pixel(int x, int y)
-    {
-        Uint8 p[4] = {};
-        const SDL_Rect at{x, y, 1, 1};
-        SDL_RenderReadPixels(renderer.get(), &at, SDL_PIXELFORMAT_RGBA32, p, 4);
-        return {p[0], p[1], p[2], p[3]};
-    }
+    SDL_Color pixel(int x, int y) const { return target->colour(x, y); }
 
     void expectPixel(int x, int y, int r, int g, int b)
     {

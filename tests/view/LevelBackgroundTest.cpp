@@ -1,6 +1,7 @@
 #include "view/LevelBackground.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,8 @@ protected:
             const std::string path = "assets/images/levels/level" + std::to_string(f.level) + ".bmp";
             ASSERT_EQ(SDL_SaveBMP(s.get(), path.c_str()), 0) << SDL_GetError();
         }
-        surface.reset(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA8888));
-        ASSERT_NE(surface, nullptr);
-        renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        target = std::make_unique<graphics_test::SoftwareTarget>(kW, kH, SDL_PIXELFORMAT_RGBA8888);
+        ASSERT_NE(target->get(), nullptr) << SDL_GetError();
         SDL_LogGetOutputFunction(&oldLog, &oldLogData);
         capturedLog = &log;
         SDL_LogSetOutputFunction(captureLog, nullptr);
@@ -66,23 +65,17 @@ protected:
         SDL_LogSetOutputFunction(oldLog, oldLogData);
         capturedLog = nullptr;
         background.reset(); // textures before the renderer
-        renderer.reset();
-        surface.reset();
+        target.reset();
     }
 
     // Draws a frame over a black canvas and reads the centre pixel.
     SDL_Color drawCentre(float timeMs = 0)
     {
-        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-        SDL_RenderClear(renderer.get());
-        background.render(renderer.get(), kW, kH, timeMs);
-        Uint32 value = 0;
-        const SDL_Rect rect{kW / 2, kH / 2, 1, 1};
-        SDL_RenderReadPixels(renderer.get(), &rect, SDL_PIXELFORMAT_RGBA8888, &value, 4);
-        SDL_Color c;
-        SDL_GetRGBA(value, surface->format, &c.r, &c.g, &c.b, &c.a);
-        return c;
+        SDL_SetRenderDrawBlendMode(target->get(), SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(target->get(), 0, 0, 0, 255);
+        SDL_RenderClear(target->get());
+        background.render(target->get(), kW, kH, timeMs);
+        return target->colour(kW / 2, kH / 2);
     }
 
     int logCount(const std::string& prefix) const
@@ -94,8 +87,7 @@ protected:
         return n;
     }
 
-    SurfacePtr surface;
-    RendererPtr renderer;
+    std::unique_ptr<graphics_test::SoftwareTarget> target;
     LevelBackground background;
     std::vector<std::string> log;
     SDL_LogOutputFunction oldLog = nullptr;
@@ -104,7 +96,7 @@ protected:
 
 TEST_F(LevelBackgroundTest, PhaseScript)
 {
-    SDL_Renderer* r = renderer.get();
+    SDL_Renderer* r = target->get();
     background.setLevel(r, 1);
     EXPECT_EQ(background.getPhase(), LevelBackground::Idle) << "the first picture is shown at once";
     EXPECT_EQ(background.getCurrentLevel(), 1);
@@ -151,14 +143,14 @@ TEST_F(LevelBackgroundTest, LevelIsClamped)
     for (Row row : {Row{40, 32}, Row{-3, 0}, Row{32, 32}, Row{0, 0}}) {
         SCOPED_TRACE(row.asked);
         background.reset();
-        background.setLevel(renderer.get(), row.asked);
+        background.setLevel(target->get(), row.asked);
         EXPECT_EQ(background.getCurrentLevel(), row.loaded);
     }
 }
 
 TEST_F(LevelBackgroundTest, SecondChangeDuringFadeOutReplacesWaitingPicture)
 {
-    SDL_Renderer* r = renderer.get();
+    SDL_Renderer* r = target->get();
     background.setLevel(r, 1);
     background.setLevel(r, 2);
     background.update(200);
@@ -173,7 +165,7 @@ TEST_F(LevelBackgroundTest, SecondChangeDuringFadeOutReplacesWaitingPicture)
 
 TEST_F(LevelBackgroundTest, ChangeDuringFadeInChainsIntoNextFade)
 {
-    SDL_Renderer* r = renderer.get();
+    SDL_Renderer* r = target->get();
     background.setLevel(r, 1);
     background.setLevel(r, 2);
     background.update(540);
@@ -195,7 +187,7 @@ TEST_F(LevelBackgroundTest, ChangeDuringFadeInChainsIntoNextFade)
 
 TEST_F(LevelBackgroundTest, MissingImageIsLoggedOnceUntilLevelChanges)
 {
-    SDL_Renderer* r = renderer.get();
+    SDL_Renderer* r = target->get();
     background.setLevel(r, 1);
     for (int i = 0; i < 5; ++i) {
         background.setLevel(r, 7);
@@ -210,7 +202,7 @@ TEST_F(LevelBackgroundTest, MissingImageIsLoggedOnceUntilLevelChanges)
 
 TEST_F(LevelBackgroundTest, ResetReleasesAndRendersBlack)
 {
-    SDL_Renderer* r = renderer.get();
+    SDL_Renderer* r = target->get();
     background.setLevel(r, 1);
     background.setLevel(r, 2);
     background.reset();
@@ -230,7 +222,7 @@ TEST_F(LevelBackgroundTest, NullRendererAndNullTextureDoNothing)
     background.setLevel(nullptr, 1);
     EXPECT_EQ(background.getCurrentLevel(), -1);
     background.render(nullptr, kW, kH, 0);
-    background.drawLayer(renderer.get(), nullptr, kW, kH, 1, 0, 1);
+    background.drawLayer(target->get(), nullptr, kW, kH, 1, 0, 1);
     background.update(1000);
     EXPECT_EQ(background.getPhase(), LevelBackground::Idle);
 }
@@ -242,22 +234,18 @@ TEST_F(LevelBackgroundTest, DriftAlwaysCoversTheWholeArea)
     SurfacePtr red(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 24, SDL_PIXELFORMAT_RGB24));
     ASSERT_NE(red, nullptr);
     SDL_FillRect(red.get(), nullptr, SDL_MapRGB(red->format, 250, 0, 0));
-    TexturePtr texture(SDL_CreateTextureFromSurface(renderer.get(), red.get()));
+    TexturePtr texture(SDL_CreateTextureFromSurface(target->get(), red.get()));
     ASSERT_NE(texture, nullptr);
     const SDL_Point corners[] = {{0, 0}, {kW - 1, 0}, {0, kH - 1}, {kW - 1, kH - 1}};
     for (const float scale : {1.0f, 1.02f, 1.1f}) {
         int uncovered = 0;
         for (int step = 0; step < 800; ++step) {
             const float timeMs = static_cast<float>(step) * 450.0f;
-            SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-            SDL_RenderClear(renderer.get());
-            background.drawLayer(renderer.get(), texture.get(), kW, kH, scale, timeMs, 1.0f);
+            SDL_SetRenderDrawColor(target->get(), 0, 0, 0, 255);
+            SDL_RenderClear(target->get());
+            background.drawLayer(target->get(), texture.get(), kW, kH, scale, timeMs, 1.0f);
             for (const SDL_Point& p : corners) {
-                Uint32 value = 0;
-                const SDL_Rect rect{p.x, p.y, 1, 1};
-                SDL_RenderReadPixels(renderer.get(), &rect, SDL_PIXELFORMAT_RGBA8888, &value, 4);
-                SDL_Color c;
-                SDL_GetRGBA(value, surface->format, &c.r, &c.g, &c.b, &c.a);
+                const SDL_Color c = target->colour(p.x, p.y);
                 if (c.r < 200 && uncovered++ == 0) {
                     ADD_FAILURE() << "scale " << scale << ", " << timeMs << " ms: corner (" << p.x << ", " << p.y
                                   << ") shows red " << int(c.r);
@@ -270,7 +258,7 @@ TEST_F(LevelBackgroundTest, DriftAlwaysCoversTheWholeArea)
 
 TEST_F(LevelBackgroundTest, IdleVeilBreathes)
 {
-    background.setLevel(renderer.get(), 1);
+    background.setLevel(target->get(), 1);
     // Veil alpha runs from 31 (sin = -1) to 54 (sin = 1): the red picture shows through more or less.
     const float quietMs = 3.0f * 3.14159265f * 1000.0f; // sin(1.5 pi) = -1
     const float deepMs = 1.0f * 3.14159265f * 1000.0f;  // sin(0.5 pi) = 1

@@ -12,6 +12,7 @@
 
 #include "game/CoopGame.h"
 #include "graphics/SdlHandles.h"
+#include "graphics/SoftwareTarget.h"
 #include "media/Audio.h"
 
 namespace {
@@ -373,38 +374,24 @@ protected:
 
     void SetUp() override
     {
-        surface.reset(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA8888));
-        ASSERT_NE(surface, nullptr) << SDL_GetError();
-        renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        target = std::make_unique<graphics_test::SoftwareTarget>(kW, kH, SDL_PIXELFORMAT_RGBA8888);
+        ASSERT_NE(target->get(), nullptr) << SDL_GetError();
         clear();
         std::srand(42);
-        effect.init(renderer.get());
+        effect.init(target->get());
         effect.setSoundSink([](const std::vector<int16_t>&, uint8_t, int, float) {});
     }
 
-    void TearDown() override
-    {
-        renderer.reset();
-        surface.reset();
-    }
+    void TearDown() override { target.reset(); }
 
     void clear()
     {
-        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-        SDL_RenderClear(renderer.get());
+        SDL_SetRenderDrawBlendMode(target->get(), SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(target->get(), 0, 0, 0, 255);
+        SDL_RenderClear(target->get());
     }
 
-    SDL_Color pixel(int x, int y)
-    {
-        Uint32 value = 0;
-        const SDL_Rect rect{x, y, 1, 1};
-        SDL_RenderReadPixels(renderer.get(), &rect, SDL_PIXELFORMAT_RGBA8888, &value, 4);
-        SDL_Color c;
-        SDL_GetRGBA(value, surface->format, &c.r, &c.g, &c.b, &c.a);
-        return c;
-    }
+    SDL_Color pixel(int x, int y) const { return target->colour(x, y); }
 
     int litPixels()
     {
@@ -418,8 +405,7 @@ protected:
         return lit;
     }
 
-    SurfacePtr surface;
-    RendererPtr renderer;
+    std::unique_ptr<graphics_test::SoftwareTarget> target;
     LineClearEffect effect;
 };
 
@@ -455,7 +441,7 @@ TEST_F(LineClearEffectDrawTest, FlashCoversRowAndGap)
 
 TEST_F(LineClearEffectDrawTest, ParticlesDrawWithAndWithoutAtlasAndRestoreAtlasAlpha)
 {
-    TexturePtr atlas(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, 90 * 7, 90));
+    TexturePtr atlas(SDL_CreateTexture(target->get(), SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, 90 * 7, 90));
     ASSERT_NE(atlas, nullptr);
     std::vector<Uint32> white(90 * 7 * 90, 0xFFFFFFFFu);
     SDL_UpdateTexture(atlas.get(), nullptr, white.data(), 90 * 7 * 4);
@@ -476,7 +462,7 @@ TEST_F(LineClearEffectDrawTest, ParticlesDrawWithAndWithoutAtlasAndRestoreAtlasA
         SDL_GetTextureAlphaMod(atlas.get(), &alpha);
         EXPECT_EQ(alpha, 201);
         SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-        SDL_GetRenderDrawBlendMode(renderer.get(), &mode);
+        SDL_GetRenderDrawBlendMode(target->get(), &mode);
         EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
     }
 }

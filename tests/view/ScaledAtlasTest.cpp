@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 
 #include "graphics/SDLRendererImpl.h"
 #include "graphics/SdlHandles.h"
+#include "graphics/SoftwareTarget.h"
 #include "support/RendererViewState.h"
 #include "view/GameRenderer.h"
 
@@ -23,10 +25,8 @@ protected:
     void SetUp() override
     {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        surface.reset(SDL_CreateRGBSurfaceWithFormat(0, 600, 400, 32, SDL_PIXELFORMAT_RGBA8888));
-        ASSERT_TRUE(surface);
-        renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
-        ASSERT_TRUE(renderer);
+        target = std::make_unique<graphics_test::SoftwareTarget>(600, 400, SDL_PIXELFORMAT_RGBA8888);
+        ASSERT_NE(target->get(), nullptr);
         SurfacePtr strip(SDL_CreateRGBSurfaceWithFormat(0, 630, 90, 32, SDL_PIXELFORMAT_RGBA8888));
         ASSERT_TRUE(strip);
         auto* px = static_cast<Uint32*>(strip->pixels);
@@ -41,32 +41,26 @@ protected:
                 px[y * (strip->pitch / 4) + x] = SDL_MapRGBA(strip->format, r, g, b, border ? 255 : 230);
             }
         }
-        atlas.reset(SDL_CreateTextureFromSurface(renderer.get(), strip.get()));
+        atlas.reset(SDL_CreateTextureFromSurface(target->get(), strip.get()));
         ASSERT_TRUE(atlas);
     }
     void TearDown() override
     {
         atlas.reset();
-        renderer.reset();
+        target.reset();
     }
 
-    std::vector<Uint32> pixels() const
-    {
-        std::vector<Uint32> out(600 * 400);
-        SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA8888, out.data(), 600 * 4);
-        return out;
-    }
     void clear()
     {
-        SDL_SetRenderDrawColor(renderer.get(), 10, 20, 30, 255);
-        SDL_RenderClear(renderer.get());
+        SDL_SetRenderDrawColor(target->get(), 10, 20, 30, 255);
+        SDL_RenderClear(target->get());
     }
     // Every kind once in a row of cells, from the atlas or (with a null view) the source.
     std::vector<Uint32> drawRow(const ScaledAtlas* view, float cell, float scale)
     {
         clear();
-        SDL_RenderSetScale(renderer.get(), scale, scale);
-        renderer::SDLRendererImpl draw(renderer.get());
+        SDL_RenderSetScale(target->get(), scale, scale);
+        renderer::SDLRendererImpl draw(target->get());
         for (int kind = 0; kind < 7; ++kind) {
             const float x = 10 + kind * cell;
             if (view) {
@@ -75,8 +69,8 @@ protected:
                 GameRenderer::drawBlock(draw, atlas.get(), x, 20, cell, kind);
             }
         }
-        SDL_RenderSetScale(renderer.get(), 1.0f, 1.0f);
-        return pixels();
+        SDL_RenderSetScale(target->get(), 1.0f, 1.0f);
+        return target->pixels();
     }
 
     static int maxChannelDifference(const std::vector<Uint32>& a, const std::vector<Uint32>& b)
@@ -91,8 +85,7 @@ protected:
         return worst;
     }
 
-    SurfacePtr surface;
-    RendererPtr renderer;
+    std::unique_ptr<graphics_test::SoftwareTarget> target;
     TexturePtr atlas;
 };
 
@@ -107,7 +100,7 @@ TEST_F(ScaledAtlasTest, CellsFromTheScaledCopyLookLikeCellsScaledFromTheSource)
     const Case cases[] = {{"board cell at scale 1", 38.0f, 1.0f}, {"scale 1.5", 30.0f, 1.5f}, {"small", 16.0f, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ScaledAtlas view = ScaledAtlas::forFrame(renderer.get(), atlas.get(), kBlockAtlasGrid, c.cell, c.scale);
+        const ScaledAtlas view = ScaledAtlas::forFrame(target->get(), atlas.get(), kBlockAtlasGrid, c.cell, c.scale);
         SDL_Texture* copy = nullptr;
         SDL_FRect src{};
         ASSERT_TRUE(view.tile(3, 0, c.cell, &copy, &src));
@@ -123,17 +116,17 @@ TEST_F(ScaledAtlasTest, CellsFromTheScaledCopyLookLikeCellsScaledFromTheSource)
 
 TEST_F(ScaledAtlasTest, TheCopyIsMadeOnceAndRemadeForAnotherCellSize)
 {
-    const ScaledAtlas first = ScaledAtlas::forFrame(renderer.get(), atlas.get(), kBlockAtlasGrid, 38.0f, 1.0f);
+    const ScaledAtlas first = ScaledAtlas::forFrame(target->get(), atlas.get(), kBlockAtlasGrid, 38.0f, 1.0f);
     SDL_Texture* copy = nullptr;
     SDL_FRect src{};
     ASSERT_TRUE(first.tile(0, 0, 38.0f, &copy, &src));
     for (int frame = 0; frame < 3; ++frame) {
-        const ScaledAtlas again = ScaledAtlas::forFrame(renderer.get(), atlas.get(), kBlockAtlasGrid, 38.0f, 1.0f);
+        const ScaledAtlas again = ScaledAtlas::forFrame(target->get(), atlas.get(), kBlockAtlasGrid, 38.0f, 1.0f);
         SDL_Texture* same = nullptr;
         ASSERT_TRUE(again.tile(0, 0, 38.0f, &same, &src));
         EXPECT_EQ(same, copy);
     }
-    const ScaledAtlas resized = ScaledAtlas::forFrame(renderer.get(), atlas.get(), kBlockAtlasGrid, 30.0f, 1.0f);
+    const ScaledAtlas resized = ScaledAtlas::forFrame(target->get(), atlas.get(), kBlockAtlasGrid, 30.0f, 1.0f);
     SDL_Texture* other = nullptr;
     ASSERT_TRUE(resized.tile(0, 0, 30.0f, &other, &src));
     int w = 0;
@@ -147,33 +140,33 @@ TEST_F(ScaledAtlasTest, OtherSizesAndFractionalPixelsDrawFromTheSource)
 {
     SDL_Texture* copy = nullptr;
     SDL_FRect src{};
-    const ScaledAtlas view = ScaledAtlas::forFrame(renderer.get(), atlas.get(), kBlockAtlasGrid, 38.0f, 1.0f);
+    const ScaledAtlas view = ScaledAtlas::forFrame(target->get(), atlas.get(), kBlockAtlasGrid, 38.0f, 1.0f);
     EXPECT_FALSE(view.tile(0, 0, 38.0f * 1.2f, &copy, &src)) << "a growing cell is scaled from the source";
     EXPECT_EQ(view.source(), atlas.get());
-    const ScaledAtlas fractional = ScaledAtlas::forFrame(renderer.get(), atlas.get(), kBlockAtlasGrid, 36.0f, 1.024f);
+    const ScaledAtlas fractional = ScaledAtlas::forFrame(target->get(), atlas.get(), kBlockAtlasGrid, 36.0f, 1.024f);
     EXPECT_FALSE(fractional.tile(0, 0, 36.0f, &copy, &src)) << "36.864 px is not a whole pixel size";
     const ScaledAtlas none = ScaledAtlas::forFrame(nullptr, atlas.get(), kBlockAtlasGrid, 38.0f, 1.0f);
     EXPECT_FALSE(none.tile(0, 0, 38.0f, &copy, &src));
-    const ScaledAtlas noSource = ScaledAtlas::forFrame(renderer.get(), nullptr, kBlockAtlasGrid, 38.0f, 1.0f);
+    const ScaledAtlas noSource = ScaledAtlas::forFrame(target->get(), nullptr, kBlockAtlasGrid, 38.0f, 1.0f);
     EXPECT_FALSE(noSource.tile(0, 0, 38.0f, &copy, &src));
 }
 
 TEST_F(ScaledAtlasTest, MakingTheCopyKeepsTheRenderersStateAndTheSourcesModulation)
 {
-    SDL_RenderSetScale(renderer.get(), 1.0f, 1.0f);
+    SDL_RenderSetScale(target->get(), 1.0f, 1.0f);
     const SDL_Rect viewport{5, 7, 300, 200};
-    SDL_RenderSetViewport(renderer.get(), &viewport);
-    SDL_RenderSetScale(renderer.get(), 1.5f, 1.5f);
-    const RendererViewState before = RendererViewState::of(renderer.get());
+    SDL_RenderSetViewport(target->get(), &viewport);
+    SDL_RenderSetScale(target->get(), 1.5f, 1.5f);
+    const RendererViewState before = RendererViewState::of(target->get());
     SDL_SetTextureAlphaMod(atlas.get(), 128);
     SDL_SetTextureColorMod(atlas.get(), 200, 100, 50);
 
-    const ScaledAtlas view = ScaledAtlas::forFrame(renderer.get(), atlas.get(), kBlockAtlasGrid, 20.0f, 1.5f);
+    const ScaledAtlas view = ScaledAtlas::forFrame(target->get(), atlas.get(), kBlockAtlasGrid, 20.0f, 1.5f);
     SDL_Texture* copy = nullptr;
     SDL_FRect src{};
     ASSERT_TRUE(view.tile(1, 0, 20.0f, &copy, &src));
 
-    EXPECT_TRUE(sameViewState(before, RendererViewState::of(renderer.get())));
+    EXPECT_TRUE(sameViewState(before, RendererViewState::of(target->get())));
     EXPECT_EQ(before.viewport.x, 5);
     EXPECT_EQ(before.target, nullptr);
     Uint8 alpha = 0;

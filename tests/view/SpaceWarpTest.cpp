@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "graphics/SdlHandles.h"
+#include "graphics/SoftwareTarget.h"
 
 namespace {
 
@@ -276,26 +276,25 @@ TEST(SpaceWarp, ReverseMovesStarsAway)
 
 TEST(SpaceWarp, DrawnGreysStayInRangeAndAlphaZeroLeavesOnlyComets)
 {
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 1200, 1000, 32, SDL_PIXELFORMAT_RGBA8888));
-    RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
-    ASSERT_NE(renderer, nullptr);
+    graphics_test::SoftwareTarget target(1200, 1000, SDL_PIXELFORMAT_RGBA8888);
+    ASSERT_NE(target.get(), nullptr);
     auto clearAndCount = [&](SpaceWarp& warp, float alpha, int& outOfRange) {
-        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-        SDL_RenderClear(renderer.get());
-        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
-        warp.draw(renderer.get(), alpha);
+        SDL_SetRenderDrawBlendMode(target.get(), SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(target.get(), 0, 0, 0, 255);
+        SDL_RenderClear(target.get());
+        SDL_SetRenderDrawBlendMode(target.get(), SDL_BLENDMODE_BLEND);
+        warp.draw(target.get(), alpha);
         SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-        SDL_GetRenderDrawBlendMode(renderer.get(), &mode);
+        SDL_GetRenderDrawBlendMode(target.get(), &mode);
         EXPECT_EQ(mode, SDL_BLENDMODE_BLEND) << "the caller's blend mode is restored";
-        auto* pixels = static_cast<Uint32*>(surface->pixels);
-        const int pitch = surface->pitch / 4;
+        auto* pixels = static_cast<Uint32*>(target.surface->pixels);
+        const int pitch = target.surface->pitch / 4;
         int lit = 0;
         outOfRange = 0;
         for (int y = 0; y < 1000; ++y) {
             for (int x = 0; x < 1200; ++x) {
                 SDL_Color c;
-                SDL_GetRGBA(pixels[y * pitch + x], surface->format, &c.r, &c.g, &c.b, &c.a);
+                SDL_GetRGBA(pixels[y * pitch + x], target.surface->format, &c.r, &c.g, &c.b, &c.a);
                 if ((c.r | c.g | c.b) == 0) {
                     continue;
                 }

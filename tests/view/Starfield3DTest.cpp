@@ -7,7 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "graphics/SdlHandles.h"
+#include "graphics/SoftwareTarget.h"
 
 namespace {
 
@@ -172,23 +172,22 @@ TEST(Starfield3D, DrawColourTable)
 
 TEST(Starfield3D, DrawsFaintGreyPixelsInsideTheField)
 {
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 400, 700, 32, SDL_PIXELFORMAT_RGBA8888));
-    RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
-    ASSERT_NE(renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer.get());
-    SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+    graphics_test::SoftwareTarget target(400, 700, SDL_PIXELFORMAT_RGBA8888);
+    ASSERT_NE(target.get(), nullptr);
+    SDL_SetRenderDrawBlendMode(target.get(), SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target.get(), 0, 0, 0, 255);
+    SDL_RenderClear(target.get());
+    SDL_SetRenderDrawBlendMode(target.get(), SDL_BLENDMODE_BLEND);
     Starfield3D field;
     field.init(300, 600, 180);
-    field.draw(renderer.get(), 50, 50, 0.22f, true);
-    auto* pixels = static_cast<Uint32*>(surface->pixels);
-    const int pitch = surface->pitch / 4;
+    field.draw(target.get(), 50, 50, 0.22f, true);
+    auto* pixels = static_cast<Uint32*>(target.surface->pixels);
+    const int pitch = target.surface->pitch / 4;
     int lit = 0, bright = 0;
     for (int y = 0; y < 700; ++y) {
         for (int x = 0; x < 400; ++x) {
             SDL_Color c;
-            SDL_GetRGBA(pixels[y * pitch + x], surface->format, &c.r, &c.g, &c.b, &c.a);
+            SDL_GetRGBA(pixels[y * pitch + x], target.surface->format, &c.r, &c.g, &c.b, &c.a);
             if ((c.r | c.g | c.b) == 0) {
                 continue;
             }

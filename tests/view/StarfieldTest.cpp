@@ -7,7 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "graphics/SdlHandles.h"
+#include "graphics/SoftwareTarget.h"
 
 namespace {
 
@@ -98,19 +98,18 @@ TEST(Starfield, ZeroStepMovesNothingAndEmptyOutputIsHarmless)
 
 TEST(Starfield, DrawsWhiteSquares)
 {
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_RGBA8888));
-    RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
-    ASSERT_NE(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer.get());
+    graphics_test::SoftwareTarget target(200, 100, SDL_PIXELFORMAT_RGBA8888);
+    ASSERT_NE(target.get(), nullptr);
+    SDL_SetRenderDrawColor(target.get(), 0, 0, 0, 255);
+    SDL_RenderClear(target.get());
     Starfield field;
     field.init(3, 200, 100);
     field.getStars()[0] = {10, 20, 1, 30};
     field.getStars()[1] = {50, 60, 1, 30};
     field.getStars()[2] = {150, 5, 1, 30};
-    field.draw(renderer.get());
-    auto* pixels = static_cast<Uint32*>(surface->pixels);
-    const int pitch = surface->pitch / 4;
+    field.draw(target.get());
+    auto* pixels = static_cast<Uint32*>(target.surface->pixels);
+    const int pitch = target.surface->pitch / 4;
     int lit = 0;
     for (int i = 0; i < 200 * 100; ++i) {
         lit += (pixels[(i / 200) * pitch + i % 200] & 0xFFFFFF00u) != 0;
