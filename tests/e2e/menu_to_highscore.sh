@@ -46,6 +46,7 @@ grep "MikK" "$scores" | sed 's/^/  row: /'
 
 xdotool key Escape
 e2e_wait_trace "setState end Menu" 30 2
+e2e_settle_menu 15 800 "after the game" 30
 # M and K in the menu; then ESC opens the EXIT panel with NO selected. The panel takes keys
 # once it has slid in: LEFT selects YES, ENTER quits.
 xdotool key m
