@@ -31,8 +31,11 @@ keys() { # window, keys...
 settle_panel() { E2E_TRACE=$1/$E2E_TRACE e2e_settle_menu 15 600 "of the $1 while its panel opens"; }
 
 e2e_start_xvfb 2560x1100x24
-# A port of this run's own, so that other runs on the machine do not meet it.
-export NEBULOCK_NET_LOG=1 NEBULOCK_NET_PORT=$((20000 + RANDOM % 30000))
+# A UDP port free on loopback right now (the system's pick), so that other runs on the machine do
+# not meet it.
+port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])') ||
+    e2e_fail "no free UDP port"
+export NEBULOCK_NET_LOG=1 NEBULOCK_NET_PORT=$port
 
 declare -A wid pid
 for side in host join; do
