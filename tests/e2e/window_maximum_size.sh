@@ -62,8 +62,10 @@ run_and_resize 32767 "window manager" # full screen: the default settings
 sed -i 's/^Fullscreen=1$/Fullscreen=0/' settings.ini
 run_and_resize 32767 "window manager"
 
-# Without a window manager nothing holds the hints, so the game must. The size stays below what
-# the driver survives (about 23000), so that the test cannot crash it while it sets the size back.
+# Without a window manager nothing holds the hints, so the game must. A resize that lands between
+# the frame's look at the window and the present reaches the driver first, which reads the size
+# from the X server itself: llvmpipe crashes from 32705 x 32705 on (its colour buffer reaches
+# 4 GiB), so the size here stays well below that and the test cannot crash it before the set-back.
 kill -TERM "$wm"
 wait "$wm" 2>/dev/null
 run_and_resize over game
