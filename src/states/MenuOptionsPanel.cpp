@@ -6,20 +6,12 @@
 #include "states/MenuPanelSupport.h"
 #include "states/MenuState.h"
 #include "states/OptionRows.h"
+#include "states/ScreenDraw.h"
 
 namespace {
 
 constexpr int kOptionsRows = 5;
 constexpr int kReturnRow = 4;
-
-// Text sizes measured at the font size the text is drawn with.
-SDL_Point textSize(Font* font, const std::string& text, float scale)
-{
-    int w = 0;
-    int h = 0;
-    measure(font, text, scale, &w, &h);
-    return SDL_Point{w, h};
-}
 
 } // namespace
 
@@ -68,11 +60,11 @@ void MenuState::drawOptionRow(SDL_Renderer* renderer, Font* font, int row, float
         return;
     }
     if (!label.empty()) {
-        const SDL_Point size = textSize(font, label, 1.0f);
+        const SDL_Point size = ScreenDraw::measure(font, label, 1.0f);
         font->drawText(renderer, PX + 16.0f, top + (rect.h - static_cast<float>(size.y)) / 2.0f, label, 1.0f,
                        SDL_Color{170, 210, 220, 255});
     }
-    const SDL_Point size = textSize(font, value, 1.4f);
+    const SDL_Point size = ScreenDraw::measure(font, value, 1.4f);
     font->drawText(renderer, PX + rect.w - 16.0f - static_cast<float>(size.x),
                    top + (rect.h - static_cast<float>(size.y)) / 2.0f, value, 1.4f, SDL_Color{160, 240, 255, 255});
 }
