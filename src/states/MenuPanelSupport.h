@@ -29,11 +29,6 @@ inline void measure(Font* font, const std::string& text, float scale, int* w, in
     }
 }
 
-inline bool isEnterKey(SDL_Scancode key)
-{
-    return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_SPACE || key == SDL_SCANCODE_KP_ENTER;
-}
-
 // A panel's top edge: its resting row, plus up to 420 below while it slides in.
 inline float menuPanelTop(const MenuPanel& panel, float offsetY, float rest)
 {

@@ -7,6 +7,7 @@
 #include "graphics/Font.h"
 #include "states/MenuPanelSupport.h"
 #include "states/MenuState.h"
+#include "states/OptionRows.h"
 #include "states/ProfileAccount.h"
 
 std::string profilePanelValue(const ProfileAccount* account)
@@ -28,7 +29,7 @@ bool MenuState::handleProfileKey(SDL_Scancode key)
 {
     if (key == SDL_SCANCODE_ESCAPE) {
         profilePanel.startClosing();
-    } else if (isEnterKey(key)) {
+    } else if (isActivateKey(key)) {
         profilePanel.startClosing();
         ProfileAccount* account = ctx ? ctx->account : nullptr;
         if (account && account->onlineAvailable()) {
