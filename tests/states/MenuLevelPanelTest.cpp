@@ -29,4 +29,25 @@ TEST_F(MenuStateTest, LevelGridMovesWithoutWrapAndEnterSetsTheStartLevel)
     EXPECT_EQ(menu.selectedButton, 3);
 }
 
+TEST_F(MenuStateTest, EscapeInTheLevelGridKeepsTheStartLevel)
+{
+    startLevel = 7;
+    menu.levelChosen = 7;
+    menu.selectedButton = 3;
+    press(SDL_SCANCODE_RETURN);
+    settle();
+    ASSERT_TRUE(menu.levelPanel.idle());
+    EXPECT_EQ(menu.levelCursor, 7) << "the grid opens on the chosen level";
+    press(SDL_SCANCODE_LEFT);
+    press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(menu.levelCursor, 10);
+    EXPECT_EQ(startLevel, 7) << "moving the cursor chooses nothing";
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(startLevel, 7);
+    EXPECT_EQ(menu.levelChosen, 7);
+    EXPECT_EQ(menu.levelCursor, -1);
+    EXPECT_EQ(menu.levelPanel.direction, -1);
+    EXPECT_FALSE(exitPopup) << "ESC closes the grid, not the menu";
+}
+
 } // namespace
