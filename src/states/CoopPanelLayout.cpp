@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "graphics/Canvas.h"
+
 namespace {
 
-constexpr float kCanvasW = 1200.0f;
+constexpr float kCanvasW = static_cast<float>(kCanvasWidth);
 constexpr float kCardH = 60.0f;
 constexpr float kCardGap = 34.0f;
 constexpr float kRoleGap = 48.0f;
