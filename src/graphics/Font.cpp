@@ -67,12 +67,13 @@ void Font::drawText(SDL_Renderer* renderer, float x, float y, const std::string&
     if (scale <= 0.0f) {
         return;
     }
-    TTF_Font* font = getFont(drawPointSize(scale));
+    const int pointSize = drawPointSize(scale);
+    TTF_Font* font = getFont(pointSize);
     if (!font) {
         return;
     }
     if (textCache_ && textCache_->renderer() == renderer) {
-        const TextCache::Texture cached = textCache_->get(this, drawPointSize(scale), font, text, color);
+        const TextCache::Texture cached = textCache_->get(this, pointSize, font, text, color);
         if (cached.texture) {
             const SDL_FRect dst{x, y, static_cast<float>(cached.width), static_cast<float>(cached.height)};
             SDL_RenderCopyF(renderer, cached.texture, nullptr, &dst);

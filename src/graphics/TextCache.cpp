@@ -1,6 +1,7 @@
 #include "graphics/TextCache.h"
 
 #include <functional>
+#include <string_view>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -10,9 +11,9 @@ TextCache::TextCache(SDL_Renderer* renderer, int maxIdleFrames, std::size_t maxE
 {
 }
 
-std::size_t TextCache::KeyHash::operator()(const Key& key) const
+std::size_t TextCache::KeyHash::operator()(const KeyView& key) const
 {
-    std::size_t h = std::hash<std::string>{}(key.text);
+    std::size_t h = std::hash<std::string_view>{}(key.text);
     const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
     mix(std::hash<const void*>{}(key.owner));
     mix(static_cast<std::size_t>(key.pointSize));
@@ -23,10 +24,9 @@ std::size_t TextCache::KeyHash::operator()(const Key& key) const
 TextCache::Texture TextCache::get(const void* owner, int pointSize, TTF_Font* face, const std::string& text,
                                   SDL_Color color)
 {
-    Key key{owner, pointSize,
-            (std::uint32_t(color.r) << 24) | (std::uint32_t(color.g) << 16) | (std::uint32_t(color.b) << 8) | color.a,
-            text};
-    if (auto it = entries_.find(key); it != entries_.end()) {
+    const std::uint32_t rgba =
+        (std::uint32_t(color.r) << 24) | (std::uint32_t(color.g) << 16) | (std::uint32_t(color.b) << 8) | color.a;
+    if (auto it = entries_.find(KeyView{owner, pointSize, rgba, text}); it != entries_.end()) {
         ++hits_;
         it->second.lastUsedFrame = frame_;
         return {it->second.texture.get(), it->second.width, it->second.height};
@@ -47,7 +47,7 @@ TextCache::Texture TextCache::get(const void* owner, int pointSize, TTF_Font* fa
         evictOldest();
     }
     const Texture result{entry.texture.get(), entry.width, entry.height};
-    entries_.emplace(std::move(key), std::move(entry));
+    entries_.emplace(Key{owner, pointSize, rgba, text}, std::move(entry));
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <SDL_pixels.h>
@@ -53,11 +54,29 @@ private:
         int pointSize;
         std::uint32_t rgba;
         std::string text;
-        bool operator==(const Key&) const = default;
     };
+    // A key over the caller's text: a hit is found without copying it.
+    struct KeyView
+    {
+        const void* owner;
+        int pointSize;
+        std::uint32_t rgba;
+        std::string_view text;
+        bool operator==(const KeyView&) const = default;
+    };
+    static KeyView view(const Key& key) { return {key.owner, key.pointSize, key.rgba, key.text}; }
     struct KeyHash
     {
-        std::size_t operator()(const Key& key) const;
+        using is_transparent = void;
+        std::size_t operator()(const KeyView& key) const;
+        std::size_t operator()(const Key& key) const { return (*this)(view(key)); }
+    };
+    struct KeyEqual
+    {
+        using is_transparent = void;
+        template <typename A, typename B> bool operator()(const A& a, const B& b) const { return of(a) == of(b); }
+        static KeyView of(const KeyView& key) { return key; }
+        static KeyView of(const Key& key) { return view(key); }
     };
     struct Entry
     {
@@ -75,5 +94,5 @@ private:
     std::uint64_t frame_ = 0;
     std::uint64_t hits_ = 0;
     std::uint64_t misses_ = 0;
-    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::unordered_map<Key, Entry, KeyHash, KeyEqual> entries_;
 };
