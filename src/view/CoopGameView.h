@@ -7,6 +7,7 @@
 #include <SDL_rect.h>
 #include <SDL_stdinc.h>
 
+#include "graphics/Canvas.h"
 #include "view/CoopMotes.h"
 #include "view/ScaledAtlas.h"
 
@@ -32,11 +33,11 @@ struct CoopFrame
     SDL_Texture* scorePanelTex = nullptr;
     SDL_Texture* nextPanelTex = nullptr;
     bool paused = false; // stops only the spawning of drift motes
-    float canvasW = 1200.0f;
-    float canvasH = 1000.0f;
+    float canvasW = static_cast<float>(kCanvasWidth);
+    float canvasH = static_cast<float>(kCanvasHeight);
     float scale = 1.0f;
-    float outW = 1200.0f;
-    float outH = 1000.0f;
+    float outW = static_cast<float>(kCanvasWidth);
+    float outH = static_cast<float>(kCanvasHeight);
     bool smoothScroll = true; // from the settings
     // The panels' text; null: the font on `sdl`.
     TextPainter* text = nullptr;
