@@ -82,9 +82,7 @@ void starfieldPass(SDL_Renderer* sdl, float x, const std::optional<SDL_FPoint>& 
     if (!sdl) {
         return;
     }
-    const float s = static_cast<float>(now) * 0.001f;
-    boardStarfield.draw(sdl, x + 0.4f * std::cos(0.9f * s) + 1.6f * std::sin(1.7f * s),
-                        l.wellY + 0.96f * std::sin(1.1f * s + 3.7f), 0.22f, true);
+    drawBoardStarfieldAt(sdl, x, l.wellY, static_cast<float>(now) * 0.001f);
 }
 
 void drawHalfRowTints(renderer::Renderer& draw, const CoopGame& game, const CoopLayout& l)
@@ -323,15 +321,7 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
     drawGrid(draw, l);
 
     // One board star field the size of a half serves both halves.
-    const int starW = static_cast<int>(l.halfW);
-    const int starH = static_cast<int>(l.wellH);
-    if (!boardStarfieldInitialized) {
-        boardStarfield.init(starW, starH, 180);
-        boardStarfieldInitialized = true;
-    } else {
-        boardStarfield.resize(starW, starH);
-    }
-    boardStarfield.update(dt);
+    stepBoardStarfield(static_cast<int>(l.halfW), static_cast<int>(l.wellH), dt);
 
     const std::optional<SDL_FPoint> centroids[2] = {GameRenderer::coopPieceCentroid(game, 0, l.cell),
                                                     GameRenderer::coopPieceCentroid(game, 1, l.cell)};

@@ -138,15 +138,7 @@ void drawGrid(renderer::Renderer& draw, const BoardLayout& l)
 // two units around the well's corner. Returns whether the attractor is on.
 bool drawBoardStarfield(SDL_Renderer* sdl, const Game& game, const BoardLayout& l, float dt)
 {
-    const int w = static_cast<int>(l.boardW);
-    const int h = static_cast<int>(l.boardH);
-    if (!boardStarfieldInitialized) {
-        boardStarfield.init(w, h, 180);
-        boardStarfieldInitialized = true;
-    } else {
-        boardStarfield.resize(w, h);
-    }
-    boardStarfield.update(dt);
+    stepBoardStarfield(static_cast<int>(l.boardW), static_cast<int>(l.boardH), dt);
 
     const Piece& current = game.current;
     const std::uint16_t mask = shapeMask(static_cast<int>(current.kind), current.rotation);
@@ -173,9 +165,7 @@ bool drawBoardStarfield(SDL_Renderer* sdl, const Game& game, const BoardLayout& 
 
     if (sdl) {
         setBlend(sdl, SDL_BLENDMODE_BLEND);
-        const float t = static_cast<float>(SDL_GetTicks()) / 1000.0f;
-        boardStarfield.draw(sdl, l.boardX + 0.4f * std::cos(0.9f * t) + 1.6f * std::sin(1.7f * t),
-                            l.boardY + 0.96f * std::sin(1.1f * t + 3.7f), 0.22f, true);
+        drawBoardStarfieldAt(sdl, l.boardX, l.boardY, static_cast<float>(SDL_GetTicks()) / 1000.0f);
     }
     return attractorActive;
 }
