@@ -306,6 +306,8 @@ TEST_F(HighscoreListTest, FailingFetchFallsBackToTheFile)
         table.load();
         SDL_LogSetOutputFunction(previous, previousData);
         EXPECT_NE(logged.find(c.expectedLog), std::string::npos) << logged;
+        // Only a fetch that threw says so; an empty or unusable answer falls back silently.
+        EXPECT_EQ(logged.find("Failed to load from Supabase") != std::string::npos, *c.expectedLog != '\0') << logged;
         const auto entries = entriesOf(table);
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].name, "Local");
