@@ -57,7 +57,6 @@ void Game::reset(int startLevelArg)
 
     fallAccumulatorMs = 0.0;
     gameOver = false;
-    endCounter = 0;
     paused = false;
     hardDropEffectMs = 0.0;
     hardDropCells.clear();
@@ -452,12 +451,10 @@ void Game::startChallenge(int levelArg)
 {
     mode = GameMode::Challenge;
     const int first = std::clamp(levelArg, 1, challengeLevels);
-    resetCounters(first);
     if (challengeSeedBase == 0) {
         challengeSeedBase = ModelServices::ticks();
     }
-    challengeAdvancePending = false;
-    nextChallengeLevel = 0;
+    // The level's set-up clears the counters, the clock and the pending advance.
     setupChallengeLevel(first, false);
 }
 
