@@ -6,11 +6,11 @@
 
 #include "game/CoopMoveState.h"
 #include "net/NetInput.h"
+#include "net/NetSession.h"
 #include "net/NetTickAccumulator.h"
 
 class CoopGame;
 class Game;
-class NetSession;
 struct NetCoopFields;
 
 // What one driver works on. The application passes its own context, models and keyboard; a test
@@ -33,8 +33,9 @@ struct NetLockstepLinks
 class NetLockstep
 {
 public:
-    static constexpr std::uint32_t hashIntervalTicks = 60;
-    static constexpr std::uint32_t noTick = 0xFFFFFFFFu;
+    // The session keeps only hashes on this grid.
+    static constexpr std::uint32_t hashIntervalTicks = NetSession::hashIntervalTicks;
+    static constexpr std::uint32_t noTick = NetSession::noTick;
     static constexpr double desyncToastMs = 8000.0;
     static constexpr double lostToastMs = 6000.0;
     // Local hashes kept for a peer's hash that arrives after this side passed the tick.
