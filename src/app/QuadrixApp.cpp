@@ -147,9 +147,6 @@ struct Impl
     bool running = true;
     bool fullscreen = false;
 
-    double dasDelayMs = 170.0;
-    double arrDelayMs = 40.0;
-
     SDL_Rect viewport{0, 0, kCanvasWidth, kCanvasHeight};
     float scale = 1.0f;
     std::uint64_t lastCounter = 0;
@@ -264,18 +261,9 @@ int Impl::init()
     initEffects();
     createModels();
 
-    currentState = AppState::Loading;
-    loading.progress = 0.0;
+    // Every other member starts from its default; these two take the clock of the start.
     loading.startTicks = SDL_GetTicks64();
-    running = true;
-    dasDelayMs = 170.0;
-    arrDelayMs = 40.0;
-    viewport = SDL_Rect{0, 0, kCanvasWidth, kCanvasHeight};
-    scale = 1.0f;
     lastCounter = performanceCounter();
-    stateFade = StateFade{};
-    countdown = Countdown{};
-    elapsedTotal = 0.0;
 
     stateManager = std::make_unique<StateManager>(AppState::Loading);
     fillContext();
@@ -597,12 +585,7 @@ void Impl::shutdown()
     slots.clear();
     publishTextureSlots(slots, context);
 
-    if (scoreLoaderThread.joinable()) {
-        scoreLoaderThread.join();
-        if (!context.highScores) {
-            context.highScores = &highscores;
-        }
-    }
+    publishHighscoresWhenLoaded();
     if (music.menuTrackThread.joinable()) {
         music.menuTrackThread.join();
     }
