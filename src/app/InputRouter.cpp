@@ -106,17 +106,21 @@ void InputRouter::setMusicEnabled(bool on)
 
 void InputRouter::toggleHelpOverlay()
 {
-    const bool inPlaying = state() == AppState::Playing && t_.context->game;
-    if (!*t_.context->showHelpOverlay) {
-        *t_.context->showHelpOverlay = true;
-        if (inPlaying) {
-            *t_.pausedByHelp = !t_.context->game->isPaused();
-            t_.context->game->setPaused(true);
-        }
+    if (*t_.context->showHelpOverlay) {
+        hideHelpOverlay();
         return;
     }
+    *t_.context->showHelpOverlay = true;
+    if (state() == AppState::Playing && t_.context->game) {
+        *t_.pausedByHelp = !t_.context->game->isPaused();
+        t_.context->game->setPaused(true);
+    }
+}
+
+void InputRouter::hideHelpOverlay()
+{
     *t_.context->showHelpOverlay = false;
-    if (inPlaying && *t_.pausedByHelp) {
+    if (state() == AppState::Playing && *t_.pausedByHelp && t_.context->game) {
         t_.context->game->setPaused(false);
     }
     *t_.pausedByHelp = false;
@@ -154,11 +158,7 @@ void InputRouter::handleGlobalKey(const SDL_Event& event)
         toggleHelpOverlay();
         break;
     case GlobalKey::HideHelp:
-        *t_.context->showHelpOverlay = false;
-        if (current == AppState::Playing && *t_.pausedByHelp && t_.context->game) {
-            t_.context->game->setPaused(false);
-        }
-        *t_.pausedByHelp = false;
+        hideHelpOverlay();
         break;
     case GlobalKey::ToggleFullscreen:
         *t_.context->fullscreen = !*t_.context->fullscreen;

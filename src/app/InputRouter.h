@@ -52,6 +52,8 @@ private:
     void handleGlobalKey(const SDL_Event& event);
     void setMusicEnabled(bool on);
     void toggleHelpOverlay();
+    // Hides the help overlay and resumes the game when the overlay paused it.
+    void hideHelpOverlay();
     void handleWarpKey(const SDL_Event& event);
     void handleMenuMouse(const SDL_Event& event, const SDL_Rect& viewport, float scale);
     void handleQuitDialogClick(const SDL_Event& event, const SDL_Rect& viewport, float scale);

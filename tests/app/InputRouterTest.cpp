@@ -167,6 +167,10 @@ TEST_F(InputRouterTest, F1PausesThePlayingGameAndResumesOnlyWhatItPaused)
     route(keyDown(SDL_SCANCODE_F1));
     EXPECT_FALSE(showHelp);
     EXPECT_FALSE(game.isPaused());
+    route(keyDown(SDL_SCANCODE_F1));
+    route(keyDown(SDL_SCANCODE_ESCAPE)); // ESC closes it the same way
+    EXPECT_FALSE(showHelp);
+    EXPECT_FALSE(game.isPaused());
 
     game.setPaused(true); // paused before the overlay opened
     route(keyDown(SDL_SCANCODE_F1));
