@@ -125,10 +125,8 @@ bool VideoPlayer::open(SDL_Renderer* renderer, const std::string& filePath)
         }
     }
 
-    frameReady = false;
+    // close() above cleared the frame and the pacing; only the end of the file is not reached yet.
     finished = false;
-    playing = false;
-    frameAccumulatorMs = 0.0;
     frameIntervalMs = videoFrameIntervalMs(stream->avg_frame_rate.num, stream->avg_frame_rate.den);
     rewind();
     return true;

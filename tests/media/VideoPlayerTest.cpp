@@ -135,6 +135,26 @@ TEST(VideoPlayerTest, RewindStartsAgainFromTheFirstFrame)
     EXPECT_EQ(decodeAll(player), 6);
 }
 
+TEST(VideoPlayerTest, OpeningAgainStartsAfreshWithoutTheOldPictureOrPacing)
+{
+    ASSERT_TRUE(haveFfmpeg());
+    ASSERT_TRUE(makeColourClip("red.mp4", "0xFF0000", 32, 32, 25, 3));
+    VideoPlayer player;
+    ASSERT_TRUE(player.open(nullptr, "red.mp4"));
+    EXPECT_EQ(decodeAll(player), 3);
+    ASSERT_TRUE(player.isFinished());
+    player.playing = true;
+    player.frameAccumulatorMs = 25.0;
+
+    ASSERT_TRUE(player.open(nullptr, "red.mp4"));
+    EXPECT_FALSE(player.isFinished());
+    EXPECT_FALSE(player.hasFrame());
+    EXPECT_FALSE(player.playing);
+    EXPECT_EQ(player.frameAccumulatorMs, 0.0);
+    EXPECT_EQ(player.getFramesDecoded(), 0);
+    EXPECT_EQ(decodeAll(player), 3);
+}
+
 TEST(VideoPlayerTest, CopiesEachFrameIntoItsStreamingTexture)
 {
     ASSERT_TRUE(haveFfmpeg());
