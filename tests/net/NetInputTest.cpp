@@ -139,6 +139,41 @@ TEST(NetInputTest, OneShotBitsAndSoftDrop)
     }
 }
 
+// Both turns in one byte: clockwise first. The clockwise turn fits neither in place nor in the
+// rows below, only one column to the left, and the turn back fits there: the piece ends one column
+// left. The other order would turn in place and back, and no turn would leave it where it was.
+TEST(NetInputTest, BothTurnsInOneByteTurnClockwiseFirst)
+{
+    CoopGame game(0);
+    game.reset(0, 7);
+    const Piece start{PieceKind::I, 0, 13, 5};
+    const Piece clockwiseInPlace{PieceKind::I, 1, 13, 5};
+    const Piece clockwiseKicked{PieceKind::I, 1, 12, 5};
+    const Piece backKicked{PieceKind::I, 0, 12, 5};
+    const Piece counterInPlace{PieceKind::I, 3, 13, 5};
+    const auto covers = [](const Piece& piece, int x, int y, int down = 0) {
+        return pieceHasBlock(piece, x - piece.x, y - piece.y - down);
+    };
+    bool blocked = false;
+    for (int y = 0; y < CoopGame::height && !blocked; ++y) {
+        for (int x = CoopGame::halfWidth; x < CoopGame::width && !blocked; ++x) {
+            const bool blocksTheTurn = covers(clockwiseInPlace, x, y, 0) && covers(clockwiseInPlace, x, y, 1) &&
+                                       covers(clockwiseInPlace, x, y, 2);
+            if (!blocksTheTurn || covers(start, x, y) || covers(clockwiseKicked, x, y) || covers(backKicked, x, y) ||
+                covers(counterInPlace, x, y)) {
+                continue;
+            }
+            game.cells[static_cast<std::size_t>(x + y * CoopGame::width)] = CoopCell{1, 1, true};
+            blocked = true;
+        }
+    }
+    ASSERT_TRUE(blocked);
+    game.players[1].current = start;
+    CoopMoveState moves;
+    applyNetInput(game, 1, NetInputBits::RotateCW | NetInputBits::RotateCCW, moves);
+    EXPECT_EQ(game.players[1].current, backKicked);
+}
+
 TEST(NetInputTest, SamplingReadsTheLocalColumnAndConsumesPresses)
 {
     std::array<std::uint8_t, SDL_NUM_SCANCODES> keys{};
