@@ -74,6 +74,7 @@ void MenuState::setCoopPanelOpen(bool open, bool restartMenuMusic)
             }
         }
         coopPanel.startOpening();
+        coopInfoTried = false;
         coopCard = (ctx && ctx->coopVsComputer && *ctx->coopVsComputer) ? CoopModeComputer : CoopModeLocal;
         coopStep = CoopStepCards;
         netRole = NetRoleHost;
@@ -240,6 +241,7 @@ void MenuState::releaseCoopImage()
     coopInfoTex.reset();
     coopInfoW = 0;
     coopInfoH = 0;
+    coopInfoTried = false;
 }
 
 void MenuState::drawCoopPanel(SDL_Renderer* renderer, float offsetX, float tableTop, std::size_t tableRows)
@@ -253,11 +255,12 @@ void MenuState::drawCoopPanel(SDL_Renderer* renderer, float offsetX, float table
     }
     cardsDrawn = coopStep == CoopStepCards;
 
-    if (!coopInfoTex) {
+    if (!coopInfoTex && !coopInfoTried) {
+        // A missing or broken file is tried once per opening, not on every frame.
+        coopInfoTried = true;
         const std::string path = resolveImagePath(kInfoImage);
         SurfacePtr image = path.empty() ? nullptr : loadImageSurface(path, textureLimitOf(renderer));
         if (!image) {
-            // Tried again on the next frame.
             SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "MenuState: failed to load %s: %s",
                         path.empty() ? kInfoImage : path.c_str(), SDL_GetError());
         } else {

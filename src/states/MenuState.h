@@ -150,6 +150,7 @@ public:
     TexturePtr coopInfoTex;
     int coopInfoW = 0;
     int coopInfoH = 0;
+    bool coopInfoTried = false; // one load per opening of the panel, as for the ABOUT logo
 
     // Seams of the CO-OP set-up: the connection it makes and the handshake's seed source (the
     // platform's random device when unset).

@@ -67,27 +67,14 @@ TEST_F(MenuStateTest, MouseOpenersCloseTheOtherPanels)
 }
 
 // Collects the warnings about the ABOUT logo.
-class MenuAboutLogoTest : public MenuRenderTest
+class MenuAboutLogoTest : public MenuWarningsTest
 {
 protected:
-    void SetUp() override
-    {
-        MenuRenderTest::SetUp();
-        SDL_LogGetOutputFunction(&previousLog, &previousData);
-        SDL_LogSetOutputFunction(
-            [](void* data, int, SDL_LogPriority, const char* message) {
-                if (std::string(message).find("ABOUT logo") != std::string::npos) {
-                    static_cast<std::vector<std::string>*>(data)->push_back(message);
-                }
-            },
-            &warnings);
-    }
+    MenuAboutLogoTest() : MenuWarningsTest("ABOUT logo") {}
     void TearDown() override
     {
-        SDL_LogSetOutputFunction(previousLog, previousData);
-        menu.releaseTextures(); // before the renderer
+        MenuWarningsTest::TearDown();
         std::filesystem::remove_all("assets");
-        MenuRenderTest::TearDown();
     }
     void openAbout()
     {
@@ -100,10 +87,6 @@ protected:
         settle();
         render(); // the hidden panel's frame
     }
-
-    std::vector<std::string> warnings;
-    SDL_LogOutputFunction previousLog = nullptr;
-    void* previousData = nullptr;
 };
 
 TEST_F(MenuAboutLogoTest, AMissingLogoIsTriedOncePerOpening)

@@ -506,3 +506,37 @@ TEST_F(CoopPanelClickTest, AClickWhileThePanelSlidesDoesNothing)
 }
 
 } // namespace
+
+namespace {
+
+class CoopInfoImageTest : public MenuWarningsTest
+{
+protected:
+    CoopInfoImageTest() : MenuWarningsTest("cooperate_info") {}
+    void openCoop()
+    {
+        menu.setCoopPanelOpen(true, false);
+        settle();
+    }
+};
+
+TEST_F(CoopInfoImageTest, AMissingImageIsTriedOncePerOpening)
+{
+    openCoop();
+    for (int i = 0; i < 5; ++i) {
+        render();
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("MenuState: failed to load assets/images/cooperate_info.png: "), std::string::npos)
+        << warnings[0];
+    EXPECT_FALSE(menu.coopInfoTex);
+    menu.setCoopPanelOpen(false, false);
+    settle();
+    render();
+    openCoop();
+    render();
+    render();
+    EXPECT_EQ(warnings.size(), 2u) << "the next opening tries again";
+}
+
+} // namespace

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -98,4 +101,35 @@ protected:
     Font font;
     Font pixelFont;
     std::unique_ptr<graphics_test::SoftwareTarget> target;
+};
+
+// A render fixture that collects the log lines containing `filter`.
+class MenuWarningsTest : public MenuRenderTest
+{
+protected:
+    explicit MenuWarningsTest(std::string filterText) : filter(std::move(filterText)) {}
+    void SetUp() override
+    {
+        MenuRenderTest::SetUp();
+        SDL_LogGetOutputFunction(&previousLog, &previousData);
+        SDL_LogSetOutputFunction(
+            [](void* data, int, SDL_LogPriority, const char* message) {
+                auto* self = static_cast<MenuWarningsTest*>(data);
+                if (std::string(message).find(self->filter) != std::string::npos) {
+                    self->warnings.push_back(message);
+                }
+            },
+            this);
+    }
+    void TearDown() override
+    {
+        SDL_LogSetOutputFunction(previousLog, previousData);
+        menu.releaseTextures(); // before the renderer
+        MenuRenderTest::TearDown();
+    }
+
+    std::string filter;
+    std::vector<std::string> warnings;
+    SDL_LogOutputFunction previousLog = nullptr;
+    void* previousData = nullptr;
 };
