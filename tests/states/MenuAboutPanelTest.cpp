@@ -71,11 +71,6 @@ class MenuAboutLogoTest : public MenuWarningsTest
 {
 protected:
     MenuAboutLogoTest() : MenuWarningsTest("ABOUT logo") {}
-    void TearDown() override
-    {
-        MenuWarningsTest::TearDown();
-        std::filesystem::remove_all("assets");
-    }
     void openAbout()
     {
         menu.openAboutPanel(false);

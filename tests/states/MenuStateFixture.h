@@ -15,6 +15,7 @@
 #include "graphics/GraphicsTestSupport.h"
 #include "states/MenuState.h"
 #include "support/SdlEvents.h"
+#include "support/TempWorkDir.h"
 
 // A menu on a context with the flags it points at, counting play transitions and quits.
 class MenuStateTest : public ::testing::Test
@@ -103,7 +104,8 @@ protected:
     std::unique_ptr<graphics_test::SoftwareTarget> target;
 };
 
-// A render fixture that collects the log lines containing `filter`.
+// A render fixture that collects the log lines containing `filter`, in a working directory of its
+// own (its tests write asset files).
 class MenuWarningsTest : public MenuRenderTest
 {
 protected:
@@ -128,6 +130,7 @@ protected:
         MenuRenderTest::TearDown();
     }
 
+    TempWorkDir workDir;
     std::string filter;
     std::vector<std::string> warnings;
     SDL_LogOutputFunction previousLog = nullptr;
