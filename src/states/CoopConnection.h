@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "net/NetHandshake.h"
+
 class NetSession;
 
 // What the CO-OP panel needs of a network connection while it sets a game up: listen or
@@ -15,12 +17,7 @@ class NetSession;
 class CoopConnection
 {
 public:
-    struct Handshake
-    {
-        std::uint32_t seed = 0;
-        std::uint32_t startTick = 0;
-        std::uint8_t startLevel = 0;
-    };
+    using Handshake = NetHandshake;
 
     virtual ~CoopConnection() = default;
 

@@ -104,8 +104,7 @@ void MenuState::stepNetwork()
         status = "CONNECTED";
         handshakeDone = true;
         ctx->netSeed = hs->seed;
-        // The byte comes from the peer; the game has levels 0..19.
-        const int level = hs->startLevel > 19 ? 19 : hs->startLevel;
+        const int level = hs->clampedStartLevel();
         if (ctx->startLevel) {
             *ctx->startLevel = level;
         }

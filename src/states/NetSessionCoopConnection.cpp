@@ -46,7 +46,7 @@ bool NetSessionCoopConnection::closed() const
 
 bool NetSessionCoopConnection::sendHandshake(const Handshake& handshake)
 {
-    return session_ && session_->sendHandshake(NetHandshake{handshake.seed, handshake.startTick, handshake.startLevel});
+    return session_ && session_->sendHandshake(handshake);
 }
 
 std::optional<CoopConnection::Handshake> NetSessionCoopConnection::takeHandshake()
@@ -56,7 +56,7 @@ std::optional<CoopConnection::Handshake> NetSessionCoopConnection::takeHandshake
     }
     const NetHandshake received = *session_->remoteHandshake;
     session_->remoteHandshake.reset();
-    return Handshake{received.seed, received.startTick, received.startLevel};
+    return received;
 }
 
 void NetSessionCoopConnection::shutdown()
