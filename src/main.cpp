@@ -1,4 +1,4 @@
-#include "app/QuadrixApp.h"
+#include "shell/QuadrixApp.h"
 
 int main(int /*argc*/, char** /*argv*/)
 {

@@ -1,4 +1,4 @@
-#include "app/DrawPass.h"
+#include "shell/DrawPass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,6 @@
 #include "app/CanvasLayout.h"
 #include "app/CountdownOverlay.h"
 #include "app/GameOverPanel.h"
-#include "app/LoadingDriver.h"
 #include "app/LoadingScreen.h"
 #include "app/LoadingSequence.h"
 #include "app/StateContext.h"
@@ -16,6 +15,7 @@
 #include "game/Game.h"
 #include "graphics/AssetLoaderRef.h"
 #include "graphics/TextureLoader.h"
+#include "shell/LoadingDriver.h"
 #include "states/HelpOverlay.h"
 #include "states/MenuState.h"
 #include "states/State.h"

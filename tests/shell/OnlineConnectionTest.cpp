@@ -1,4 +1,4 @@
-#include "app/OnlineConnection.h"
+#include "shell/OnlineConnection.h"
 
 #include <chrono>
 #include <cstdlib>

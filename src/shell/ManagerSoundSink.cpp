@@ -1,4 +1,4 @@
-#include "app/ManagerSoundSink.h"
+#include "shell/ManagerSoundSink.h"
 
 #include "media/SoundEffectManager.h"
 

@@ -1,4 +1,4 @@
-#include "app/ScreenSet.h"
+#include "shell/ScreenSet.h"
 
 #include <SDL.h>
 

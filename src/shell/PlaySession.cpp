@@ -1,4 +1,4 @@
-#include "app/PlaySession.h"
+#include "shell/PlaySession.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/InputRouter.h"
+#include "shell/InputRouter.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "app/LoadingDriver.h"
+#include "shell/LoadingDriver.h"
 
 #include <cstdio>
 #include <exception>

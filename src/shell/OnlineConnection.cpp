@@ -1,4 +1,4 @@
-#include "app/OnlineConnection.h"
+#include "shell/OnlineConnection.h"
 
 #include <functional>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/PlaySession.h"
+#include "shell/PlaySession.h"
 
 #include <array>
 #include <cstdint>
