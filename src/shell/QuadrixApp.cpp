@@ -250,13 +250,8 @@ int Impl::init()
                                                     &loading.errors, &loading.errorsMutex, &textureCache);
     imageServices = makeLoadingImageServices(*assetLoaderRef, *textureLoader, renderer.get());
 
-    scoreLoaderThread = std::jthread([this] {
-        try {
-            highscores.loadHighscoresThread(highscoresLoaded);
-        } catch (...) {
-            highscoresLoaded.store(true);
-        }
-    });
+    // The loader logs a failed load itself and sets the flag either way.
+    scoreLoaderThread = std::jthread([this] { highscores.loadHighscoresThread(highscoresLoaded); });
 
     initEffects();
     createModels();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 
 #include "app/StateContext.h"
@@ -137,8 +138,9 @@ void MenuState::handleEvent(const SDL_Event& event)
 {
     try {
         handleEventUnguarded(event);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A failing handler drops this event only.
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[Menu] Event dropped: %s", e.what());
     }
 }
 
