@@ -18,6 +18,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "FileFaults.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -339,26 +340,37 @@ TEST_F(HighscoreListTest, IsHighscoreBoundaries)
 
 TEST_F(HighscoreListTest, AddScoreKeepsThirtySavesAndUploadsOnce)
 {
+    // The uploads are handed over as jobs, so that one too many shows without waiting for it.
+    std::vector<std::function<void()>> jobs;
+    list.setTaskStarter([&jobs](std::function<void()> job) {
+        jobs.push_back(std::move(job));
+        return true;
+    });
+    const auto runJobs = [&jobs] {
+        for (auto& job : jobs) {
+            job();
+        }
+    };
     fillThirty();
     const std::string before = readFile(path);
 
     // Below every entry: table and file unchanged, upload still made.
     list.addScore(500, 5, 1, 42.0, "Low", "classic");
-    ASSERT_TRUE(uploads->waitFor(1));
+    ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(entriesOf(list).size(), 30u);
     EXPECT_EQ(entriesOf(list).back().score, 1000);
 
     // At the top: in first place, the lowest falls off, the file follows at once.
     list.addScore(99999, 120, 12, 600.25, "Top", "challenge");
-    ASSERT_TRUE(uploads->waitFor(2));
     const auto entries = entriesOf(list);
     ASSERT_EQ(entries.size(), 30u);
     EXPECT_EQ(entries.front(), (HighscoreEntry{99999, 120, 12, 600.25, "Top", "challenge"}));
     EXPECT_EQ(entries.back().score, 2000);
     EXPECT_EQ(readFile(path), formatAll(entries));
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // a third upload would show now
+    ASSERT_EQ(jobs.size(), 2u) << "one upload per result";
+    runJobs();
     std::lock_guard lock(uploads->mutex);
     ASSERT_EQ(uploads->uploads.size(), 2u);
     EXPECT_EQ(uploads->uploads[0], (HighscoreEntry{500, 5, 1, 42.0, "Low", "classic"}));
@@ -367,10 +379,21 @@ TEST_F(HighscoreListTest, AddScoreKeepsThirtySavesAndUploadsOnce)
 
 TEST_F(HighscoreListTest, FailingUploadDoesNotDisturbTheTable)
 {
+    std::vector<std::function<void()>> jobs;
+    list.setTaskStarter([&jobs](std::function<void()> job) {
+        jobs.push_back(std::move(job));
+        return true;
+    });
     list.setOnlineFunctions(nullptr, [](const HighscoreEntry&) { throw std::runtime_error("backend down"); });
     list.addScore(10, 1, 1, 5, "A", "classic");
-    EXPECT_EQ(entriesOf(list).size(), 1u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(jobs.size(), 1u);
+    DataLogCapture log;
+    EXPECT_NO_THROW(jobs[0]());
+    EXPECT_TRUE(log.contains("[Highscores] Score upload failed: backend down")) << log.all();
+    const auto entries = entriesOf(list);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0], (HighscoreEntry{10, 1, 1, 5, "A", "classic"}));
+    EXPECT_EQ(readFile(path), formatAll(entries)) << "the result is saved whatever the upload does";
 }
 
 TEST_F(HighscoreListTest, ReplaceAllSortsCutsAndSaves)

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -93,6 +94,19 @@ protected:
         session->startSignIn("google");
         EXPECT_EQ(opened.size(), 1u);
         return opened.empty() ? SignInAddress{} : SignInAddress::fromOpenedUrl(opened.back());
+    }
+
+    // Polls `done` for up to five seconds.
+    static bool waitUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
     }
 
     void waitListenerEnd()
@@ -221,8 +235,9 @@ TEST_F(AuthSessionBackend, RefreshFinishingAfterASignOutOrANewSignInIsDropped)
         const json first = LocalBackend::session();
         storeAccount({first["access_token"], first["refresh_token"], first["user"]["id"], "", 0});
         LocalBackend::setMode({{"route", "token"}, {"mode", "slow"}, {"delay", 1.0}});
-        session->loadFromSettings(); // the refresh is on its way
-        std::this_thread::sleep_for(200ms);
+        session->loadFromSettings();
+        // The refresh has reached the backend, which holds its answer back for a second.
+        ASSERT_TRUE(waitUntil([] { return tokenRequests() == 1; }));
         const json second = LocalBackend::session({{"email", "second@x.test"}});
         if (signInAgain) {
             ASSERT_TRUE(session->signInWithToken(second["access_token"], second["refresh_token"]));
