@@ -408,9 +408,22 @@ TEST_F(VideoStateRenderTest, FrameStretchedOverTheWholeWindowUnderTheFades)
     expectWholeWindow(255, 0, 0);
 }
 
+// Frames without a renderer draw nothing and change nothing: the phase, the fade from black and
+// the picture are still there for the next frame that has one.
 TEST_F(VideoStateRenderTest, NothingWithoutARenderer)
 {
-    screen->render(nullptr, 1.0f, SDL_Rect{0, 0, 160, 100}); // must not crash
+    screen->render(nullptr, 1.0f, SDL_Rect{0, 0, 160, 100});
+    ASSERT_TRUE(makeColourClip("red.mp4", "0xFF0000", 32, 32, 25, 4));
+    ASSERT_TRUE(enter("red.mp4"));
+    screen->update(900.0);
+    ASSERT_EQ(screen->getPhase(), Phase::Playing);
+    for (int i = 0; i < 3; ++i) {
+        screen->render(nullptr, 1.0f, SDL_Rect{0, 0, 160, 100});
+    }
+    EXPECT_EQ(screen->getPhase(), Phase::Playing);
+    EXPECT_FALSE(fadeActive);
+    drawWithCanvasSetUp();
+    expectWholeWindow(255, 0, 0);
 }
 
 } // namespace
