@@ -15,6 +15,7 @@
 #include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
 #include "states/MenuButtonGrid.h"
+#include "states/MenuCornerBox.h"
 #include "states/MenuState.h"
 #include "states/ProfileAccount.h"
 #include "view/ExitDialogLayout.h"
@@ -273,11 +274,11 @@ void InputRouter::handleMenuMouse(const SDL_Event& event, const SDL_Rect& viewpo
             break;
         }
     }
-    if (x >= 1140 && x <= 1190 && y >= 10 && y <= 40) {
+    if (kMenuSettingsBox.contains(x, y)) {
         *t_.context->showSettingsPopup = true;
     }
     // The sign-in box overlaps the settings box: a press in both does both.
-    if (x >= 1080 && x <= 1230 && y >= 10 && y <= 36 && t_.context->account) {
+    if (kMenuSignInBox.contains(x, y) && t_.context->account) {
         if (t_.context->account->current().signedIn) {
             t_.context->account->signOut();
             if (t_.context->playerName) {

@@ -18,6 +18,7 @@
 #include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
 #include "states/MenuButtonGrid.h"
+#include "states/MenuCornerBox.h"
 #include "states/MenuPanelSupport.h"
 #include "states/UiDraw.h"
 
@@ -423,7 +424,8 @@ void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX
     }
     const std::string line = signInLine(token, email, userId);
     measure(font, line, 0.75f, &tw, &th);
-    font->drawText(renderer, 1080.0f - static_cast<float>(tw), 10.0f, line, 0.75f, SDL_Color{200, 220, 255, 220});
+    font->drawText(renderer, kMenuSignInBox.x - static_cast<float>(tw), kMenuSignInBox.y, line, 0.75f,
+                   SDL_Color{200, 220, 255, 220});
 
     if (!ctx->toast.empty() && ctx->toastTimer > 0.0) {
         measure(font, ctx->toast, 0.75f, &tw, &th);
