@@ -169,12 +169,22 @@ void DrawPass::drawMenuImage(const SDL_Rect& viewport, float scale)
 void DrawPass::drawGameOver(const SDL_Rect& viewport, float scale)
 {
     const TextureSlots& slots = *t_.slots;
-    // The ended single-board game stays visible under the panel, also after a co-op game.
-    GameRenderer::renderGame(t_.renderer, t_.context->game, t_.context->pixelFont, t_.context->lineClearEffect,
-                             slots.blocks, slots.asteroids, slots.statisticsPanel, slots.scorePanel, slots.nextPanel,
-                             slots.holdPanel, false, static_cast<float>(kCanvasWidth),
-                             static_cast<float>(kCanvasHeight), scale, static_cast<float>(viewport.w),
-                             static_cast<float>(viewport.h), false, nullptr, 0.0, 0.0, nullptr, 0.0f);
+    // The ended single-board game stays visible under the panel, also after a co-op game: no
+    // countdown, challenge-clear transition or mission log over it.
+    GameRenderer::SingleBoardFrame board;
+    board.game = t_.context->game;
+    board.font = t_.context->pixelFont;
+    board.lineClear = t_.context->lineClearEffect;
+    board.blocksTex = slots.blocks;
+    board.asteroidsTex = slots.asteroids;
+    board.statisticsPanelTex = slots.statisticsPanel;
+    board.scorePanelTex = slots.scorePanel;
+    board.nextPanelTex = slots.nextPanel;
+    board.holdPanelTex = slots.holdPanel;
+    board.scale = scale;
+    board.outW = static_cast<float>(viewport.w);
+    board.outH = static_cast<float>(viewport.h);
+    GameRenderer::renderGame(t_.renderer, std::move(board));
     const CanvasLayout layout = computeCanvasLayout(viewport.w, viewport.h);
     drawGameOverPanel(t_.renderer, t_.context->pixelFont, layout.originX, layout.originY, t_.gameOverPanel());
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 
 #include <SDL.h>
 
@@ -488,14 +489,19 @@ void renderGame(SDL_Renderer* renderer, const Game* game, Font* font, LineClearE
     f.challengeClearDuration = challengeClearDuration;
     f.missionText = missionText;
     f.missionAlpha = missionAlpha;
+    renderGame(renderer, std::move(f));
+}
+
+void renderGame(SDL_Renderer* renderer, SingleBoardFrame frame)
+{
     {
         Settings& settings = Settings::instance();
         const std::lock_guard<std::mutex> lock(settings.mutex);
-        f.smoothScroll = settings.smoothScroll;
-        f.debugEnabled = settings.debugEnabled;
+        frame.smoothScroll = settings.smoothScroll;
+        frame.debugEnabled = settings.debugEnabled;
     }
     renderer::SDLRendererImpl draw(renderer);
-    renderGame(draw, renderer, f);
+    renderGame(draw, renderer, frame);
 }
 
 } // namespace GameRenderer

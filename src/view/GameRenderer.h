@@ -106,5 +106,7 @@ void renderGame(SDL_Renderer* renderer, const Game* game, Font* font, LineClearE
                 const std::string* missionText, float missionAlpha);
 
 void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFrame& frame);
+// The same on `renderer`, with the smooth scroll and debug switch taken from the settings.
+void renderGame(SDL_Renderer* renderer, SingleBoardFrame frame);
 
 } // namespace GameRenderer
