@@ -285,4 +285,19 @@ TEST_F(ProfileStateTest, TokenAndCaretSurviveAVisit)
     EXPECT_EQ(screen.caretTimer, 0.0);
 }
 
+TEST_F(ProfileStateTest, BackspaceErasesInTheFieldBeingEdited)
+{
+    press(SDL_SCANCODE_TAB);
+    type("abc");
+    press(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(screen.tokenBuffer, "ab");
+    press(SDL_SCANCODE_BACKSPACE, KMOD_NONE, true);
+    EXPECT_EQ(screen.tokenBuffer, "a");
+    EXPECT_EQ(screen.nameBuffer, "Player") << "the name is not the field being edited";
+    press(SDL_SCANCODE_TAB);
+    press(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(screen.nameBuffer, "Playe");
+    EXPECT_EQ(screen.tokenBuffer, "a");
+}
+
 } // namespace
