@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "game/CoopMoveState.h"
 #include "game/CpuPartner.h"
 #include "game/Game.h"
+#include "net/NetSession.h"
+#include "net/NetTestSupport.h"
 
 namespace {
 
@@ -124,4 +127,38 @@ TEST_F(PlaySessionTest, StateRequestsFadeAndPlayFromTheMenuWaitsForTheCountdown)
     session->beginPlayTransition();
     EXPECT_EQ(switches.back(), AppState::Playing);
     EXPECT_EQ(fade.phase, FadePhase::Idle);
+}
+
+TEST_F(PlaySessionTest, TheSinglePlayerGameFallsUnlessPaused)
+{
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        manager.setState(AppState::Playing);
+        game.reset(0);
+        game.setPaused(paused);
+        const int top = game.current.y;
+        EXPECT_TRUE(session->stepModels(AppState::Playing, game.gravityMs));
+        EXPECT_EQ(game.current.y, paused ? top : top + 1);
+        EXPECT_TRUE(switches.empty());
+    }
+}
+
+TEST_F(PlaySessionTest, ANetworkGameOverClosesTheSession)
+{
+    auto host = std::make_unique<NetSession>();
+    NetSession joiner;
+    ASSERT_TRUE(nettest::connectPair(*host, joiner));
+    host->setLingerMs(0); // nothing services the peer while the host closes
+    manager.setState(AppState::Playing);
+    game.setMode(GameMode::Cooperate);
+    context.netCoopActive = 1;
+    context.netIsHost = 1;
+    context.netSession = std::move(host);
+    coop.gameOver = true; // reached in the last tick
+    EXPECT_TRUE(session->stepModels(AppState::Playing, 16.0));
+    EXPECT_EQ(switches, std::vector<AppState>{AppState::GameOver});
+    EXPECT_EQ(context.netSession, nullptr);
+    EXPECT_EQ(context.netCoopActive, 0);
+    EXPECT_TRUE(nettest::pollUntil({&joiner}, [&joiner] { return joiner.getState() != NetState::Connected; }))
+        << "the peer sees the session end";
 }
