@@ -1,6 +1,5 @@
 #include "shell/QuadrixApp.h"
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include "app/CanvasLayout.h"
 #include "app/ChallengeProgression.h"
 #include "app/FrameLoop.h"
+#include "app/FramePacing.h"
 #include "app/GameEventSounds.h"
 #include "app/GameOverPanel.h"
 #include "app/LoadingSequence.h"
@@ -461,10 +461,8 @@ void Impl::frame()
     refreshState();
 
     const std::uint64_t now = performanceCounter();
-    const std::uint64_t frequency = std::max<std::uint64_t>(1, performanceFrequency());
-    double dt = static_cast<double>(now - lastCounter) * 1000.0 / static_cast<double>(frequency);
+    const double dt = frameStepMs(now, lastCounter, performanceFrequency());
     lastCounter = now;
-    dt = std::min(dt, 100.0);
     elapsedTotal += dt;
 
     advanceFadeFromBlack(fadeFromBlack, dt);
