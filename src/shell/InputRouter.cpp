@@ -14,6 +14,9 @@
 #include "game/GameMode.h"
 #include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
+#include "shell/PlayRecords.h"
+#include "shell/ScreenFlags.h"
+#include "shell/ShellAudio.h"
 #include "states/MenuButtonGrid.h"
 #include "states/MenuCornerBox.h"
 #include "states/MenuState.h"
@@ -113,7 +116,7 @@ void InputRouter::toggleHelpOverlay()
     }
     *t_.context->showHelpOverlay = true;
     if (state() == AppState::Playing && t_.context->game) {
-        *t_.pausedByHelp = !t_.context->game->isPaused();
+        t_.flags->pausedByHelp = !t_.context->game->isPaused();
         t_.context->game->setPaused(true);
     }
 }
@@ -121,10 +124,10 @@ void InputRouter::toggleHelpOverlay()
 void InputRouter::hideHelpOverlay()
 {
     *t_.context->showHelpOverlay = false;
-    if (state() == AppState::Playing && *t_.pausedByHelp && t_.context->game) {
+    if (state() == AppState::Playing && t_.flags->pausedByHelp && t_.context->game) {
         t_.context->game->setPaused(false);
     }
-    *t_.pausedByHelp = false;
+    t_.flags->pausedByHelp = false;
 }
 
 void InputRouter::handleGlobalKey(const SDL_Event& event)
@@ -133,7 +136,8 @@ void InputRouter::handleGlobalKey(const SDL_Event& event)
         return;
     }
     const AppState current = state();
-    const bool typing = *t_.context->textFieldFocused || (current == AppState::GameOver && t_.nameEntry->active);
+    const bool typing =
+        *t_.context->textFieldFocused || (current == AppState::GameOver && t_.records->nameEntry.active);
     IAudioSystem* audio = getAudio();
     SoundEffectManager& sounds = SoundEffectManager::instance();
     switch (globalKeyFor(event.key, current, *t_.context->showHelpOverlay, typing)) {
@@ -145,8 +149,8 @@ void InputRouter::handleGlobalKey(const SDL_Event& event)
     case GlobalKey::NextTrack:
         if (audio) {
             audio->skipToNextTrack();
-            if (!*t_.musicStarted && audio->getLoadedTrackCount() > 0) {
-                *t_.musicStarted = true;
+            if (!t_.audio->music.started && audio->getLoadedTrackCount() > 0) {
+                t_.audio->music.started = true;
                 setMusicEnabled(true);
             }
         }
@@ -325,8 +329,8 @@ void InputRouter::handleQuitDialogClick(const SDL_Event& event, const SDL_Rect& 
 
 void InputRouter::handleBriefingKey(const SDL_Event& event)
 {
-    StateFade& fade = *t_.stateFade;
-    Countdown& countdown = *t_.countdown;
+    StateFade& fade = t_.records->stateFade;
+    Countdown& countdown = t_.records->countdown;
     if (event.type != SDL_KEYDOWN || event.key.repeat || !fade.countdownActive ||
         countdown.kind != CountdownKind::ChallengeBriefing || !countdown.waitingForSpace) {
         return;

@@ -8,19 +8,16 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ChallengeProgression.h"
-#include "app/MissionLog.h"
 #include "app/NameEntry.h"
 #include "app/SoundSink.h"
 #include "app/StateContext.h"
 #include "app/StateFade.h"
 #include "app/StateManager.h"
 #include "game/CoopGame.h"
-#include "game/CoopMoveState.h"
-#include "game/CpuPartner.h"
 #include "game/Game.h"
 #include "net/NetSession.h"
 #include "net/NetTestSupport.h"
+#include "shell/PlayRecords.h"
 
 namespace {
 
@@ -41,20 +38,11 @@ protected:
         context.game = &game;
         context.coopGame = &coop;
         context.skipLevelUpSound = &skipLevelUp;
-        context.coopVsComputer = &vsComputer;
-        context.startLevel = &startLevel;
+        records.shareWith(context);
         PlayLinks links;
         links.context = &context;
-        links.cpuPartner = &cpu;
-        links.singleMove = &singleMove;
-        links.coopMoves = &coopMoves;
-        links.nameEntry = &nameEntry;
-        links.missionLog = &missionLog;
-        links.challengeClear = &challengeClear;
-        links.stateFade = &fade;
-        links.countdown = &countdown;
+        links.records = &records;
         links.sounds = &sink;
-        links.effectRng = &rng;
         links.keyboardState = [this] { return keys.data(); };
         links.publishHighscores = [this] { ++publishes; };
         links.switchState = [this](AppState state) {
@@ -69,19 +57,11 @@ protected:
     StateContext context;
     Game game{0};
     CoopGame coop{0};
-    CpuPartner cpu;
-    CoopMoveState singleMove;
-    std::array<CoopMoveState, 2> coopMoves{};
-    NameEntry nameEntry;
-    MissionLog missionLog;
-    ChallengeClearTransition challengeClear;
-    StateFade fade;
-    Countdown countdown;
+    PlayRecords records;
+    NameEntry& nameEntry = records.nameEntry;
+    StateFade& fade = records.stateFade;
     SilentSink sink;
-    std::mt19937 rng{1};
     bool skipLevelUp = false;
-    bool vsComputer = false;
-    int startLevel = 0;
     std::array<std::uint8_t, SDL_NUM_SCANCODES> keys{};
     int publishes = 0;
     std::vector<AppState> switches;
