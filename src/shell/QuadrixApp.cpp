@@ -510,8 +510,8 @@ void Impl::shutdown()
     // Uploads, the menu's refresh, the token refresh and the sign-in listener, each bounded by its
     // time-outs.
     online.shutdown();
-    if (IAudioSystem* audio = getAudio()) {
-        audio->shutdown();
+    if (IAudioSystem* system = getAudio()) {
+        system->shutdown();
     }
     SoundEffectManager::instance().shutdown();
     // Every texture goes exactly once, before the renderer that made it.
