@@ -409,15 +409,11 @@ std::optional<SDL_FPoint> coopPieceCentroid(const CoopGame& game, int player, fl
     float sumX = 0.0f;
     float sumY = 0.0f;
     int blocks = 0;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (pieceHasBlock(piece, c, r)) {
-                sumX += (static_cast<float>(piece.x + c - s) + 0.5f) * cell;
-                sumY += (static_cast<float>(piece.y + r) + 0.5f) * cell;
-                ++blocks;
-            }
-        }
-    }
+    forEachBlock(piece, [&](int x, int y) {
+        sumX += (static_cast<float>(x - s) + 0.5f) * cell;
+        sumY += (static_cast<float>(y) + 0.5f) * cell;
+        ++blocks;
+    });
     if (blocks == 0) {
         return std::nullopt;
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <mutex>
 
 #include <SDL.h>
@@ -61,16 +60,6 @@ constexpr float kAtlasCell = 90.0f;
 bool validKind(int kind)
 {
     return kind >= 0 && kind < kKinds;
-}
-
-std::uint16_t shapeMask(int kind, int rotation)
-{
-    return validKind(kind) ? pieceShapes[kind][rotation & 3] : 0;
-}
-
-bool maskHas(std::uint16_t mask, int col, int row)
-{
-    return ((mask >> (row * 4 + col)) & 1) != 0;
 }
 
 // Drawing state carried from frame to frame, shared by every game and mode.
@@ -140,20 +129,14 @@ bool drawBoardStarfield(SDL_Renderer* sdl, const Game& game, const BoardLayout& 
 {
     stepBoardStarfield(static_cast<int>(l.boardW), static_cast<int>(l.boardH), dt);
 
-    const Piece& current = game.current;
-    const std::uint16_t mask = shapeMask(static_cast<int>(current.kind), current.rotation);
     float sumX = 0.0f;
     float sumY = 0.0f;
     int blocks = 0;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (maskHas(mask, c, r)) {
-                sumX += (static_cast<float>(current.x + c) + 0.5f) * l.cell;
-                sumY += (static_cast<float>(current.y + r) + 0.5f) * l.cell;
-                ++blocks;
-            }
-        }
-    }
+    forEachBlock(game.current, [&](int x, int y) {
+        sumX += (static_cast<float>(x) + 0.5f) * l.cell;
+        sumY += (static_cast<float>(y) + 0.5f) * l.cell;
+        ++blocks;
+    });
     const bool attractorActive = blocks > 0;
     if (attractorActive) {
         const float cx = std::clamp(sumX / blocks, 0.0f, l.boardW);
@@ -265,23 +248,17 @@ void drawPiece(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* blocksT
     if (!validKind(kind)) {
         return;
     }
-    const std::uint16_t mask = shapeMask(kind, piece.rotation);
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (!maskHas(mask, c, r)) {
-                continue;
-            }
-            const float px = (piece.x + c) * cell + originX + offsetX;
-            const float py = (piece.y + r) * cell + originY + offsetY;
-            if (ghost) {
-                setBlend(sdl, SDL_BLENDMODE_BLEND);
-                fill(draw, px + 2, py + 2, cell - 4, cell - 4, {180, 180, 180, 20});
-                outline(draw, px + 1, py + 1, cell - 2, cell - 2, {180, 180, 180, 30});
-            } else {
-                drawBlock(draw, blocksTex, px, py, cell, kind);
-            }
+    forEachBlock(piece, [&](int x, int y) {
+        const float px = x * cell + originX + offsetX;
+        const float py = y * cell + originY + offsetY;
+        if (ghost) {
+            setBlend(sdl, SDL_BLENDMODE_BLEND);
+            fill(draw, px + 2, py + 2, cell - 4, cell - 4, {180, 180, 180, 20});
+            outline(draw, px + 1, py + 1, cell - 2, cell - 2, {180, 180, 180, 30});
+        } else {
+            drawBlock(draw, blocksTex, px, py, cell, kind);
         }
-    }
+    });
 }
 
 void drawPieceIcon(renderer::Renderer& draw, SDL_Texture* blocksTex, int kind, float x, float y, float cell)
@@ -289,18 +266,15 @@ void drawPieceIcon(renderer::Renderer& draw, SDL_Texture* blocksTex, int kind, f
     if (!validKind(kind)) {
         return;
     }
-    const std::uint16_t mask = shapeMask(kind, 0);
+    // At (0, 0) the blocks' board cells are their mask cells.
+    const Piece piece{static_cast<PieceKind>(kind), 0, 0, 0};
     int minC = 4, maxC = -1, minR = 4, maxR = -1;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (maskHas(mask, c, r)) {
-                minC = std::min(minC, c);
-                maxC = std::max(maxC, c);
-                minR = std::min(minR, r);
-                maxR = std::max(maxR, r);
-            }
-        }
-    }
+    forEachBlock(piece, [&](int c, int r) {
+        minC = std::min(minC, c);
+        maxC = std::max(maxC, c);
+        minR = std::min(minR, r);
+        maxR = std::max(maxR, r);
+    });
     if (maxC < 0) {
         minC = maxC = minR = maxR = 0;
     }
@@ -309,13 +283,8 @@ void drawPieceIcon(renderer::Renderer& draw, SDL_Texture* blocksTex, int kind, f
     if (blocksTex) {
         draw.setTextureAlphaMod(blocksTex, 180);
     }
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (maskHas(mask, c, r)) {
-                drawBlock(draw, blocksTex, x + ox + c * cell, y + oy + r * cell, cell, kind);
-            }
-        }
-    }
+    forEachBlock(piece,
+                 [&](int c, int r) { drawBlock(draw, blocksTex, x + ox + c * cell, y + oy + r * cell, cell, kind); });
     if (blocksTex) {
         draw.setTextureAlphaMod(blocksTex, 255);
     }
