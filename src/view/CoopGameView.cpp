@@ -290,18 +290,9 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
     const ScaledAtlas blocks = ScaledAtlas::forFrame(sdl, f.blocksTex, kBlockAtlasGrid, l.cell, f.scale);
 
     // The line-clear effect over the full rows, with the gap between the halves.
-    if (f.lineClear) {
-        const GameRenderer::LineClearStart plan =
-            GameRenderer::planLineClearStart(game.clearedRows, false, !f.lineClear->isActive());
-        if (plan.start) {
-            const std::vector<int> rows = game.clearedRows;
-            f.lineClear->start(rows, static_cast<int>(l.wellX), static_cast<int>(l.wellY), static_cast<int>(l.cell),
-                               kCols, static_cast<int>(CoopLayout::gap), CoopGame::halfWidth);
-        }
-        if (plan.sparkBurst) {
-            spawnSparkBurst(l.wellX + l.wellW / 2, l.wellY + l.wellH / 2);
-        }
-    }
+    const GameRenderer::LineClearWell well{
+        l.wellX, l.wellY, l.wellW, l.wellH, l.cell, kCols, static_cast<int>(CoopLayout::gap), CoopGame::halfWidth};
+    GameRenderer::startLineClear(f.lineClear, game.clearedRows, false, well, sparkBursts());
 
     // Rows fall as the model will move them when the clear is applied.
     std::array<float, kRows> shift{};
@@ -369,17 +360,8 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
         }
     }
 
-    if (f.lineClear && f.lineClear->isActive()) {
-        f.lineClear->setGap(static_cast<int>(CoopLayout::gap), std::min(f.lineClear->getColumns(), 10));
-        if (f.lineClear->getState() == LineClearEffect::Flash) {
-            f.lineClear->renderFlash(static_cast<int>(l.wellX), static_cast<int>(l.wellY), static_cast<int>(l.cell));
-        } else {
-            f.lineClear->renderParticles(f.blocksTex);
-        }
-    }
     // The four-row bursts age and show here too, so they never pile up during a co-op game.
-    sparkBursts().update(dt);
-    sparkBursts().draw(draw, sdl);
+    GameRenderer::drawLineClear(draw, sdl, f.lineClear, well, f.blocksTex, sparkBursts(), dt);
 
     divider.render(draw, sdl);
     setBlend(sdl, SDL_BLENDMODE_NONE);

@@ -327,6 +327,38 @@ LineClearStart planLineClearStart(const std::vector<int>& clearedRows, bool game
     return plan;
 }
 
+void startLineClear(LineClearEffect* effect, const std::vector<int>& clearedRows, bool gameOver,
+                    const LineClearWell& well, SparkBursts& bursts)
+{
+    if (!effect) {
+        return;
+    }
+    const LineClearStart plan = planLineClearStart(clearedRows, gameOver, !effect->isActive());
+    if (plan.start) {
+        const std::vector<int> rows = clearedRows;
+        effect->start(rows, static_cast<int>(well.x), static_cast<int>(well.y), static_cast<int>(well.cell),
+                      well.columns, well.gap, well.gapColumn);
+    }
+    if (plan.sparkBurst) {
+        bursts.add(makeSparkBurst(well.x + well.w / 2, well.y + well.h / 2));
+    }
+}
+
+void drawLineClear(renderer::Renderer& draw, SDL_Renderer* sdl, LineClearEffect* effect, const LineClearWell& well,
+                   SDL_Texture* blocksTex, SparkBursts& bursts, float dt)
+{
+    if (effect && effect->isActive()) {
+        effect->setGap(well.gap, std::min(effect->getColumns(), well.gapColumn));
+        if (effect->getState() == LineClearEffect::Flash) {
+            effect->renderFlash(static_cast<int>(well.x), static_cast<int>(well.y), static_cast<int>(well.cell));
+        } else {
+            effect->renderParticles(blocksTex);
+        }
+    }
+    bursts.update(dt);
+    bursts.draw(draw, sdl);
+}
+
 void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFrame& frame)
 {
     if (!frame.game || !frame.font) {
@@ -343,17 +375,8 @@ void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFr
     f.asteroidsScaled = ScaledAtlas::forFrame(sdl, f.asteroidsTex, kAsteroidAtlasGrid, l.cell, f.scale);
 
     // 1. Line-clear start.
-    if (f.lineClear) {
-        const LineClearStart plan = planLineClearStart(game.clearedRows, game.gameOver, !f.lineClear->isActive());
-        if (plan.start) {
-            const std::vector<int> rows = game.clearedRows;
-            f.lineClear->start(rows, static_cast<int>(l.boardX), static_cast<int>(l.boardY), static_cast<int>(l.cell),
-                               kCols, 0, 0);
-        }
-        if (plan.sparkBurst) {
-            spawnSparkBurst(l.boardX + l.boardW / 2, l.boardY + l.boardH / 2);
-        }
-    }
+    const LineClearWell well{l.boardX, l.boardY, l.boardW, l.boardH, l.cell, kCols, 0, 0};
+    startLineClear(f.lineClear, game.clearedRows, game.gameOver, well, sparkBursts());
 
     FontTextPainter fontText(f.font, sdl);
     TextPainter& text = f.text ? *f.text : fontText;
@@ -406,16 +429,7 @@ void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFr
     }
 
     // 13. Line-clear effect, then the four-row sparks.
-    if (f.lineClear && f.lineClear->isActive()) {
-        f.lineClear->setGap(0, 0);
-        if (f.lineClear->getState() == LineClearEffect::Flash) {
-            f.lineClear->renderFlash(static_cast<int>(l.boardX), static_cast<int>(l.boardY), static_cast<int>(l.cell));
-        } else {
-            f.lineClear->renderParticles(f.blocksTex);
-        }
-    }
-    sparkBursts().update(dt);
-    sparkBursts().draw(draw, sdl);
+    drawLineClear(draw, sdl, f.lineClear, well, f.blocksTex, sparkBursts(), dt);
 
     // 14. Statistics, score panel, debug line and HOLD box.
     drawStatisticsPanel(draw, text, f.blocksTex, game, l);

@@ -11,6 +11,7 @@
 class Font;
 class Game;
 class LineClearEffect;
+class SparkBursts;
 class TextPainter;
 struct AsteroidCell;
 struct Piece;
@@ -61,6 +62,28 @@ struct LineClearStart
 };
 // A game that is over keeps its last cleared rows on the board but starts no effect.
 LineClearStart planLineClearStart(const std::vector<int>& clearedRows, bool gameOver, bool effectIdle);
+
+// The well a play view runs the line-clear effect over, in canvas units.
+struct LineClearWell
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    float cell = 0.0f;
+    int columns = 10;
+    int gap = 0;       // units between the halves; 0: one well
+    int gapColumn = 0; // the first column after the gap
+};
+
+// The frame's first step: the effect starts on the model's cleared rows (see planLineClearStart)
+// and a four-row clear adds a spark burst at the well's centre. Nothing for a null effect.
+void startLineClear(LineClearEffect* effect, const std::vector<int>& clearedRows, bool gameOver,
+                    const LineClearWell& well, SparkBursts& bursts);
+// The effect drawn over the well with its gap re-set (the gap column at most the effect's
+// columns), then the spark bursts aged by dt seconds and drawn. `sdl` may be null.
+void drawLineClear(renderer::Renderer& draw, SDL_Renderer* sdl, LineClearEffect* effect, const LineClearWell& well,
+                   SDL_Texture* blocksTex, SparkBursts& bursts, float dt);
 
 // Everything one single-board frame is drawn from, in the order renderGame takes it.
 struct SingleBoardFrame
