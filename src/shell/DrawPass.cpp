@@ -19,8 +19,8 @@
 #include "states/HelpOverlay.h"
 #include "states/MenuState.h"
 #include "states/State.h"
-#include "view/GameRenderer.h"
 #include "view/LevelBackground.h"
+#include "view/SingleBoardView.h"
 #include "view/SpaceWarp.h"
 #include "view/Starfield.h"
 #include "view/Starfield3D.h"
@@ -170,11 +170,11 @@ void DrawPass::drawGameOver(const SDL_Rect& viewport, float scale)
 {
     const TextureSlots& slots = *t_.slots;
     // The ended single-board game stays visible under the panel, also after a co-op game.
-    GameRenderer::renderGame(t_.renderer, t_.context->game, t_.context->pixelFont, t_.context->lineClearEffect,
-                             slots.blocks, slots.asteroids, slots.statisticsPanel, slots.scorePanel, slots.nextPanel,
-                             slots.holdPanel, false, static_cast<float>(kCanvasWidth),
-                             static_cast<float>(kCanvasHeight), scale, static_cast<float>(viewport.w),
-                             static_cast<float>(viewport.h), false, nullptr, 0.0, 0.0, nullptr, 0.0f);
+    GameRenderer::renderGame(
+        *t_.singleBoardView, t_.renderer, t_.context->game, t_.context->pixelFont, t_.context->lineClearEffect,
+        slots.blocks, slots.asteroids, slots.statisticsPanel, slots.scorePanel, slots.nextPanel, slots.holdPanel, false,
+        static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight), scale, static_cast<float>(viewport.w),
+        static_cast<float>(viewport.h), false, nullptr, 0.0, 0.0, nullptr, 0.0f);
     const CanvasLayout layout = computeCanvasLayout(viewport.w, viewport.h);
     drawGameOverPanel(t_.renderer, t_.context->pixelFont, layout.originX, layout.originY, t_.gameOverPanel());
 }

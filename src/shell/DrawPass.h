@@ -11,6 +11,7 @@ class AssetLoaderRef;
 class LevelBackground;
 class LoadingDriver;
 class MenuState;
+class SingleBoardView;
 class SpaceWarp;
 class State;
 class TextureLoader;
@@ -40,7 +41,8 @@ struct DrawTargets
     const StateFade* stateFade = nullptr;
     const Countdown* countdown = nullptr;
     const FadeFromBlack* fadeFromBlack = nullptr;
-    bool* mainScreenRetried = nullptr; // the menu's own late load of its image is tried once
+    bool* mainScreenRetried = nullptr;          // the menu's own late load of its image is tried once
+    SingleBoardView* singleBoardView = nullptr; // the playing screen's, for the game-over board
 
     std::function<State*(AppState)> screenFor; // null for states without a screen object
     std::function<GameOverPanelModel()> gameOverPanel;

@@ -13,6 +13,7 @@
 
 class CpuPartner;
 class NetLockstep;
+class SingleBoardView;
 class SoundSink;
 struct ChallengeClearTransition;
 struct ChallengeProgressionHost;
@@ -42,6 +43,7 @@ struct PlayLinks
     Countdown* countdown = nullptr;
     SoundSink* sounds = nullptr;
     std::mt19937* effectRng = nullptr;
+    const SingleBoardView* singleBoardView = nullptr; // its spawn transition holds the board still
 
     std::function<const std::uint8_t*()> keyboardState;
     std::function<void()> publishHighscores; // waits for the score loader and publishes its table

@@ -527,6 +527,7 @@ void Impl::createUnits()
     links.countdown = &countdown;
     links.sounds = &soundSink;
     links.effectRng = &effectRng;
+    links.singleBoardView = &playingState->views().single;
     links.keyboardState = [this] { return keyboardState(); };
     links.publishHighscores = [this] { publishHighscoresWhenLoaded(); };
     links.switchState = [this](AppState state) { switchState(state); };
@@ -564,6 +565,7 @@ void Impl::createUnits()
     out.countdown = &countdown;
     out.fadeFromBlack = &fadeFromBlack;
     out.mainScreenRetried = &mainScreenRetried;
+    out.singleBoardView = &playingState->views().single;
     out.screenFor = [this](AppState state) { return screenFor(state); };
     out.gameOverPanel = [this] { return play->gameOverPanelModel(); };
     out.debugEnabled = [] { return Settings::instance().isDebugEnabled(); };

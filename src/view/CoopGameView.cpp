@@ -11,14 +11,13 @@
 #include "game/CoopGame.h"
 #include "graphics/Renderer.h"
 #include "graphics/SDLRendererImpl.h"
-#include "view/BurstParticle.h"
 #include "view/CoopDividerEffect.h"
 #include "view/CoopLayout.h"
 #include "view/CoopPanels.h"
 #include "view/DrawPrimitives.h"
 #include "view/GameRenderer.h"
 #include "view/LineClearEffect.h"
-#include "view/Starfield3D.h"
+#include "view/PlayEffects.h"
 #include "view/TextPainter.h"
 
 namespace {
@@ -71,18 +70,18 @@ void drawGrid(renderer::Renderer& draw, const CoopLayout& l)
 }
 
 // The board star field behind one half, pulled toward that half's piece; both halves sway alike.
-void starfieldPass(SDL_Renderer* sdl, float x, const std::optional<SDL_FPoint>& centroid, const CoopLayout& l,
-                   Uint32 now)
+void starfieldPass(PlayEffects& effects, SDL_Renderer* sdl, float x, const std::optional<SDL_FPoint>& centroid,
+                   const CoopLayout& l, Uint32 now)
 {
     if (centroid) {
-        boardStarfield.setAttractor(centroid->x, centroid->y, 2.2f * l.cell);
+        effects.boardStarfield.setAttractor(centroid->x, centroid->y, 2.2f * l.cell);
     } else {
-        boardStarfield.setAttractor(0.0f, 0.0f, 0.0f);
+        effects.boardStarfield.setAttractor(0.0f, 0.0f, 0.0f);
     }
     if (!sdl) {
         return;
     }
-    drawBoardStarfieldAt(sdl, x, l.wellY, static_cast<float>(now) * 0.001f);
+    effects.drawBoardStarfieldAt(sdl, x, l.wellY, static_cast<float>(now) * 0.001f);
 }
 
 void drawHalfRowTints(renderer::Renderer& draw, const CoopGame& game, const CoopLayout& l)
@@ -283,7 +282,8 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
     // Frame time; the divider moves first (on the very first frame its rectangle is still empty).
     const float dtMs = frameMs(now);
     const float dt = std::clamp(dtMs / 1000.0f, 0.0f, 0.033f);
-    CoopDividerEffect& divider = coopDividerEffect();
+    PlayEffects& effects = *effects_;
+    CoopDividerEffect& divider = effects.divider;
     divider.update(dt);
 
     const CoopLayout l = computeCoopLayout(f.canvasW, f.canvasH, f.scale, f.outW, f.outH);
@@ -292,7 +292,7 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
     // The line-clear effect over the full rows, with the gap between the halves.
     const GameRenderer::LineClearWell well{
         l.wellX, l.wellY, l.wellW, l.wellH, l.cell, kCols, static_cast<int>(CoopLayout::gap), CoopGame::halfWidth};
-    GameRenderer::startLineClear(f.lineClear, game.clearedRows, false, well, sparkBursts());
+    GameRenderer::startLineClear(f.lineClear, game.clearedRows, false, well, effects.sparkBursts);
 
     // Rows fall as the model will move them when the clear is applied.
     std::array<float, kRows> shift{};
@@ -312,7 +312,7 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
     drawGrid(draw, l);
 
     // One board star field the size of a half serves both halves.
-    stepBoardStarfield(static_cast<int>(l.halfW), static_cast<int>(l.wellH), dt);
+    effects.stepBoardStarfield(static_cast<int>(l.halfW), static_cast<int>(l.wellH), dt);
 
     const std::optional<SDL_FPoint> centroids[2] = {GameRenderer::coopPieceCentroid(game, 0, l.cell),
                                                     GameRenderer::coopPieceCentroid(game, 1, l.cell)};
@@ -321,8 +321,8 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
         SDL_GetRenderDrawBlendMode(sdl, &savedBlend);
     }
     setBlend(sdl, SDL_BLENDMODE_BLEND);
-    starfieldPass(sdl, l.wellX, centroids[0], l, now);
-    starfieldPass(sdl, l.rightX, centroids[1], l, now);
+    starfieldPass(effects, sdl, l.wellX, centroids[0], l, now);
+    starfieldPass(effects, sdl, l.rightX, centroids[1], l, now);
 
     const CoopMotes::Frame moteFrame{l.cell, l.halfW, l.wellH, l.wellY, dt, dtMs, f.paused};
     motes_.updateDriftParticles(draw, motes_.halves[0], moteFrame, centroids[0], l.wellX);
@@ -361,7 +361,7 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
     }
 
     // The four-row bursts age and show here too, so they never pile up during a co-op game.
-    GameRenderer::drawLineClear(draw, sdl, f.lineClear, well, f.blocksTex, sparkBursts(), dt);
+    GameRenderer::drawLineClear(draw, sdl, f.lineClear, well, f.blocksTex, effects.sparkBursts, dt);
 
     divider.render(draw, sdl);
     setBlend(sdl, SDL_BLENDMODE_NONE);
@@ -402,9 +402,10 @@ std::optional<SDL_FPoint> coopPieceCentroid(const CoopGame& game, int player, fl
     return SDL_FPoint{std::clamp(sumX / blocks, 0.0f, 10.0f * cell), std::clamp(sumY / blocks, 0.0f, 20.0f * cell)};
 }
 
-void renderCoopGame(SDL_Renderer* renderer, const CoopGame* game, Font* font, LineClearEffect* lineClear,
-                    SDL_Texture* blocksTex, SDL_Texture* scorePanelTex, SDL_Texture* nextPanelTex, bool paused,
-                    float canvasW, float canvasH, float scale, float outW, float outH)
+void renderCoopGame(CoopGameView& view, SDL_Renderer* renderer, const CoopGame* game, Font* font,
+                    LineClearEffect* lineClear, SDL_Texture* blocksTex, SDL_Texture* scorePanelTex,
+                    SDL_Texture* nextPanelTex, bool paused, float canvasW, float canvasH, float scale, float outW,
+                    float outH)
 {
     if (!renderer || !game || !font) {
         return;
@@ -427,8 +428,6 @@ void renderCoopGame(SDL_Renderer* renderer, const CoopGame* game, Font* font, Li
         const std::lock_guard<std::mutex> lock(settings.mutex);
         f.smoothScroll = settings.smoothScroll;
     }
-    // The program's one co-op view; its state lives until the program ends.
-    static CoopGameView view;
     renderer::SDLRendererImpl draw(renderer);
     view.render(draw, renderer, f, SDL_GetTicks());
 }

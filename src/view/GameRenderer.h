@@ -85,7 +85,8 @@ void startLineClear(LineClearEffect* effect, const std::vector<int>& clearedRows
 void drawLineClear(renderer::Renderer& draw, SDL_Renderer* sdl, LineClearEffect* effect, const LineClearWell& well,
                    SDL_Texture* blocksTex, SparkBursts& bursts, float dt);
 
-// Everything one single-board frame is drawn from, in the order renderGame takes it.
+// Everything one single-board frame is drawn from, in the order renderGame takes it (see
+// SingleBoardView).
 struct SingleBoardFrame
 {
     const Game* game = nullptr;
@@ -118,16 +119,5 @@ struct SingleBoardFrame
     // The panels' text; null: the font on `sdl`.
     TextPainter* text = nullptr;
 };
-
-// One frame of the one-player play screen (classic and challenge). Nothing is drawn when the
-// game or the font is null.
-void renderGame(SDL_Renderer* renderer, const Game* game, Font* font, LineClearEffect* lineClear,
-                SDL_Texture* blocksTex, SDL_Texture* asteroidsTex, SDL_Texture* statisticsPanelTex,
-                SDL_Texture* scorePanelTex, SDL_Texture* nextPanelTex, SDL_Texture* holdPanelTex, bool countdownActive,
-                float canvasW, float canvasH, float scale, float outW, float outH, bool challengeClearActive,
-                const std::vector<int>* challengeClearOrder, double challengeClearTimer, double challengeClearDuration,
-                const std::string* missionText, float missionAlpha);
-
-void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFrame& frame);
 
 } // namespace GameRenderer

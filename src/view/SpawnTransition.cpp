@@ -7,7 +7,6 @@
 
 #include "game/Game.h"
 #include "graphics/Renderer.h"
-#include "graphics/SDLRendererImpl.h"
 #include "view/BoardLayout.h"
 #include "view/GameRenderer.h"
 #include "view/SidePanels.h"
@@ -96,41 +95,3 @@ void SpawnTransition::draw(renderer::Renderer& draw, SDL_Texture* blocksTex, Uin
         spawnTransitionActive = false;
     }
 }
-
-namespace GameRenderer {
-
-SpawnTransition& spawnTransition()
-{
-    static SpawnTransition transition;
-    return transition;
-}
-
-bool spawnTransitionActive()
-{
-    return spawnTransition().spawnTransitionActive;
-}
-
-void startSpawnTransition(const Game* game, float canvasW, float canvasH, float scale, float outW, float outH,
-                          float seconds)
-{
-    if (!game) {
-        return;
-    }
-    spawnTransition().start(*game, computeBoardLayout(canvasW, canvasH, scale, outW, outH), seconds, SDL_GetTicks());
-}
-
-void drawSpawnTransition(renderer::Renderer& draw, SDL_Texture* blocksTex)
-{
-    spawnTransition().draw(draw, blocksTex, SDL_GetTicks());
-}
-
-void drawSpawnTransition(SDL_Renderer* renderer, SDL_Texture* blocksTex)
-{
-    if (!spawnTransitionActive()) {
-        return;
-    }
-    renderer::SDLRendererImpl draw(renderer);
-    drawSpawnTransition(draw, blocksTex);
-}
-
-} // namespace GameRenderer

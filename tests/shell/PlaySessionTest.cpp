@@ -18,6 +18,8 @@
 #include "game/CoopMoveState.h"
 #include "game/CpuPartner.h"
 #include "game/Game.h"
+#include "view/PlayEffects.h"
+#include "view/SingleBoardView.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ protected:
         links.countdown = &countdown;
         links.sounds = &sink;
         links.effectRng = &rng;
+        links.singleBoardView = &view;
         links.keyboardState = [this] { return keys.data(); };
         links.publishHighscores = [this] { ++publishes; };
         links.switchState = [this](AppState state) {
@@ -76,6 +79,8 @@ protected:
     Countdown countdown;
     SilentSink sink;
     std::mt19937 rng{1};
+    PlayEffects effects;
+    SingleBoardView view{effects};
     bool skipLevelUp = false;
     bool vsComputer = false;
     int startLevel = 0;
@@ -124,4 +129,24 @@ TEST_F(PlaySessionTest, StateRequestsFadeAndPlayFromTheMenuWaitsForTheCountdown)
     session->beginPlayTransition();
     EXPECT_EQ(switches.back(), AppState::Playing);
     EXPECT_EQ(fade.phase, FadePhase::Idle);
+}
+
+// The single board stands still while its view's spawn transition runs, and only then: neither
+// gravity nor the held keys move the piece.
+TEST_F(PlaySessionTest, TheViewsSpawnTransitionHoldsTheSingleBoard)
+{
+    manager.setState(AppState::Playing);
+    game.current = Piece{PieceKind::T, 0, 3, 0};
+    game.fallAccumulatorMs = 0;
+    keys[SDL_SCANCODE_LEFT] = 1;
+    view.spawnTransition().spawnTransitionActive = true;
+    session->applyHeldKeys(AppState::Playing, game.gravityMs + 1);
+    EXPECT_TRUE(session->stepModels(AppState::Playing, game.gravityMs + 1));
+    EXPECT_EQ(game.current, (Piece{PieceKind::T, 0, 3, 0}));
+
+    view.spawnTransition().spawnTransitionActive = false;
+    session->applyHeldKeys(AppState::Playing, game.gravityMs + 1);
+    EXPECT_TRUE(session->stepModels(AppState::Playing, game.gravityMs + 1));
+    EXPECT_EQ(game.current.x, 2);
+    EXPECT_EQ(game.current.y, 1);
 }

@@ -165,7 +165,7 @@ TEST_F(RenderGameLineClearTest, FourRowClearAddsOneSparkBurst)
         effect.setSoundSink([](const std::vector<int16_t>&, uint8_t, int, float) {});
         game.board.fill(0);
         fillRows(row.rows);
-        SparkBursts& bursts = sparkBursts();
+        SparkBursts& bursts = effects.sparkBursts;
         while (bursts.burstCount() > 0) {
             bursts.update(1.0f);
         }
