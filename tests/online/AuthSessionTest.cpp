@@ -10,6 +10,24 @@
 
 namespace {
 
+// The account's fields and their lock are the session's own: a caller can reach them only through
+// the calls that take the lock.
+template <typename T> constexpr bool readsAccessToken = requires(T& t)
+{
+    t.accessToken;
+};
+template <typename T> constexpr bool readsExpiry = requires(T& t)
+{
+    t.expiresAt;
+};
+template <typename T> constexpr bool takesLock = requires(T& t)
+{
+    t.mutex.lock();
+};
+static_assert(!readsAccessToken<AuthSession> && !readsExpiry<AuthSession> && !takesLock<AuthSession>);
+static_assert(readsAccessToken<AuthSession::Account> && readsExpiry<AuthSession::Account>,
+              "the checks see fields that are there");
+
 TEST(AuthSessionForm, UrlDecode)
 {
     struct Case
