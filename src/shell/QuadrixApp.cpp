@@ -219,13 +219,11 @@ int Impl::init()
     Settings& settings = Settings::instance();
     settings.load();
     connectOnline();
-    {
-        std::lock_guard lock(settings.mutex);
-        musicEnabled = settings.musicEnabled;
-        nameEntry.playerName = settings.playerName;
-        fullscreen = settings.fullscreen;
-    }
-    SoundEffectManager::instance().setEnabled(settings.soundEnabled);
+    const SettingsValues stored = settings.values();
+    musicEnabled = stored.musicEnabled;
+    nameEntry.playerName = stored.playerName;
+    fullscreen = stored.fullscreen;
+    SoundEffectManager::instance().setEnabled(stored.soundEnabled);
 
     if (nameEntry.playerName.empty()) {
         nameEntry.playerName = "Player";

@@ -412,13 +412,11 @@ void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX
     std::string token;
     std::string email;
     std::string userId;
-    {
-        Settings& settings = Settings::instance();
-        std::lock_guard lock(settings.mutex);
+    Settings::instance().withValues([&](SettingsValues& settings) {
         token = settings.accessToken;
         email = settings.email;
         userId = settings.userId;
-    }
+    });
     const std::string line = signInLine(token, email, userId);
     ScreenDraw::measure(font, line, 0.75f, &tw, &th);
     font->drawText(renderer, 1080.0f - static_cast<float>(tw), 10.0f, line, 0.75f, SDL_Color{200, 220, 255, 220});

@@ -1,7 +1,6 @@
 #include "states/PlayingState.h"
 
 #include <algorithm>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -58,9 +57,7 @@ bool PlayingState::countdownRunning() const
 
 bool PlayingState::upRotatesClockwise() const
 {
-    Settings& settings = Settings::instance();
-    const std::lock_guard<std::mutex> lock(settings.mutex);
-    return settings.upRotateClockwise;
+    return Settings::instance().withValues([](const SettingsValues& settings) { return settings.upRotateClockwise; });
 }
 
 void PlayingState::onEnter()
@@ -178,10 +175,7 @@ void PlayingState::handleSingleBoardKey(SDL_Scancode key)
         break;
     case SDL_SCANCODE_X: {
         Settings& settings = Settings::instance();
-        {
-            const std::lock_guard<std::mutex> lock(settings.mutex);
-            settings.upRotateClockwise = !settings.upRotateClockwise;
-        }
+        settings.withValues([&](SettingsValues& values) { values.upRotateClockwise = !values.upRotateClockwise; });
         settings.save();
         playSound("menu_toggle", 0.6f);
         break;

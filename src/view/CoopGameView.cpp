@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <vector>
 
 #include <SDL.h>
@@ -423,11 +422,7 @@ void renderCoopGame(CoopGameView& view, SDL_Renderer* renderer, const CoopGame* 
     f.scale = scale;
     f.outW = outW;
     f.outH = outH;
-    {
-        Settings& settings = Settings::instance();
-        const std::lock_guard<std::mutex> lock(settings.mutex);
-        f.smoothScroll = settings.smoothScroll;
-    }
+    Settings::instance().withValues([&](SettingsValues& settings) { f.smoothScroll = settings.smoothScroll; });
     renderer::SDLRendererImpl draw(renderer);
     view.render(draw, renderer, f, SDL_GetTicks());
 }

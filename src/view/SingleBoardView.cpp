@@ -1,7 +1,6 @@
 #include "view/SingleBoardView.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include <SDL.h>
 
@@ -232,12 +231,10 @@ void renderGame(SingleBoardView& view, SDL_Renderer* renderer, const Game* game,
     f.challengeClearDuration = challengeClearDuration;
     f.missionText = missionText;
     f.missionAlpha = missionAlpha;
-    {
-        Settings& settings = Settings::instance();
-        const std::lock_guard<std::mutex> lock(settings.mutex);
+    Settings::instance().withValues([&](SettingsValues& settings) {
         f.smoothScroll = settings.smoothScroll;
         f.debugEnabled = settings.debugEnabled;
-    }
+    });
     renderer::SDLRendererImpl draw(renderer);
     view.render(draw, renderer, f);
 }

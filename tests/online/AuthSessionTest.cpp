@@ -126,14 +126,13 @@ protected:
 
 TEST_F(AuthSessionOffline, LoadCopiesTheStoredAccountAndSignOutKeepsTheExpiry)
 {
-    {
-        std::lock_guard lock(settings.mutex);
-        settings.accessToken = "acc";
-        settings.refreshToken = "";
-        settings.userId = "u1";
-        settings.email = "a@b.c";
-        settings.expiresAt = 1234;
-    }
+    settings.withValues([&](SettingsValues& values) {
+        values.accessToken = "acc";
+        values.refreshToken = "";
+        values.userId = "u1";
+        values.email = "a@b.c";
+        values.expiresAt = 1234;
+    });
     AuthSession session(settings);
     session.loadFromSettings();
     EXPECT_TRUE(session.isSignedIn());
@@ -143,10 +142,10 @@ TEST_F(AuthSessionOffline, LoadCopiesTheStoredAccountAndSignOutKeepsTheExpiry)
     const AuthSession::Account account = session.account();
     EXPECT_EQ(account.userId, "");
     EXPECT_EQ(account.expiresAt, 1234);
-    std::lock_guard lock(settings.mutex);
-    EXPECT_EQ(settings.accessToken, "");
-    EXPECT_EQ(settings.email, "");
-    EXPECT_EQ(settings.expiresAt, 1234);
+    const SettingsValues stored = settings.values();
+    EXPECT_EQ(stored.accessToken, "");
+    EXPECT_EQ(stored.email, "");
+    EXPECT_EQ(stored.expiresAt, 1234);
 }
 
 TEST_F(AuthSessionOffline, SignInWithoutABackendOpensNothing)

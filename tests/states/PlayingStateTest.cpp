@@ -289,7 +289,7 @@ TEST_F(PlayingStateTest, HoldSwapIntoTheStackEndsTheGame)
 TEST_F(PlayingStateTest, XFlipsTheUpRotationAndSavesIt)
 {
     Settings& settings = Settings::instance();
-    settings.upRotateClockwise = true;
+    settings.withValues([](SettingsValues& values) { values.upRotateClockwise = true; });
     ASSERT_TRUE(screen->upRotatesClockwise());
     press(SDL_SCANCODE_UP);
     EXPECT_EQ(game.current.rotation, 1);
@@ -301,7 +301,7 @@ TEST_F(PlayingStateTest, XFlipsTheUpRotationAndSavesIt)
     std::ifstream file("settings.ini");
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("UpRotateClockwise=0\n"), std::string::npos) << text;
-    settings.upRotateClockwise = true;
+    settings.withValues([](SettingsValues& values) { values.upRotateClockwise = true; });
 }
 
 TEST_F(PlayingStateTest, EnterResetsClassicAndResumesChallenge)
