@@ -202,20 +202,6 @@ void drawPieceBlocks(renderer::Renderer& draw, const Piece& piece, const CoopLay
 
 } // namespace
 
-float CoopGameView::frameMs(Uint32 now)
-{
-    if (!clockStarted_) {
-        clockStarted_ = true;
-        previousTicks_ = now;
-    }
-    float dtMs = static_cast<float>(static_cast<Uint32>(now - previousTicks_));
-    if (dtMs > 100.0f) {
-        dtMs = 16.0f;
-    }
-    previousTicks_ = now;
-    return dtMs;
-}
-
 SDL_FPoint CoopGameView::smoothFallOffset(const CoopGame& game, int player, const CoopLayout& l, bool smoothScroll,
                                           float dtMs, Uint32 now)
 {
@@ -279,7 +265,7 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
     const CoopGame& game = *f.game;
 
     // Frame time; the divider moves first (on the very first frame its rectangle is still empty).
-    const float dtMs = frameMs(now);
+    const float dtMs = clock_.stepMs(now);
     const float dt = std::clamp(dtMs / 1000.0f, 0.0f, 0.033f);
     PlayEffects& effects = *effects_;
     CoopDividerEffect& divider = effects.divider;

@@ -9,6 +9,7 @@
 
 #include "graphics/Canvas.h"
 #include "view/CoopMotes.h"
+#include "view/FrameClock.h"
 #include "view/ScaledAtlas.h"
 
 class CoopGame;
@@ -83,15 +84,13 @@ public:
     PlayEffects& effects() { return *effects_; }
 
 private:
-    float frameMs(Uint32 now);
     SDL_FPoint smoothFallOffset(const CoopGame& game, int player, const CoopLayout& l, bool smoothScroll, float dtMs,
                                 Uint32 now);
     void drawSpawnFade(renderer::Renderer& draw, const CoopGame& game, int player, const CoopLayout& l,
                        const ScaledAtlas& blocks, SDL_FPoint offset, Uint32 now);
 
     PlayEffects* effects_;
-    bool clockStarted_ = false;
-    Uint32 previousTicks_ = 0;
+    FrameClock clock_;
     bool hadClearedRows_ = false;
     std::array<FallSmoothing, 2> smoothing_{};
     std::array<SpawnFade, 2> fades_{};

@@ -65,20 +65,6 @@ void drawGrid(renderer::Renderer& draw, const BoardLayout& l)
 
 SingleBoardView::SingleBoardView(PlayEffects& effects) : effects_(&effects), rng_(std::random_device{}()) {}
 
-float SingleBoardView::frameMs(Uint32 now)
-{
-    if (!clockStarted_) {
-        clockStarted_ = true;
-        previousTicks_ = now;
-    }
-    float dtMs = static_cast<float>(static_cast<Uint32>(now - previousTicks_));
-    if (dtMs > 100.0f) {
-        dtMs = 16.0f;
-    }
-    previousTicks_ = now;
-    return dtMs;
-}
-
 // The faint grey field behind the blocks, pulled toward the falling piece and swaying by under
 // two units around the well's corner. Returns whether the attractor is on.
 bool SingleBoardView::drawBoardStarfield(SDL_Renderer* sdl, const Game& game, const BoardLayout& l, float dt)
@@ -127,7 +113,7 @@ void SingleBoardView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const 
     SingleBoardFrame f = frame;
     const Game& game = *f.game;
     const Uint32 now = SDL_GetTicks();
-    const float dtMs = frameMs(now);
+    const float dtMs = clock_.stepMs(now);
     SparkBursts& bursts = effects_->sparkBursts;
     const BoardLayout l = computeBoardLayout(f.canvasW, f.canvasH, f.scale, f.outW, f.outH);
     f.blocksScaled = ScaledAtlas::forFrame(sdl, f.blocksTex, kBlockAtlasGrid, l.cell, f.scale);

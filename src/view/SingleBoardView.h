@@ -8,6 +8,7 @@
 
 #include "view/BoardParticles.h"
 #include "view/FallingPiece.h"
+#include "view/FrameClock.h"
 #include "view/GameRenderer.h"
 #include "view/SpawnTransition.h"
 
@@ -51,12 +52,10 @@ public:
     PlayEffects& effects() { return *effects_; }
 
 private:
-    float frameMs(Uint32 now);
     bool drawBoardStarfield(SDL_Renderer* sdl, const Game& game, const BoardLayout& l, float dt);
 
     PlayEffects* effects_;
-    bool clockStarted_ = false;
-    Uint32 previousTicks_ = 0;
+    FrameClock clock_;
     GameRenderer::FallingPiece fallingPiece_;
     BoardParticles particles_;
     SpawnTransition transition_;
