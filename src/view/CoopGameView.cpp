@@ -172,32 +172,28 @@ void drawGhost(renderer::Renderer& draw, SDL_Renderer* sdl, const CoopGame& game
         ghost = lower;
     }
     setBlend(sdl, SDL_BLENDMODE_BLEND);
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (!pieceHasBlock(ghost, c, r) || ghost.y + r < 0) {
-                continue;
-            }
-            const float x = l.columnX(ghost.x + c);
-            const float y = l.rowY(ghost.y + r);
-            fill(draw, x + 2, y + 2, l.cell - 4, l.cell - 4, {180, 180, 180, 20});
-            const SDL_FRect edge{x + 1, y + 1, l.cell - 2, l.cell - 2};
-            draw.setDrawColor({180, 180, 180, 30});
-            draw.drawRect(&edge);
+    forEachBlock(ghost, [&](int column, int row) {
+        if (row < 0) {
+            return;
         }
-    }
+        const float x = l.columnX(column);
+        const float y = l.rowY(row);
+        fill(draw, x + 2, y + 2, l.cell - 4, l.cell - 4, {180, 180, 180, 20});
+        const SDL_FRect edge{x + 1, y + 1, l.cell - 2, l.cell - 2};
+        draw.setDrawColor({180, 180, 180, 30});
+        draw.drawRect(&edge);
+    });
 }
 
 void drawPieceBlocks(renderer::Renderer& draw, const Piece& piece, const CoopLayout& l, const ScaledAtlas& blocks,
                      SDL_FPoint offset, float cell)
 {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (pieceHasBlock(piece, c, r) && piece.y + r >= 0) {
-                GameRenderer::drawBlock(draw, blocks, l.columnX(piece.x + c) + offset.x,
-                                        l.wellY + (piece.y + r) * cell + offset.y, cell, static_cast<int>(piece.kind));
-            }
+    forEachBlock(piece, [&](int column, int row) {
+        if (row >= 0) {
+            GameRenderer::drawBlock(draw, blocks, l.columnX(column) + offset.x, l.wellY + row * cell + offset.y, cell,
+                                    static_cast<int>(piece.kind));
         }
-    }
+    });
 }
 
 } // namespace

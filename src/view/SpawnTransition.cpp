@@ -15,14 +15,11 @@ namespace {
 
 void drawMask(renderer::Renderer& draw, SDL_Texture* blocksTex, const Piece& piece, float x, float y, float cell)
 {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (pieceHasBlock(piece, c, r)) {
-                GameRenderer::drawBlock(draw, blocksTex, x + c * cell, y + r * cell, cell,
-                                        static_cast<int>(piece.kind));
-            }
-        }
-    }
+    // The mask cells: the piece's blocks as if it stood at (0, 0).
+    const Piece atOrigin{piece.kind, piece.rotation, 0, 0};
+    forEachBlock(atOrigin, [&](int c, int r) {
+        GameRenderer::drawBlock(draw, blocksTex, x + c * cell, y + r * cell, cell, static_cast<int>(piece.kind));
+    });
 }
 
 void setAlpha(renderer::Renderer& draw, SDL_Texture* blocksTex, Uint8 alpha)
