@@ -280,6 +280,11 @@ bool Settings::saveLocked()
     return true;
 }
 
+SettingsValues Settings::values()
+{
+    return withValues([](const SettingsValues& v) { return v; });
+}
+
 void Settings::setFullscreen(bool on)
 {
     std::lock_guard lock(mutex);

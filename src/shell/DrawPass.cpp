@@ -22,8 +22,8 @@
 #include "states/HelpOverlay.h"
 #include "states/MenuState.h"
 #include "states/State.h"
-#include "view/GameRenderer.h"
 #include "view/LevelBackground.h"
+#include "view/SingleBoardView.h"
 #include "view/SpaceWarp.h"
 #include "view/Starfield.h"
 #include "view/Starfield3D.h"
@@ -187,7 +187,7 @@ void DrawPass::drawGameOver(const SDL_Rect& viewport, float scale)
     board.scale = scale;
     board.outW = static_cast<float>(viewport.w);
     board.outH = static_cast<float>(viewport.h);
-    GameRenderer::renderGame(t_.renderer, std::move(board));
+    GameRenderer::renderGame(*t_.singleBoardView, t_.renderer, std::move(board));
     const CanvasLayout layout = computeCanvasLayout(viewport.w, viewport.h);
     drawGameOverPanel(t_.renderer, t_.context->pixelFont, layout.originX, layout.originY, t_.gameOverPanel());
 }

@@ -10,6 +10,7 @@
 class AssetLoaderRef;
 class LoadingDriver;
 class MenuState;
+class SingleBoardView;
 class State;
 class TextureLoader;
 struct GameOverPanelModel;
@@ -32,10 +33,11 @@ struct DrawTargets
     TextureLoader* textureLoader = nullptr;
     LoadingDriver* loading = nullptr;
     MenuState* menuState = nullptr;
-    ShellEffects* effects = nullptr;      // the warp, the level background and its time base
-    const PlayRecords* records = nullptr; // the state fade and the countdown
-    const ScreenFlags* flags = nullptr;   // the fade from black
-    bool* mainScreenRetried = nullptr;    // the menu's own late load of its image is tried once
+    ShellEffects* effects = nullptr;            // the warp, the level background and its time base
+    const PlayRecords* records = nullptr;       // the state fade and the countdown
+    const ScreenFlags* flags = nullptr;         // the fade from black
+    bool* mainScreenRetried = nullptr;          // the menu's own late load of its image is tried once
+    SingleBoardView* singleBoardView = nullptr; // the playing screen's, for the game-over board
 
     std::function<State*(AppState)> screenFor; // null for states without a screen object
     std::function<GameOverPanelModel()> gameOverPanel;

@@ -359,12 +359,8 @@ void InputRouter::handleDebugKey(const SDL_Event& event)
         t_.context->game->isPaused()) {
         return;
     }
-    Settings& settings = Settings::instance();
-    {
-        const std::lock_guard<std::mutex> lock(settings.mutex);
-        if (!settings.debugEnabled) {
-            return;
-        }
+    if (!Settings::instance().isDebugEnabled()) {
+        return;
     }
     SDL_Log("[CHALLENGE] Debug: level %d cleared by key", t_.context->game->challengeLevel);
     clearChallengeAsteroids(*t_.context->game);

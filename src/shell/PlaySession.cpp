@@ -24,7 +24,7 @@
 #include "shell/PlayRecords.h"
 #include "view/LineClearEffect.h"
 #include "view/MissionLogText.h"
-#include "view/SpawnTransition.h"
+#include "view/SingleBoardView.h"
 
 PlaySession::PlaySession(PlayLinks links) : l_(std::move(links))
 {
@@ -135,7 +135,7 @@ ChallengeProgressionHost PlaySession::challengeHost()
 
 void PlaySession::applyHeldKeys(AppState state, double dt)
 {
-    const bool boardStandsStill = state == AppState::Playing && GameRenderer::spawnTransitionActive();
+    const bool boardStandsStill = state == AppState::Playing && l_.singleBoardView->spawnTransitionActive();
     if (l_.context->game && !boardStandsStill) {
         applySinglePlayerControls(*l_.context->game, l_.records->singleMove, state == AppState::Playing,
                                   readSinglePlayerKeys(l_.keyboardState()), dt);
@@ -160,7 +160,7 @@ bool PlaySession::stepModels(AppState state, double dt)
         }
         return true;
     }
-    if (!game->isPaused() && !GameRenderer::spawnTransitionActive()) {
+    if (!game->isPaused() && !l_.singleBoardView->spawnTransitionActive()) {
         game->update(dt);
     }
     LineClearEffect* effect = l_.context->lineClearEffect;

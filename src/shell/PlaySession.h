@@ -10,6 +10,7 @@
 #include "app/StateFade.h"
 
 class NetLockstep;
+class SingleBoardView;
 class SoundSink;
 struct ChallengeProgressionHost;
 struct FinishedGame;
@@ -27,6 +28,7 @@ struct PlayLinks
     StateContext* context = nullptr;
     PlayRecords* records = nullptr; // the partner, held moves, fades, challenge and name entry
     SoundSink* sounds = nullptr;
+    const SingleBoardView* singleBoardView = nullptr; // its spawn transition holds the board still
 
     std::function<const std::uint8_t*()> keyboardState;
     std::function<void()> publishHighscores; // waits for the score loader and publishes its table

@@ -178,13 +178,11 @@ int Impl::init()
     Settings& settings = Settings::instance();
     settings.load();
     connectOnline();
-    {
-        std::lock_guard lock(settings.mutex);
-        audio.musicEnabled = settings.musicEnabled;
-        records.nameEntry.playerName = settings.playerName;
-        flags.fullscreen = settings.fullscreen;
-    }
-    SoundEffectManager::instance().setEnabled(settings.soundEnabled);
+    const SettingsValues stored = settings.values();
+    audio.musicEnabled = stored.musicEnabled;
+    records.nameEntry.playerName = stored.playerName;
+    flags.fullscreen = stored.fullscreen;
+    SoundEffectManager::instance().setEnabled(stored.soundEnabled);
 
     if (records.nameEntry.playerName.empty()) {
         records.nameEntry.playerName = "Player";
@@ -450,6 +448,7 @@ void Impl::createUnits()
     links.context = &context;
     links.records = &records;
     links.sounds = &audio.sink;
+    links.singleBoardView = &playingState->views().single;
     links.keyboardState = [this] { return keyboardState(); };
     links.publishHighscores = [this] { publishHighscoresWhenLoaded(); };
     links.switchState = [this](AppState state) { switchState(state); };
@@ -482,6 +481,7 @@ void Impl::createUnits()
     out.records = &records;
     out.flags = &flags;
     out.mainScreenRetried = &mainScreenRetried;
+    out.singleBoardView = &playingState->views().single;
     out.screenFor = [this](AppState state) { return screenFor(state); };
     out.gameOverPanel = [this] { return play->gameOverPanelModel(); };
     out.debugEnabled = [] { return Settings::instance().isDebugEnabled(); };

@@ -4,6 +4,7 @@
 
 #include "graphics/SdlHandles.h"
 #include "states/State.h"
+#include "view/PlayViews.h"
 
 // The Playing screen: turns key presses into the model's one-off actions, steps the single-board
 // game, finishes line clears and draws the scene, blurred behind the pause and quit overlays.
@@ -23,6 +24,10 @@ public:
     // Up rotates clockwise (else counter-clockwise); X flips it.
     bool upRotatesClockwise() const;
 
+    // The play views and their frame-to-frame state; the shell draws the game-over board through
+    // the single-board view and holds the game still while its spawn transition runs.
+    PlayViews& views() { return views_; }
+
 private:
     bool isCoop() const;
     bool isNetworkGame() const;
@@ -34,6 +39,7 @@ private:
     void holdPiece();
     void drawScene(SDL_Renderer* renderer, float scale, int outW, int outH);
 
+    PlayViews views_;
     TexturePtr blurTexture;
     std::uint64_t lastPiecesSpawned = 0;
     bool spawnTransitionPending = false; // a new piece appeared; its transition starts next frame

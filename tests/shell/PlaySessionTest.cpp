@@ -18,6 +18,8 @@
 #include "net/NetSession.h"
 #include "net/NetTestSupport.h"
 #include "shell/PlayRecords.h"
+#include "view/PlayEffects.h"
+#include "view/SingleBoardView.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ protected:
         links.context = &context;
         links.records = &records;
         links.sounds = &sink;
+        links.singleBoardView = &view;
         links.keyboardState = [this] { return keys.data(); };
         links.publishHighscores = [this] { ++publishes; };
         links.switchState = [this](AppState state) {
@@ -61,6 +64,8 @@ protected:
     NameEntry& nameEntry = records.nameEntry;
     StateFade& fade = records.stateFade;
     SilentSink sink;
+    PlayEffects effects;
+    SingleBoardView view{effects};
     bool skipLevelUp = false;
     std::array<std::uint8_t, SDL_NUM_SCANCODES> keys{};
     int publishes = 0;
@@ -141,4 +146,24 @@ TEST_F(PlaySessionTest, ANetworkGameOverClosesTheSession)
     EXPECT_EQ(context.netCoopActive, 0);
     EXPECT_TRUE(nettest::pollUntil({&joiner}, [&joiner] { return joiner.getState() != NetState::Connected; }))
         << "the peer sees the session end";
+}
+
+// The single board stands still while its view's spawn transition runs, and only then: neither
+// gravity nor the held keys move the piece.
+TEST_F(PlaySessionTest, TheViewsSpawnTransitionHoldsTheSingleBoard)
+{
+    manager.setState(AppState::Playing);
+    game.current = Piece{PieceKind::T, 0, 3, 0};
+    game.fallAccumulatorMs = 0;
+    keys[SDL_SCANCODE_LEFT] = 1;
+    view.spawnTransition().spawnTransitionActive = true;
+    session->applyHeldKeys(AppState::Playing, game.gravityMs + 1);
+    EXPECT_TRUE(session->stepModels(AppState::Playing, game.gravityMs + 1));
+    EXPECT_EQ(game.current, (Piece{PieceKind::T, 0, 3, 0}));
+
+    view.spawnTransition().spawnTransitionActive = false;
+    session->applyHeldKeys(AppState::Playing, game.gravityMs + 1);
+    EXPECT_TRUE(session->stepModels(AppState::Playing, game.gravityMs + 1));
+    EXPECT_EQ(game.current.x, 2);
+    EXPECT_EQ(game.current.y, 1);
 }

@@ -250,7 +250,7 @@ TEST_F(ProfileStateTest, WithoutABackendNothingSignsIn)
     press(SDL_SCANCODE_F, KMOD_LCTRL);
     EXPECT_FALSE(screen.tokenCheckPending());
     EXPECT_EQ(screen.tokenBuffer, "abc");
-    EXPECT_TRUE(Settings::instance().accessToken.empty());
+    EXPECT_TRUE(Settings::instance().values().accessToken.empty());
     EXPECT_EQ(screen.statusText(), "Online play is not set up: the token cannot be checked");
 }
 

@@ -44,11 +44,10 @@ protected:
     void SetUp() override
     {
         LocalBackendTest::SetUp();
-        {
-            std::lock_guard lock(settings.mutex);
-            settings.backendUrl = config.baseUrl;
-            settings.backendApiKey = config.apiKey;
-        }
+        settings.withValues([&](SettingsValues& values) {
+            values.backendUrl = config.baseUrl;
+            values.backendApiKey = config.apiKey;
+        });
         settings.save();
         session = std::make_unique<AuthSession>(settings);
         session->setUrlOpener([this](const std::string& url) { opened.push_back(url); });
@@ -59,14 +58,13 @@ protected:
     // Stores an account in the settings file and loads it into the session.
     void storeAccount(const Account& a)
     {
-        {
-            std::lock_guard lock(settings.mutex);
-            settings.accessToken = a.accessToken;
-            settings.refreshToken = a.refreshToken;
-            settings.userId = a.userId;
-            settings.email = a.email;
-            settings.expiresAt = a.expiresAt;
-        }
+        settings.withValues([&](SettingsValues& values) {
+            values.accessToken = a.accessToken;
+            values.refreshToken = a.refreshToken;
+            values.userId = a.userId;
+            values.email = a.email;
+            values.expiresAt = a.expiresAt;
+        });
         settings.save();
     }
 
@@ -75,8 +73,8 @@ protected:
     {
         Settings reread("settings.ini");
         reread.load();
-        std::lock_guard lock(reread.mutex);
-        return Account{reread.accessToken, reread.refreshToken, reread.userId, reread.email, reread.expiresAt};
+        const SettingsValues s = reread.values();
+        return Account{s.accessToken, s.refreshToken, s.userId, s.email, s.expiresAt};
     }
 
     static int tokenRequests()
