@@ -27,8 +27,9 @@ public:
     static constexpr std::uint32_t noTick = 0xFFFFFFFFu;
     // ENet events handled by one poll; the rest wait for the next frame.
     static constexpr int maxEventsPerPoll = 256;
-    // The largest packet a peer may send us (the longest message is 13 bytes).
-    static constexpr std::size_t maxPacketBytes = 64;
+    // The longest packet read; a message is read from its start and the bytes after it are
+    // ignored. The longest message is 13 bytes: a packet beyond this bound is dropped unread.
+    static constexpr std::size_t maxPacketBytes = 1024;
 
     NetSession();
     ~NetSession();
@@ -90,4 +91,5 @@ private:
 
     std::uint32_t currentTick_ = 0;
     std::uint32_t lingerMs_ = 1000;
+    bool loggedLongPacket_ = false;
 };
