@@ -18,11 +18,11 @@ bool netLogEnabled()
 // Bounds what ENet buffers for the peer. ENet's packet size limit stays at its default (what an
 // ENet peer can send at most): a packet that ENet refuses is neither delivered nor acknowledged,
 // so the sender repeats it and everything behind it on the channel waits for ENet's time-out.
-// Long packets are dropped by handlePacket instead.
+// Long packets are dropped by handlePacket instead, and a peer that piles data up by checkFlood.
 void limitHost(ENetHost* host)
 {
     host->maximumPacketSize = ENET_HOST_DEFAULT_MAXIMUM_PACKET_SIZE;
-    host->maximumWaitingData = 16 * 1024;
+    host->maximumWaitingData = NetSession::maxWaitingBytes;
 }
 
 bool enetInitialised = false; // process-wide: enet_initialize has succeeded
@@ -196,7 +196,23 @@ void NetSession::poll()
             break;
         }
     }
+    checkFlood();
     logStats();
+}
+
+void NetSession::checkFlood()
+{
+    // ENet counts out-of-order packets against its waiting limit, so a peer that fills it wedges
+    // the connection for good: the packet that would let the others through is refused. End the
+    // session long before that.
+    if (state != NetState::Connected || !enetPeer || enetPeer->totalWaitingData < floodBytes) {
+        return;
+    }
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[NET] peer flooded the connection (%zu bytes undelivered)",
+                enetPeer->totalWaitingData);
+    enet_peer_disconnect_now(enetPeer, 0);
+    enetPeer = nullptr;
+    fail("peer flooded the connection");
 }
 
 void NetSession::logStats()
