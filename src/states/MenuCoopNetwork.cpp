@@ -71,6 +71,14 @@ void MenuState::stepNetwork()
         return;
     }
     pendingSession->poll();
+    if (pendingSession->failed()) {
+        // The session ended the link itself (a peer that floods it): say so, as a game would.
+        status = "NET ERROR: " + pendingSession->lastError();
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[NET COOP] %s", status.c_str());
+        dropPendingSession();
+        coopStep = CoopStepRole;
+        return;
+    }
     if (netRole != NetRoleHost && pendingSession->closed()) {
         // Nobody answered, or the host left before its handshake: "CONNECTING..." would go on
         // reporting a connection that no longer exists.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "game/CoopGame.h"
 #include "game/Game.h"
 #include "net/NetSession.h"
+#include "net/NetTestSupport.h"
 #include "states/CoopSetupKeys.h"
 #include "states/MenuState.h"
 #include "states/ScreenTestSupport.h"
@@ -166,6 +168,31 @@ TEST(NetSessionCoopConnectionTest, JoinerClampsTheLevelAndNoticesAHostThatLeaves
     EXPECT_EQ(second.startLevel, 19);
     EXPECT_EQ(second.coop.startLevel, 19);
     EXPECT_EQ(second.ctx.netSeed, 77u);
+}
+
+// A host that, before its handshake, sends more than any honest peer: the joiner's session ends
+// the link, and the panel says so at once instead of waiting for a handshake that cannot come.
+TEST(NetSessionCoopConnectionTest, AJoinerFloodedBeforeTheHandshakeShowsTheError)
+{
+    NetSession host;
+    host.setLingerMs(0);
+    ASSERT_TRUE(host.host("127.0.0.1", 0));
+    nettest::liftSendLimits(host);
+    MenuMachine joiner;
+    joiner.menu.port = host.localPort();
+    joiner.connect(true);
+    ASSERT_TRUE(stepUntil(joiner, nullptr, [&] {
+        host.poll();
+        return joiner.menu.status == "CONNECTED - WAITING FOR HOST...";
+    }));
+    ASSERT_TRUE(nettest::sendRaw(host, std::vector<std::uint8_t>(2 * 1024 * 1024, 0x01)));
+    ASSERT_TRUE(stepUntil(joiner, nullptr, [&] {
+        host.poll();
+        return joiner.menu.coopStep == CoopStepRole;
+    }));
+    EXPECT_EQ(joiner.menu.status, "NET ERROR: peer flooded the connection");
+    EXPECT_FALSE(joiner.menu.pendingSession);
+    EXPECT_EQ(joiner.manager.getState(), AppState::Menu);
 }
 
 TEST(NetSessionCoopConnectionTest, SetUpFailuresCarryTheSessionsText)
