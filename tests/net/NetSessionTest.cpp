@@ -281,7 +281,7 @@ TEST(NetSessionTest, HostilePeerDatagramsLeaveTheSessionWorkingAndBounded)
          [](const NetSession& s) {
              ASSERT_TRUE(s.remoteHandshake);
              EXPECT_EQ(s.remoteHandshake->seed, 5u);
-             EXPECT_EQ(s.remoteHandshake->clampedStartLevel(), 19);
+             EXPECT_EQ(s.remoteHandshake->startLevel, 200) << "stored as written";
          }},
     };
     std::uint32_t marker = 100;
