@@ -109,7 +109,14 @@ void BM_LockstepOverDelay(benchmark::State& state)
     state.counters["stalled_frames"] = stalledShare;
     state.counters["wire_bytes_per_s"] = bytesPerSecond;
 }
-BENCHMARK(BM_LockstepOverDelay)->Arg(0)->Arg(20)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LockstepOverDelay)
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(50)
+    ->Arg(100)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // One input byte from one session to the other over loopback: send, flush, service, look up.
 void BM_SessionRoundTrip(benchmark::State& state)
