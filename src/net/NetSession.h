@@ -25,9 +25,10 @@ public:
     static constexpr std::uint32_t hashKeepTicks = 300;
     static constexpr std::uint32_t hashIntervalTicks = 60;
     static constexpr std::uint32_t noTick = 0xFFFFFFFFu;
-    // ENet events handled by one poll: enough to drain in one frame whatever a peer can have in
-    // flight (a burst of thousands of packets); the rest waits for the next frame.
-    static constexpr int maxEventsPerPoll = 8192;
+    // ENet events handled by one poll; the rest waits for the next frame. A burst of thousands
+    // of packets drains in a few frames at about 2 us a packet (bench/NetLockstepBench), while a
+    // frame never spends more than a few ms on it.
+    static constexpr int maxEventsPerPoll = 2048;
     // The longest packet read; a message is read from its start and the bytes after it are
     // ignored. The longest message is 13 bytes: a packet beyond this bound is dropped unread.
     static constexpr std::size_t maxPacketBytes = 1024;
