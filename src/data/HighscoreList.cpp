@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <istream>
+#include <iterator>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -72,6 +73,12 @@ std::vector<HighscoreEntry> storableRows(const std::vector<HighscoreEntry>& rows
                     rows.size() - usable.size());
     }
     return usable;
+}
+
+void sortByScore(std::vector<HighscoreEntry>& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const HighscoreEntry& a, const HighscoreEntry& b) { return a.score > b.score; });
 }
 
 const std::vector<HighscoreEntry>& builtInRows()
@@ -208,6 +215,8 @@ void HighscoreList::load()
 {
     std::lock_guard lock(mutex);
     entries.clear();
+    online_.clear();
+    onlineTypes_.clear();
 
     std::vector<HighscoreEntry> online;
     if (fetch_) {
@@ -219,13 +228,7 @@ void HighscoreList::load()
         }
     }
     if (!online.empty()) {
-        std::vector<HighscoreEntry> usable = storableRows(online);
-        if (!usable.empty()) {
-            entries = std::move(usable);
-            sortAndCutLocked();
-            saveLocked();
-            return;
-        }
+        showOnlineLocked(online, {"classic", "cooperate", "challenge"});
     }
 
     removeStaleTemporaryFiles(filePath());
@@ -286,8 +289,7 @@ void HighscoreList::saveLocked()
 
 void HighscoreList::sortAndCutLocked()
 {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const HighscoreEntry& a, const HighscoreEntry& b) { return a.score > b.score; });
+    sortByScore(entries);
     if (entries.size() > maxEntries) {
         entries.resize(maxEntries);
     }
@@ -309,6 +311,10 @@ void HighscoreList::addScore(int score, int lines, int level, double timeSec, co
         entries.push_back(entry);
         sortAndCutLocked();
         saveLocked();
+        if (std::find(onlineTypes_.begin(), onlineTypes_.end(), entry.gameType) != onlineTypes_.end()) {
+            online_.push_back(entry); // shown at once; the next fetch brings the uploaded row
+            sortByScore(online_);
+        }
         upload = upload_;
         startTask = startTask_;
     }
@@ -355,21 +361,37 @@ void HighscoreList::replaceAll(const std::vector<HighscoreEntry>& rows)
     saveLocked();
 }
 
-void HighscoreList::replaceTypes(const std::vector<HighscoreEntry>& rows, const std::vector<std::string>& types)
+void HighscoreList::showOnline(const std::vector<HighscoreEntry>& rows, const std::vector<std::string>& types)
 {
     std::lock_guard lock(mutex);
+    showOnlineLocked(rows, types);
+}
+
+void HighscoreList::showOnlineLocked(const std::vector<HighscoreEntry>& rows, const std::vector<std::string>& types)
+{
     std::vector<HighscoreEntry> usable = storableRows(rows);
     if (!rows.empty() && usable.empty()) {
         return;
     }
-    for (const HighscoreEntry& entry : entries) {
-        if (std::find(types.begin(), types.end(), entry.gameType) == types.end()) {
-            usable.push_back(entry);
-        }
-    }
-    entries = std::move(usable);
-    sortAndCutLocked();
-    saveLocked();
+    sortByScore(usable);
+    online_ = std::move(usable);
+    onlineTypes_ = types;
+    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Showing %zu online rows; the local table keeps its %zu",
+                online_.size(), entries.size());
+}
+
+std::vector<HighscoreEntry> HighscoreList::shownTable()
+{
+    std::lock_guard lock(mutex);
+    const auto fetched = [this](const HighscoreEntry& entry) {
+        return std::find(onlineTypes_.begin(), onlineTypes_.end(), entry.gameType) != onlineTypes_.end();
+    };
+    std::vector<HighscoreEntry> shown;
+    std::copy_if(online_.begin(), online_.end(), std::back_inserter(shown), fetched);
+    std::copy_if(entries.begin(), entries.end(), std::back_inserter(shown),
+                 [&](const HighscoreEntry& entry) { return !fetched(entry); });
+    sortByScore(shown);
+    return shown;
 }
 
 void HighscoreList::builtInTable()

@@ -19,6 +19,9 @@
 // The online table is reached through two injected functions, so that the list works without a
 // backend: `fetch` returns the online rows (it may throw; empty means none), `upload` sends one
 // entry and runs on a detached thread of its own, once per `addScore`.
+//
+// Online rows are only ever shown: they are kept apart from `entries`, which holds the player's
+// own results and is all that is saved, so a fetch never removes or replaces a local row.
 class HighscoreList
 {
 public:
@@ -44,9 +47,10 @@ public:
     // Where uploads run: with a starter, on its (joinable) threads; without, on a detached thread.
     void setTaskStarter(TaskStarter starter);
 
-    // Start-up fill: the online rows when the fetch returns any (then saved), else the file,
-    // else the built-in table (then saved). A file that is there but cannot be read (permissions,
-    // not a regular file, too large) is never saved over afterwards: the table lives in memory.
+    // Start-up fill: the file, else the built-in table (then saved); the online rows, when the
+    // fetch returns any, are shown for every type. A file that is there but cannot be read
+    // (permissions, not a regular file, too large) is never saved over afterwards: the table lives
+    // in memory.
     void load();
     // Rewrites the file from `entries` (atomically); a failure keeps the table in memory only.
     void save();
@@ -55,13 +59,19 @@ public:
                   const std::string& gameType);
     // True when the table has room, or `score` beats its lowest entry.
     bool isHighscore(int score);
-    // Makes the table a sorted, cut copy of `rows` and saves. Rows that cannot be stored safely
-    // (unknown game type, time that is not a finite number) are dropped; when rows were given but
-    // none is usable, the table is kept as it is.
+    // Makes the local table a sorted, cut copy of `rows` and saves. Rows that cannot be stored
+    // safely (unknown game type, time that is not a finite number) are dropped; when rows were
+    // given but none is usable, the table is kept as it is.
     void replaceAll(const std::vector<HighscoreEntry>& rows);
-    // The same for the game types in `types` only: their entries become `rows`, the entries of
-    // every other type stay (a type whose online fetch failed keeps its local rows).
-    void replaceTypes(const std::vector<HighscoreEntry>& rows, const std::vector<std::string>& types);
+    // Shows `rows` (the online table) for the game types in `types` in place of their local rows,
+    // until the next call; the types whose fetch failed go on showing the local rows. Neither
+    // `entries` nor the file changes. Rows that cannot be shown safely are dropped as above; when
+    // rows were given but none is usable, what is shown stays as it is.
+    void showOnline(const std::vector<HighscoreEntry>& rows, const std::vector<std::string>& types);
+    // The rows the score table shows, highest score first: for each game type the online rows when
+    // that type's were fetched, else its local entries. A result entered since the fetch is among
+    // them until the next one.
+    std::vector<HighscoreEntry> shownTable();
     // Makes `entries` the 12 built-in rows.
     void builtInTable();
     // Body of the start-up loader thread: `load`, then sets `loaded`.
@@ -88,10 +98,13 @@ private:
     void sortAndCutLocked();
     void saveLocked();
     void builtInTableLocked();
+    void showOnlineLocked(const std::vector<HighscoreEntry>& rows, const std::vector<std::string>& types);
     const std::string& filePath() const;
 
     std::string filePath_; // empty: path()
     bool saveRefused_ = false;
+    std::vector<HighscoreEntry> online_;   // shown only, never saved
+    std::vector<std::string> onlineTypes_; // the types `online_` stands for
     FetchFunction fetch_;
     UploadFunction upload_;
     TaskStarter startTask_;

@@ -270,7 +270,7 @@ bool refreshMenuTable(const BackendConfig& config, HighscoreList& list)
     if (merged.empty()) {
         return false; // offline, or nothing online: the local table stays
     }
-    list.replaceTypes(merged, fetched);
+    list.showOnline(merged, fetched);
     return true;
 }
 

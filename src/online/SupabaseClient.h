@@ -55,8 +55,8 @@ std::optional<std::vector<HighscoreEntry>> fetchHighscoresChecked(const BackendC
 std::vector<HighscoreEntry> fetchHighscores(const std::string& gameType);
 
 // The menu's refresh: fetches "classic", "cooperate" and "challenge" and, when any row arrived,
-// replaces the rows of the types whose fetch succeeded (the others keep their local rows).
-// True when the table was replaced.
+// shows the online rows of the types whose fetch succeeded (the others show their local rows).
+// The local rows and the file are left as they are. True when online rows are shown.
 bool refreshMenuTable(const BackendConfig& config, HighscoreList& list);
 
 } // namespace SupabaseClient
