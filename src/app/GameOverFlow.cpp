@@ -72,6 +72,17 @@ void beginGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHos
     }
 }
 
+void commitGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHost& host)
+{
+    const NameSubmission submitted = commitTypedName(entry, game.mode);
+    if (!submitted.submitted) {
+        return;
+    }
+    host.addScore(resultOf(game, submitted.entryName));
+    host.setProfileName(submitted.profileName);
+    host.setTextInput(false);
+}
+
 void handleGameOverEvent(NameEntry& entry, const FinishedGame& game, const SDL_Event& event, const GameOverHost& host)
 {
     switch (event.type) {
@@ -87,10 +98,7 @@ void handleGameOverEvent(NameEntry& entry, const FinishedGame& game, const SDL_E
         }
         return;
     case SDL_MOUSEBUTTONDOWN:
-        if (entry.active) {
-            cancelNameEntry(entry);
-            host.setTextInput(false);
-        }
+        commitGameOver(entry, game, host);
         host.toMenu();
         return;
     case SDL_KEYDOWN:

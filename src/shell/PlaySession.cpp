@@ -246,6 +246,11 @@ void PlaySession::handleGameOverEvent(const SDL_Event& event)
     ::handleGameOverEvent(*l_.nameEntry, finishedGame(), event, gameOverHost());
 }
 
+void PlaySession::commitPendingResult()
+{
+    ::commitGameOver(*l_.nameEntry, finishedGame(), gameOverHost());
+}
+
 GameOverPanelModel PlaySession::gameOverPanelModel()
 {
     l_.publishHighscores();

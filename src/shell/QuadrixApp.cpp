@@ -572,6 +572,10 @@ void Impl::createUnits()
 
 void Impl::shutdown()
 {
+    // A quit during the game-over name entry keeps the finished game (and the name as the profile's).
+    if (play) {
+        play->commitPendingResult();
+    }
     Settings::instance().save();
 
     // The level background owns its two textures; they go before the renderer.
