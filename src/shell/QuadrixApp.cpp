@@ -19,6 +19,7 @@
 #include "app/FrameLoop.h"
 #include "app/GameEventSounds.h"
 #include "app/GameOverPanel.h"
+#include "app/HangupSignal.h"
 #include "app/LoadingSequence.h"
 #include "app/MissionLog.h"
 #include "app/NameEntry.h"
@@ -101,6 +102,9 @@ struct Impl
     NameEntry nameEntry;
     bool pausedByHelp = false;
     bool textFieldFocused = false; // a screen's text field has the keyboard
+
+    // A closed terminal quits as SIGTERM does, with everything saved.
+    HangupAsTerminate hangup;
 
     // libcurl's global state and the online threads: created before any thread, gone after all.
     OnlineConnection online;
