@@ -243,7 +243,7 @@ TEST_F(SupabaseClientBackend, AnswerModesGiveRowsOrAFailure)
         {"500 with a valid array", {{"mode", "error500"}}, Rows{{40, 4, 4, 4.0, "Real", "classic"}}},
         {"mixed array",
          {{"mode", "mixed"}},
-         Rows{{5, 0, 0, 0.0, "Mixed", "classic"}, {0, 0, 0, 0.0, "PLAYER", "classic"}}},
+         Rows{{5, 0, 0, 0.0, "Mixed", "classic"}}}, // a string and {"score":"x"} are no rows
         {"empty body", {{"mode", "raw"}, {"status", 200}, {"body", ""}}, std::nullopt},
         {"connection dropped", {{"mode", "drop"}}, std::nullopt},
         {"hostile row",
