@@ -53,6 +53,7 @@ const char* gameTypeOf(const FinishedGame& game)
 
 void beginGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHost& host)
 {
+    entry.saveFailed = false;
     if (game.score <= 0) {
         entry.active = false;
         const char* name = "PLAYER";
@@ -61,7 +62,7 @@ void beginGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHos
         } else if (game.mode == NameEntryMode::CoopWithComputer) {
             name = "CPU & P2";
         }
-        host.addScore(resultOf(game, name));
+        entry.saveFailed = !host.addScore(resultOf(game, name));
         return;
     }
     beginNameEntry(entry, game.mode);
@@ -78,7 +79,7 @@ void commitGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHo
     if (!submitted.submitted) {
         return;
     }
-    host.addScore(resultOf(game, submitted.entryName));
+    entry.saveFailed = !host.addScore(resultOf(game, submitted.entryName));
     host.setProfileName(submitted.profileName);
     host.setTextInput(false);
 }
@@ -116,7 +117,7 @@ void handleGameOverEvent(NameEntry& entry, const FinishedGame& game, const SDL_E
         } else if (isEnter(key)) {
             const NameSubmission submitted = confirmName(entry, game.mode);
             if (submitted.submitted) {
-                host.addScore(resultOf(game, submitted.entryName));
+                entry.saveFailed = !host.addScore(resultOf(game, submitted.entryName));
                 host.setProfileName(submitted.profileName);
                 host.setTextInput(false);
             }

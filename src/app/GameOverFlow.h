@@ -36,7 +36,8 @@ struct FinishedGame
 // What the game-over flow does to the application; every member must be set.
 struct GameOverHost
 {
-    std::function<void(const GameOverResult&)> addScore; // waits for the score loader, then enters
+    // Waits for the score loader, then enters; false when the result could not be saved.
+    std::function<bool(const GameOverResult&)> addScore;
     std::function<void(const std::string&)> setProfileName;
     std::function<void(bool)> setTextInput;
     std::function<bool()> anyKeyHeld; // the keyboard's state now

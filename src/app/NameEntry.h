@@ -13,6 +13,8 @@ struct NameEntry
     // Keys still held from the top-out (a hard drop a moment too late) must not type into the
     // name: text is taken only once they are all released.
     bool waitingForKeyRelease = false;
+    // The finished game's result is entered but could not be written to the score file.
+    bool saveFailed = false;
 
     static constexpr std::size_t kMaxBytes = 12;
 };

@@ -263,19 +263,19 @@ void HighscoreList::load()
     sortAndCutLocked();
 }
 
-void HighscoreList::save()
+bool HighscoreList::save()
 {
     std::lock_guard lock(mutex);
-    saveLocked();
+    return saveLocked();
 }
 
-void HighscoreList::saveLocked()
+bool HighscoreList::saveLocked()
 {
     if (saveRefused_) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
                     "[Highscores] Not saving the table: %s could not be read at start-up and is left as it was",
                     filePath().c_str());
-        return;
+        return false;
     }
     std::string text;
     for (const HighscoreEntry& entry : entries) {
@@ -283,8 +283,10 @@ void HighscoreList::saveLocked()
     }
     std::string error;
     if (!writeFileAtomically(filePath(), text, kFilePermissions, &error)) {
-        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] %s", error.c_str());
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Could not save the score table: %s", error.c_str());
+        return false;
     }
+    return true;
 }
 
 void HighscoreList::sortAndCutLocked()
@@ -295,7 +297,7 @@ void HighscoreList::sortAndCutLocked()
     }
 }
 
-void HighscoreList::addScore(int score, int lines, int level, double timeSec, const std::string& name,
+bool HighscoreList::addScore(int score, int lines, int level, double timeSec, const std::string& name,
                              const std::string& gameType)
 {
     HighscoreEntry entry{score,
@@ -306,11 +308,12 @@ void HighscoreList::addScore(int score, int lines, int level, double timeSec, co
                          isKnownGameType(gameType) ? gameType : std::string("classic")};
     UploadFunction upload;
     TaskStarter startTask;
+    bool saved = false;
     {
         std::lock_guard lock(mutex);
         entries.push_back(entry);
         sortAndCutLocked();
-        saveLocked();
+        saved = saveLocked();
         if (std::find(onlineTypes_.begin(), onlineTypes_.end(), entry.gameType) != onlineTypes_.end()) {
             online_.push_back(entry); // shown at once; the next fetch brings the uploaded row
             sortByScore(online_);
@@ -319,7 +322,7 @@ void HighscoreList::addScore(int score, int lines, int level, double timeSec, co
         startTask = startTask_;
     }
     if (!upload) {
-        return;
+        return saved;
     }
     auto job = [upload = std::move(upload), entry = std::move(entry)] {
         try {
@@ -334,13 +337,14 @@ void HighscoreList::addScore(int score, int lines, int level, double timeSec, co
         if (!startTask(std::move(job))) {
             SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Cannot start the score upload");
         }
-        return;
+        return saved;
     }
     try {
         std::thread(std::move(job)).detach();
     } catch (const std::system_error& e) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Cannot start the score upload: %s", e.what());
     }
+    return saved;
 }
 
 bool HighscoreList::isHighscore(int score)

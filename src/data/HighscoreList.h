@@ -52,10 +52,12 @@ public:
     // (permissions, not a regular file, too large) is never saved over afterwards: the table lives
     // in memory.
     void load();
-    // Rewrites the file from `entries` (atomically); a failure keeps the table in memory only.
-    void save();
+    // Rewrites the file from `entries` (atomically); a failure keeps the table in memory only and
+    // is logged as a warning. False when the file was not written.
+    bool save();
     // Inserts one result, saves at once and starts its upload, also when it fell off the table.
-    void addScore(int score, int lines, int level, double timeSec, const std::string& name,
+    // False when the file could not be written: the result then lives in memory only.
+    bool addScore(int score, int lines, int level, double timeSec, const std::string& name,
                   const std::string& gameType);
     // True when the table has room, or `score` beats its lowest entry.
     bool isHighscore(int score);
@@ -96,7 +98,7 @@ public:
 
 private:
     void sortAndCutLocked();
-    void saveLocked();
+    bool saveLocked();
     void builtInTableLocked();
     void showOnlineLocked(const std::vector<HighscoreEntry>& rows, const std::vector<std::string>& types);
     const std::string& filePath() const;

@@ -19,8 +19,8 @@ protected:
     GameOverFlowTest()
     {
         host.addScore = [this](const GameOverResult& r) {
-            scores.addScore(r.score, r.lines, r.level, r.seconds, r.name, r.gameType);
             results.push_back(r);
+            return scores.addScore(r.score, r.lines, r.level, r.seconds, r.name, r.gameType);
         };
         host.setProfileName = [this](const std::string& name) { profile = name; };
         host.setTextInput = [this](bool on) { textInput = on; };
@@ -316,6 +316,48 @@ TEST_F(GameOverFlowTest, AClickOrAQuitDuringEntryEntersTheTypedName)
         EXPECT_EQ(profile, c.expectedProfile);
         ASSERT_EQ(scores.entries.size(), 1u) << "the row is in the table and its file";
         EXPECT_EQ(scores.entries[0].name, c.expectedName);
+    }
+}
+
+// Whichever way the result goes in, a save that failed is kept for the panel, and the next game
+// over starts clean.
+TEST_F(GameOverFlowTest, AFailedSaveIsRememberedForThePanel)
+{
+    struct Case
+    {
+        const char* name;
+        int score;
+        std::vector<std::string> events; // "<QUIT>" for the quit's commit
+    };
+    const std::vector<Case> cases = {
+        {"no points: entered at once", 0, {}},
+        {"ENTER", 500, {"Ann", "<ENTER>"}},
+        {"click", 500, {"Ann", "<CLICK>"}},
+        {"quit", 500, {"Ann", "<QUIT>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool saves = false;
+        host.addScore = [&saves](const GameOverResult&) { return saves; };
+        entry = NameEntry{};
+        game = FinishedGame{NameEntryMode::SingleBoard, false, c.score, 1, 1, 1.0};
+        beginGameOver(entry, game, host);
+        for (const std::string& e : c.events) {
+            if (e == "<QUIT>") {
+                commitGameOver(entry, game, host);
+            } else {
+                send(e);
+            }
+        }
+        EXPECT_TRUE(entry.saveFailed);
+        saves = true;
+        beginGameOver(entry, game, host);
+        if (c.score > 0) {
+            EXPECT_FALSE(entry.saveFailed) << "a new game over starts clean";
+            send("Bo");
+            send("<ENTER>");
+        }
+        EXPECT_FALSE(entry.saveFailed);
     }
 }
 

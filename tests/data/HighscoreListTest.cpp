@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "support/TempDir.h"
 
@@ -359,11 +361,92 @@ TEST_F(HighscoreListTest, FailingFetchFallsBackToTheFile)
     }
 }
 
+// A file size limit makes every write past a few bytes fail, as a full disk does.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending us
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousSignal_)(int) = SIG_DFL;
+};
+
+struct LoggedLine
+{
+    SDL_LogPriority priority;
+    std::string text;
+};
+
+void collectLine(void* lines, int, SDL_LogPriority priority, const char* message)
+{
+    static_cast<std::vector<LoggedLine>*>(lines)->push_back({priority, message});
+}
+
+// A save that fails is a warning, and the caller is told: the result lives in memory only.
+TEST_F(HighscoreListTest, AFailedSaveIsAWarningAndReported)
+{
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        bool diskFull;
+    };
+    const std::vector<Case> cases = {
+        {"disk full", path, true},
+        {"folder gone", dir.file("gone") + "/highscores.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, kBuiltInFile);
+        HighscoreList table(c.file);
+        std::vector<LoggedLine> lines;
+        SDL_LogOutputFunction previous = nullptr;
+        void* previousData = nullptr;
+        SDL_LogGetOutputFunction(&previous, &previousData);
+        SDL_LogSetOutputFunction(collectLine, &lines);
+        bool saved = true;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.diskFull) {
+                limit.emplace(16);
+            }
+            saved = table.addScore(777, 7, 1, 70.0, "Kept", "classic");
+        }
+        SDL_LogSetOutputFunction(previous, previousData);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(entriesOf(table).front().name, "Kept") << "kept in memory";
+        EXPECT_EQ(readFile(path), kBuiltInFile) << "the old file is untouched";
+        const bool warned = std::any_of(lines.begin(), lines.end(), [](const LoggedLine& l) {
+            return l.priority == SDL_LOG_PRIORITY_WARN &&
+                   l.text.find("[Highscores] Could not save the score table") != std::string::npos;
+        });
+        EXPECT_TRUE(warned) << (lines.empty() ? "nothing logged" : lines.back().text);
+    }
+    EXPECT_TRUE(list.addScore(1, 1, 1, 1.0, "Fine", "classic")) << "a save that works says so";
+    EXPECT_TRUE(list.save());
+}
+
 TEST_F(HighscoreListTest, FileThatCannotBeOpenedIsNotOverwritten)
 {
     std::filesystem::create_symlink("highscores.txt", path); // a loop: exists, never opens
     list.load();
     EXPECT_EQ(entriesOf(list).size(), 12u);
+    EXPECT_FALSE(list.addScore(5, 1, 1, 1.0, "Session", "classic")) << "kept for this session only";
     EXPECT_TRUE(std::filesystem::is_symlink(path));
 }
 
