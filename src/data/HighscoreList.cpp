@@ -183,19 +183,26 @@ std::vector<HighscoreEntry> HighscoreList::parse(std::istream& in, std::size_t m
     return parseText(text, maxLines);
 }
 
-std::vector<HighscoreEntry> HighscoreList::parseText(std::string_view text, std::size_t maxLines, std::size_t* skipped)
+std::vector<HighscoreEntry> HighscoreList::parseText(std::string_view text, std::size_t maxLines, std::size_t* skipped,
+                                                     std::size_t* unreadable)
 {
     std::vector<HighscoreEntry> rows;
+    std::size_t notRecords = 0;
     const std::size_t longLines = forEachLine(text, kMaxLineBytes, [&](std::string_view line) {
         if (rows.size() >= maxLines) {
             return;
         }
         if (auto entry = parseLine(line)) {
             rows.push_back(std::move(*entry));
+        } else if (line.find_first_not_of(" \t\r") != std::string_view::npos) {
+            ++notRecords;
         }
     });
     if (skipped) {
         *skipped = longLines;
+    }
+    if (unreadable) {
+        *unreadable = notRecords;
     }
     return rows;
 }
@@ -232,6 +239,7 @@ void HighscoreList::load()
     }
 
     removeStaleTemporaryFiles(filePath());
+    removeStaleTemporaryFiles(DamagedFileCopy::copyPath(filePath()));
     FileReadResult file = readRegularFile(filePath(), kMaxPlayerFileBytes);
     if (file.status == FileReadStatus::Missing) {
         builtInTableLocked();
@@ -249,10 +257,19 @@ void HighscoreList::load()
         return;
     }
     std::size_t skipped = 0;
-    entries = parseText(file.contents, maxEntries, &skipped);
+    std::size_t unreadable = 0;
+    entries = parseText(file.contents, maxEntries, &skipped, &unreadable);
     if (skipped > 0) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Skipped %zu over-long lines in %s", skipped,
                     filePath().c_str());
+    }
+    if (unreadable > 0) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Skipped %zu unreadable lines in %s", unreadable,
+                    filePath().c_str());
+    }
+    const bool blank = file.contents.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (!blank && (skipped > 0 || unreadable > 0 || entries.empty())) {
+        damaged_.remember(std::move(file.contents));
     }
     if (entries.empty()) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] No readable score in %s; using the built-in table",
@@ -275,6 +292,9 @@ bool HighscoreList::saveLocked()
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
                     "[Highscores] Not saving the table: %s could not be read at start-up and is left as it was",
                     filePath().c_str());
+        return false;
+    }
+    if (!damaged_.keepBeside(filePath(), kFilePermissions, "[Highscores] ")) {
         return false;
     }
     std::string text;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/DamagedFileCopy.h"
 #include "data/HighscoreEntry.h"
 
 // The local table of best results: at most `maxEntries` entries, highest score first, kept in
@@ -50,7 +51,8 @@ public:
     // Start-up fill: the file, else the built-in table (then saved); the online rows, when the
     // fetch returns any, are shown for every type. A file that is there but cannot be read
     // (permissions, not a regular file, too large) is never saved over afterwards: the table lives
-    // in memory.
+    // in memory. A file with lines that are no record, or with no record at all, is kept as
+    // "highscores.txt.bad" before the first save over it.
     void load();
     // Rewrites the file from `entries` (atomically); a failure keeps the table in memory only and
     // is logged as a warning. False when the file was not written.
@@ -85,9 +87,10 @@ public:
     // order.
     static std::vector<HighscoreEntry> parse(std::istream& in, std::size_t maxLines);
     // Up to `maxLines` records of `text`, in order; lines too long for a record are skipped and
-    // counted in `skipped` when given.
+    // counted in `skipped` when given, and the other lines read that are no record (blank ones
+    // aside) in `unreadable`.
     static std::vector<HighscoreEntry> parseText(std::string_view text, std::size_t maxLines,
-                                                 std::size_t* skipped = nullptr);
+                                                 std::size_t* skipped = nullptr, std::size_t* unreadable = nullptr);
     // One entry as its line of the file, line feed included.
     static std::string formatLine(const HighscoreEntry& entry);
     static bool isKnownGameType(std::string_view type);
@@ -105,6 +108,7 @@ private:
 
     std::string filePath_; // empty: path()
     bool saveRefused_ = false;
+    DamagedFileCopy damaged_;
     std::vector<HighscoreEntry> online_;   // shown only, never saved
     std::vector<std::string> onlineTypes_; // the types `online_` stands for
     FetchFunction fetch_;
