@@ -2,18 +2,22 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/ChallengeProgression.h"
+#include "app/GameOverPanel.h"
 #include "app/MissionLog.h"
 #include "app/NameEntry.h"
 #include "app/SoundSink.h"
 #include "app/StateContext.h"
 #include "app/StateFade.h"
 #include "app/StateManager.h"
+#include "data/HighscoreList.h"
 #include "game/CoopGame.h"
 #include "game/CoopMoveState.h"
 #include "game/CpuPartner.h"
@@ -124,4 +128,49 @@ TEST_F(PlaySessionTest, StateRequestsFadeAndPlayFromTheMenuWaitsForTheCountdown)
     session->beginPlayTransition();
     EXPECT_EQ(switches.back(), AppState::Playing);
     EXPECT_EQ(fade.phase, FadePhase::Idle);
+}
+
+// A quit while the name is being typed enters the finished game into the real table with the name
+// so far, once; a table that cannot be written shows on the panel.
+TEST_F(PlaySessionTest, AQuitDuringNameEntryEntersTheResult)
+{
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        bool saves;
+    };
+    const std::string folder = "play-session-scores";
+    std::filesystem::create_directory(folder);
+    const std::vector<Case> cases = {
+        {"the file is written", folder + "/highscores.txt", true},
+        {"the folder is gone", folder + "/gone/highscores.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HighscoreList scores(c.file);
+        context.highScores = &scores;
+        nameEntry = NameEntry{};
+        manager.setState(AppState::Playing);
+        game.reset(0);
+        game.score = 4321;
+        game.gameOver = true;
+        EXPECT_TRUE(session->stepModels(AppState::Playing, 16.0));
+        ASSERT_TRUE(nameEntry.active);
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        std::snprintf(text.text.text, sizeof text.text.text, "%s", "Qui");
+        session->handleGameOverEvent(text);
+
+        session->commitPendingResult();
+        session->commitPendingResult();
+        EXPECT_FALSE(nameEntry.active);
+        ASSERT_EQ(scores.entries.size(), 1u);
+        EXPECT_EQ(scores.entries[0].name, "Qui");
+        EXPECT_EQ(scores.entries[0].score, 4321);
+        EXPECT_EQ(std::filesystem::exists(c.file), c.saves);
+        EXPECT_EQ(session->gameOverPanelModel().saveFailed, !c.saves);
+        context.highScores = nullptr;
+    }
+    std::filesystem::remove_all(folder);
 }
