@@ -234,10 +234,14 @@ void HighscoreList::load()
             online.clear();
         }
     }
+    loadFileLocked();
     if (!online.empty()) {
         showOnlineLocked(online, {"classic", "cooperate", "challenge"});
     }
+}
 
+void HighscoreList::loadFileLocked()
+{
     removeStaleTemporaryFiles(filePath());
     removeStaleTemporaryFiles(DamagedFileCopy::copyPath(filePath()));
     FileReadResult file = readRegularFile(filePath(), kMaxPlayerFileBytes);

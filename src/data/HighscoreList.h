@@ -103,6 +103,7 @@ private:
     void sortAndCutLocked();
     bool saveLocked();
     void builtInTableLocked();
+    void loadFileLocked();
     void showOnlineLocked(const std::vector<HighscoreEntry>& rows, const std::vector<std::string>& types);
     const std::string& filePath() const;
 
