@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 // The text of a player's file that did not read cleanly (unreadable lines, or no usable record),
 // kept until the first save over that file has put it beside it as path + ".bad", so that
