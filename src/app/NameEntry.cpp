@@ -99,6 +99,27 @@ NameSubmission confirmName(NameEntry& entry, NameEntryMode mode)
     return result;
 }
 
+NameSubmission commitTypedName(NameEntry& entry, NameEntryMode mode)
+{
+    if (!entry.active) {
+        return {};
+    }
+    trimSpaces(entry.playerName);
+    trimSpaces(entry.secondName);
+    if (mode == NameEntryMode::SingleBoard && entry.playerName.empty()) {
+        std::string profile = entry.savedName;
+        trimSpaces(profile);
+        entry.playerName = profile.empty() ? std::string("PLAYER") : profile;
+    }
+    if (mode == NameEntryMode::CoopTwoPlayers && entry.playerName.empty()) {
+        entry.playerName = "P1";
+    }
+    if (mode == NameEntryMode::CoopTwoPlayers) {
+        entry.activeField = 1; // the first name is in as it stands
+    }
+    return confirmName(entry, mode);
+}
+
 void beginNameEntry(NameEntry& entry, NameEntryMode mode)
 {
     if (!entry.active) {
@@ -114,15 +135,4 @@ void beginNameEntry(NameEntry& entry, NameEntryMode mode)
         entry.playerName.clear();
         entry.activeField = 0;
     }
-}
-
-void cancelNameEntry(NameEntry& entry)
-{
-    if (!entry.active) {
-        return;
-    }
-    entry.active = false;
-    entry.playerName = entry.savedName;
-    entry.secondName.clear();
-    entry.activeField = 0;
 }

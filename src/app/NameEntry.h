@@ -9,10 +9,12 @@ struct NameEntry
     std::string playerName; // also the profile name shown and edited elsewhere
     std::string secondName;
     int activeField = 0;   // 0 first name, 1 second name
-    std::string savedName; // the profile name from before the entry, put back when it is abandoned
+    std::string savedName; // the profile name from before the entry, for a name left empty
     // Keys still held from the top-out (a hard drop a moment too late) must not type into the
     // name: text is taken only once they are all released.
     bool waitingForKeyRelease = false;
+    // The finished game's result is entered but could not be written to the score file.
+    bool saveFailed = false;
 
     static constexpr std::size_t kMaxBytes = 12;
 };
@@ -44,8 +46,10 @@ void eraseNameByte(NameEntry& entry, NameEntryMode mode);
 // default and, once every name is in, turns the entry off.
 NameSubmission confirmName(NameEntry& entry, NameEntryMode mode);
 
+// Leaving during the entry (a quit, a click): the names as typed so far, trimmed, every name that
+// is still empty filled with its default (a single player's with the profile name from before the
+// entry), and the entry turned off. Nothing is submitted when no entry runs.
+NameSubmission commitTypedName(NameEntry& entry, NameEntryMode mode);
+
 // Starts the entry when a game with points has ended.
 void beginNameEntry(NameEntry& entry, NameEntryMode mode);
-
-// Abandons a running entry (nothing is entered): the profile name from before it comes back.
-void cancelNameEntry(NameEntry& entry);

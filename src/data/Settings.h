@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "data/DamagedFileCopy.h"
 #include "data/SettingsValues.h"
 
 // The player's preferences and stored account, kept in "settings.ini" in the working directory.
@@ -27,7 +28,9 @@ public:
 
     // Reads the file. False when it cannot be read; a missing file is then created with the
     // current values. A file that is there but cannot be read (permissions, not a regular file,
-    // too large) is left alone: every later `save` of this object refuses to replace it.
+    // too large) is left alone: every later `save` of this object refuses to replace it. A file
+    // with lines that are neither a comment, a section nor a key=value pair (or are over-long) is
+    // kept as "settings.ini.bad" before the first save over it.
     bool load();
     // Writes the file (atomically, readable and writable by its owner only). False on failure;
     // the values stay in memory either way.
@@ -63,11 +66,13 @@ public:
 private:
     std::mutex mutex;
 
-    // Returns the number of over-long lines skipped.
-    std::size_t parseLocked(std::string_view text);
+    // Returns the number of over-long lines skipped; `unreadable` (when given) gets the number of
+    // other lines that mean nothing to the reader.
+    std::size_t parseLocked(std::string_view text, std::size_t* unreadable = nullptr);
     std::string formatLocked();
     bool saveLocked();
 
     std::string filePath_;
     bool saveRefused_ = false;
+    DamagedFileCopy damaged_;
 };

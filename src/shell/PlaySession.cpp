@@ -201,9 +201,8 @@ GameOverHost PlaySession::gameOverHost()
     GameOverHost host;
     host.addScore = [this](const GameOverResult& r) {
         l_.publishHighscores();
-        if (l_.context->highScores) {
-            l_.context->highScores->addScore(r.score, r.lines, r.level, r.seconds, r.name, r.gameType);
-        }
+        return l_.context->highScores &&
+               l_.context->highScores->addScore(r.score, r.lines, r.level, r.seconds, r.name, r.gameType);
     };
     host.setProfileName = [](const std::string& name) { Settings::instance().setPlayerName(name); };
     host.setTextInput = [](bool on) {
@@ -246,6 +245,11 @@ void PlaySession::enterGameOver()
 void PlaySession::handleGameOverEvent(const SDL_Event& event)
 {
     ::handleGameOverEvent(l_.records->nameEntry, finishedGame(), event, gameOverHost());
+}
+
+void PlaySession::commitPendingResult()
+{
+    ::commitGameOver(l_.records->nameEntry, finishedGame(), gameOverHost());
 }
 
 GameOverPanelModel PlaySession::gameOverPanelModel()

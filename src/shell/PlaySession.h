@@ -68,6 +68,8 @@ public:
     bool playingCoop() const;
 
     void handleGameOverEvent(const SDL_Event& event);
+    // At a quit: a finished game whose name is still being typed is entered with that name.
+    void commitPendingResult();
     GameOverPanelModel gameOverPanelModel();
 
 private:

@@ -16,6 +16,7 @@
 #include "app/FrameLoop.h"
 #include "app/FramePacing.h"
 #include "app/GameOverPanel.h"
+#include "app/HangupSignal.h"
 #include "app/LoadingSequence.h"
 #include "app/PlatformStart.h"
 #include "app/SdlModelServices.h"
@@ -84,6 +85,9 @@ struct Impl
 
     // The pop-ups, the help overlay, the hovered button, full screen and the fade from black.
     ScreenFlags flags;
+
+    // A closed terminal quits as SIGTERM does, with everything saved.
+    HangupAsTerminate hangup;
 
     // libcurl's global state and the online threads: created before any thread, gone after all.
     OnlineConnection online;
@@ -490,6 +494,10 @@ void Impl::createUnits()
 
 void Impl::shutdown()
 {
+    // A quit during the game-over name entry keeps the finished game (and the name as the profile's).
+    if (play) {
+        play->commitPendingResult();
+    }
     Settings::instance().save();
 
     // The level background owns its two textures; they go before the renderer.

@@ -443,8 +443,7 @@ std::size_t MenuState::drawScoreTable(SDL_Renderer* renderer, Font* font, float 
     const std::string type = scoreTableType(focus);
     std::vector<HighscoreEntry> shown;
     if (HighscoreList* list = ctx->highScores) {
-        std::lock_guard lock(list->mutex);
-        shown = scoreTableEntries(list->entries, type);
+        shown = scoreTableEntries(list->shownTable(), type);
     }
     const std::size_t rows = scoreTableRowCount(shown.size());
     drawHighscoreTable(renderer, static_cast<int>(kMenuCanvasW), offsetX, font, type, shown, rows, slide, cursorY,

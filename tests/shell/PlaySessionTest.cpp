@@ -2,17 +2,23 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/ChallengeProgression.h"
+#include "app/GameOverPanel.h"
+#include "app/MissionLog.h"
 #include "app/NameEntry.h"
 #include "app/SoundSink.h"
 #include "app/StateContext.h"
 #include "app/StateFade.h"
 #include "app/StateManager.h"
+#include "data/HighscoreList.h"
 #include "game/CoopGame.h"
 #include "game/Game.h"
 #include "net/NetSession.h"
@@ -166,4 +172,49 @@ TEST_F(PlaySessionTest, TheViewsSpawnTransitionHoldsTheSingleBoard)
     EXPECT_TRUE(session->stepModels(AppState::Playing, game.gravityMs + 1));
     EXPECT_EQ(game.current.x, 2);
     EXPECT_EQ(game.current.y, 1);
+}
+
+// A quit while the name is being typed enters the finished game into the real table with the name
+// so far, once; a table that cannot be written shows on the panel.
+TEST_F(PlaySessionTest, AQuitDuringNameEntryEntersTheResult)
+{
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        bool saves;
+    };
+    const std::string folder = "play-session-scores";
+    std::filesystem::create_directory(folder);
+    const std::vector<Case> cases = {
+        {"the file is written", folder + "/highscores.txt", true},
+        {"the folder is gone", folder + "/gone/highscores.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HighscoreList scores(c.file);
+        context.highScores = &scores;
+        nameEntry = NameEntry{};
+        manager.setState(AppState::Playing);
+        game.reset(0);
+        game.score = 4321;
+        game.gameOver = true;
+        EXPECT_TRUE(session->stepModels(AppState::Playing, 16.0));
+        ASSERT_TRUE(nameEntry.active);
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        std::snprintf(text.text.text, sizeof text.text.text, "%s", "Qui");
+        session->handleGameOverEvent(text);
+
+        session->commitPendingResult();
+        session->commitPendingResult();
+        EXPECT_FALSE(nameEntry.active);
+        ASSERT_EQ(scores.entries.size(), 1u);
+        EXPECT_EQ(scores.entries[0].name, "Qui");
+        EXPECT_EQ(scores.entries[0].score, 4321);
+        EXPECT_EQ(std::filesystem::exists(c.file), c.saves);
+        EXPECT_EQ(session->gameOverPanelModel().saveFailed, !c.saves);
+        context.highScores = nullptr;
+    }
+    std::filesystem::remove_all(folder);
 }
