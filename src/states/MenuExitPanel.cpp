@@ -41,10 +41,7 @@ bool MenuState::handleExitKey(SDL_Scancode key)
         }
         [[fallthrough]];
     case SDL_SCANCODE_ESCAPE:
-        exitPanel.startClosing();
-        if (ctx && ctx->showExitPopup) {
-            *ctx->showExitPopup = false;
-        }
+        closePanel(MenuPanelId::Exit);
         break;
     default:
         break;
@@ -54,8 +51,12 @@ bool MenuState::handleExitKey(SDL_Scancode key)
 
 void MenuState::openExitPanel()
 {
+    openPanel(MenuPanelId::Exit);
+}
+
+void MenuState::exitOpening()
+{
     exitSelection = 1;
-    exitPanel.startOpening();
     if (ctx && ctx->showExitPopup) {
         *ctx->showExitPopup = true;
     }
@@ -64,14 +65,19 @@ void MenuState::openExitPanel()
     }
 }
 
-void MenuState::drawExitPanel(SDL_Renderer* renderer, float offsetX, float offsetY)
+void MenuState::exitClosing()
 {
-    if (exitPanel.progress <= 0.0) {
-        return;
+    if (ctx && ctx->showExitPopup) {
+        *ctx->showExitPopup = false;
     }
-    const float PX = offsetX + 340.0f;
-    const float PY = menuPanelTop(exitPanel, offsetY, 220.0f);
-    drawPanelTitle(renderer, exitPanel, true, "EXIT GAME?", offsetX, PY, 12.0f, 6.0f, 1.6f,
+}
+
+void MenuState::drawExitPanel(SDL_Renderer* renderer, const MenuFrame& frame)
+{
+    const MenuPanel& exitPanel = panel(MenuPanelId::Exit);
+    const float PX = frame.offsetX + 340.0f;
+    const float PY = menuPanelTop(exitPanel, frame.offsetY, 220.0f);
+    drawPanelTitle(renderer, exitPanel, true, "EXIT GAME?", frame.offsetX, PY, 12.0f, 6.0f, 1.6f,
                    SDL_Color{255, 200, 80, 255});
     static constexpr const char* kLines[] = {
         "Quit now to return to your desktop. Your current session will end.",

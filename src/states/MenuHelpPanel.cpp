@@ -123,7 +123,7 @@ bool MenuState::handleHelpKey(SDL_Scancode key)
     case SDL_SCANCODE_ESCAPE:
     case SDL_SCANCODE_SPACE:
     case SDL_SCANCODE_KP_ENTER:
-        helpPanel.startClosing();
+        closePanel(MenuPanelId::Help);
         break;
     case SDL_SCANCODE_LEFT:
         helpTab = (helpTab + kHelpTabs - 1) % kHelpTabs;
@@ -153,24 +153,20 @@ bool MenuState::handleHelpKey(SDL_Scancode key)
 
 void MenuState::openHelpPanel(bool)
 {
-    if (!helpPanel.closedAndIdle()) {
-        return;
-    }
-    if (aboutPanel.idle()) {
-        aboutPanel.startClosing();
-    }
-    helpPanel.startOpening();
+    openPanel(MenuPanelId::Help);
+}
+
+void MenuState::helpOpening()
+{
     helpScroll = 0.0;
 }
 
-void MenuState::drawHelpPanel(SDL_Renderer* renderer, float offsetX, float offsetY)
+void MenuState::drawHelpPanel(SDL_Renderer* renderer, const MenuFrame& frame)
 {
-    if (helpPanel.progress <= 0.0) {
-        return;
-    }
-    const float PX = offsetX + 340.0f;
-    const float PY = menuPanelTop(helpPanel, offsetY, 190.0f);
-    drawPanelTitle(renderer, helpPanel, true, "HELP & SHORTCUTS", offsetX, PY, 12.0f, -45.0f, 1.25f,
+    const MenuPanel& helpPanel = panel(MenuPanelId::Help);
+    const float PX = frame.offsetX + 340.0f;
+    const float PY = menuPanelTop(helpPanel, frame.offsetY, 190.0f);
+    drawPanelTitle(renderer, helpPanel, true, "HELP & SHORTCUTS", frame.offsetX, PY, 12.0f, -45.0f, 1.25f,
                    SDL_Color{255, 220, 0, 255});
     Font* font = eitherFont(ctx->pixelFont, ctx->font);
     if (!font) {

@@ -28,9 +28,9 @@ std::string profilePanelValue(const ProfileAccount* account)
 bool MenuState::handleProfileKey(SDL_Scancode key)
 {
     if (key == SDL_SCANCODE_ESCAPE) {
-        profilePanel.startClosing();
+        closePanel(MenuPanelId::Profile);
     } else if (isActivateKey(key)) {
-        profilePanel.startClosing();
+        closePanel(MenuPanelId::Profile);
         ProfileAccount* account = ctx ? ctx->account : nullptr;
         if (account && account->onlineAvailable()) {
             try {
@@ -43,14 +43,12 @@ bool MenuState::handleProfileKey(SDL_Scancode key)
     return true; // every key stops here
 }
 
-void MenuState::drawProfilePanel(SDL_Renderer* renderer, float offsetX, float offsetY)
+void MenuState::drawProfilePanel(SDL_Renderer* renderer, const MenuFrame& frame)
 {
-    if (profilePanel.progress <= 0.0) {
-        return;
-    }
-    const float PX = offsetX + 340.0f;
-    const float PY = menuPanelTop(profilePanel, offsetY, 330.0f);
-    drawPanelTitle(renderer, profilePanel, false, "PROFILE", offsetX, PY, 12.0f, 6.0f, 1.2f, kPanelTitleBlue);
+    const MenuPanel& profilePanel = panel(MenuPanelId::Profile);
+    const float PX = frame.offsetX + 340.0f;
+    const float PY = menuPanelTop(profilePanel, frame.offsetY, 330.0f);
+    drawPanelTitle(renderer, profilePanel, false, "PROFILE", frame.offsetX, PY, 12.0f, 6.0f, 1.2f, kPanelTitleBlue);
 
     const SDL_FRect rect{PX, PY + 54.0f, 520.0f, 54.0f};
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);

@@ -89,8 +89,30 @@ std::string signInLine(const std::string& accessToken, const std::string& email,
     return "Logged in: (unknown)";
 }
 
+// The panels in the order they take keys and are drawn: CO-OP first (it takes every event while
+// shown), then EXIT, OPTIONS, PROFILE, HELP, ABOUT and LEVEL. A new panel is one row here.
+const std::array<MenuState::PanelRow, kMenuPanelCount> MenuState::kPanelRows{{
+    {MenuPanelId::Coop, 320.0, false, &MenuState::handleCoopEvent, nullptr, &MenuState::drawCoopPanel,
+     &MenuState::coopOpening, &MenuState::coopClosing},
+    {MenuPanelId::Exit, 360.0, true, nullptr, &MenuState::handleExitKey, &MenuState::drawExitPanel,
+     &MenuState::exitOpening, &MenuState::exitClosing},
+    {MenuPanelId::Options, 400.0, true, nullptr, &MenuState::handleOptionsKey, &MenuState::drawOptionsPanel, nullptr,
+     nullptr},
+    {MenuPanelId::Profile, 380.0, true, nullptr, &MenuState::handleProfileKey, &MenuState::drawProfilePanel, nullptr,
+     nullptr},
+    {MenuPanelId::Help, 360.0, true, nullptr, &MenuState::handleHelpKey, &MenuState::drawHelpPanel,
+     &MenuState::helpOpening, nullptr},
+    {MenuPanelId::About, 360.0, true, nullptr, &MenuState::handleAboutKey, &MenuState::drawAboutPanel,
+     &MenuState::aboutOpening, nullptr},
+    {MenuPanelId::Level, 400.0, true, nullptr, &MenuState::handleLevelKey, &MenuState::drawLevelPanel,
+     &MenuState::levelOpening, nullptr},
+}};
+
 MenuState::MenuState(StateContext* context) : State(context), audio_(getAudio())
 {
+    for (std::size_t i = 0; i < kPanelRows.size(); ++i) {
+        panels_[i] = MenuPanel(kPanelRows[i].durationMs);
+    }
     // Network co-op listens and connects on UDP 7777; NEBULOCK_NET_PORT (a hint, so also the
     // environment variable) moves it, for a LAN that needs another port and for tests.
     if (const char* hint = SDL_GetHint("NEBULOCK_NET_PORT")) {
@@ -144,9 +166,13 @@ void MenuState::handleEvent(const SDL_Event& event)
 
 void MenuState::handleEventUnguarded(const SDL_Event& event)
 {
-    // The CO-OP panel's text and keys come first (repeats included), then the clicks on its cards.
-    if (handleCoopEvent(event) || handleCoopClick(event)) {
-        return;
+    // A shown panel that takes raw events (the CO-OP panel's text, keys with repeats, and card
+    // clicks) comes first.
+    for (const PanelRow& row : kPanelRows) {
+        const MenuPanel& p = panel(row.id);
+        if (row.events && (p.open || p.animating) && p.progress > 0.0 && (this->*row.events)(event)) {
+            return;
+        }
     }
     if (event.type != SDL_KEYDOWN || event.key.repeat) {
         return;
@@ -168,26 +194,54 @@ void MenuState::handleEventUnguarded(const SDL_Event& event)
 
 bool MenuState::handlePanelKey(SDL_Scancode key)
 {
-    // The first open and idle panel takes the key; OPTIONS and ABOUT pass some keys on.
-    if (exitPanel.idle()) {
-        return handleExitKey(key);
-    }
-    if (optionsPanel.idle() && handleOptionsKey(key)) {
-        return true;
-    }
-    if (profilePanel.idle()) {
-        return handleProfileKey(key);
-    }
-    if (helpPanel.idle()) {
-        return handleHelpKey(key);
-    }
-    if (aboutPanel.idle() && handleAboutKey(key)) {
-        return true;
-    }
-    if (levelPanel.idle()) {
-        return handleLevelKey(key);
+    // An open and idle panel takes the key; OPTIONS and ABOUT pass some keys on.
+    for (const PanelRow& row : kPanelRows) {
+        if (row.keys && panel(row.id).idle() && (this->*row.keys)(key)) {
+            return true;
+        }
     }
     return false;
+}
+
+bool MenuState::openPanel(MenuPanelId id)
+{
+    if (!panel(id).closedAndIdle()) {
+        return false;
+    }
+    for (const PanelRow& row : kPanelRows) {
+        if (row.id != id) {
+            closePanel(row.id);
+        }
+    }
+    const PanelRow& row = kPanelRows[static_cast<std::size_t>(id)];
+    if (row.opening) {
+        (this->*row.opening)();
+    }
+    panelOf(id).startOpening();
+    return true;
+}
+
+void MenuState::closePanel(MenuPanelId id)
+{
+    MenuPanel& p = panelOf(id);
+    const bool showing = p.open || p.animating;
+    if (!showing || (p.animating && p.direction < 0)) {
+        return; // hidden, or already on its way out
+    }
+    p.startClosing();
+    const PanelRow& row = kPanelRows[static_cast<std::size_t>(id)];
+    if (row.closing) {
+        (this->*row.closing)();
+    }
+}
+
+void MenuState::togglePanel(MenuPanelId id)
+{
+    if (panel(id).closedAndIdle()) {
+        openPanel(id);
+    } else if (panel(id).idle()) {
+        closePanel(id);
+    }
 }
 
 void MenuState::handleMainRowKey(SDL_Scancode key)
@@ -204,12 +258,12 @@ void MenuState::handleMainRowKey(SDL_Scancode key)
         flash = 1.0;
         break;
     case SDL_SCANCODE_ESCAPE:
-        if (coopPanel.idle()) {
+        if (panel(MenuPanelId::Coop).idle()) {
             setCoopPanelOpen(false, false);
-        } else if (optionsPanel.idle()) {
-            optionsPanel.startClosing();
-        } else if (exitPanel.closedAndIdle()) {
-            openExitPanel();
+        } else if (panel(MenuPanelId::Options).idle()) {
+            closePanel(MenuPanelId::Options);
+        } else {
+            openPanel(MenuPanelId::Exit);
         }
         break;
     case SDL_SCANCODE_RETURN:
@@ -226,13 +280,6 @@ void MenuState::handleMainRowKey(SDL_Scancode key)
 
 void MenuState::activateSelected()
 {
-    const auto toggle = [](MenuPanel& panel) {
-        if (panel.closedAndIdle()) {
-            panel.startOpening();
-        } else if (panel.idle()) {
-            panel.startClosing();
-        }
-    };
     switch (static_cast<MenuAction>(selectedButton)) {
     case MenuAction::PLAY:
         if (ctx->game) {
@@ -241,9 +288,7 @@ void MenuState::activateSelected()
         startPlay();
         break;
     case MenuAction::COOPERATE:
-        if (coopPanel.closedAndIdle()) {
-            setCoopPanelOpen(true, false);
-        }
+        openPanel(MenuPanelId::Coop);
         break;
     case MenuAction::CHALLENGE:
         if (ctx->game) {
@@ -255,34 +300,22 @@ void MenuState::activateSelected()
         startPlay();
         break;
     case MenuAction::LEVEL:
-        if (levelPanel.closedAndIdle()) {
-            levelCursor = std::max(levelChosen, 0);
-            levelPanel.startOpening();
-        } else if (levelPanel.idle()) {
-            levelPanel.startClosing();
-        }
+        togglePanel(MenuPanelId::Level);
         break;
     case MenuAction::OPTIONS:
-        toggle(optionsPanel);
+        togglePanel(MenuPanelId::Options);
         break;
     case MenuAction::PROFILE:
-        toggle(profilePanel);
+        togglePanel(MenuPanelId::Profile);
         break;
     case MenuAction::ABOUT:
-        toggle(aboutPanel);
+        togglePanel(MenuPanelId::About);
         break;
     case MenuAction::HELP:
-        if (helpPanel.closedAndIdle()) {
-            helpScroll = 0.0;
-            helpPanel.startOpening();
-        } else if (helpPanel.idle()) {
-            helpPanel.startClosing();
-        }
+        togglePanel(MenuPanelId::Help);
         break;
     case MenuAction::EXIT:
-        if (exitPanel.closedAndIdle()) {
-            openExitPanel();
-        }
+        openPanel(MenuPanelId::Exit);
         if (ctx->exitPopupSelection) {
             *ctx->exitPopupSelection = 1;
         }
@@ -301,8 +334,13 @@ void MenuState::startPlay()
 
 double MenuState::maxPanelProgress() const
 {
-    return std::max({optionsPanel.progress, profilePanel.progress, levelPanel.progress, exitPanel.progress,
-                     helpPanel.progress, aboutPanel.progress});
+    double progress = 0.0;
+    for (const PanelRow& row : kPanelRows) {
+        if (row.pushesTitle) {
+            progress = std::max(progress, panel(row.id).progress);
+        }
+    }
+    return progress;
 }
 
 void MenuState::update(double elapsedMs)
@@ -315,9 +353,8 @@ void MenuState::update(double elapsedMs)
         }
     }
     menuClockMs() += elapsedMs;
-    for (MenuPanel* panel :
-         {&optionsPanel, &levelPanel, &exitPanel, &helpPanel, &aboutPanel, &profilePanel, &coopPanel}) {
-        panel->advance(elapsedMs);
+    for (MenuPanel& p : panels_) {
+        p.advance(elapsedMs);
     }
     updateHighlight(elapsedMs);
     if (pulseEnabled) {
@@ -365,19 +402,18 @@ void MenuState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& view
                         static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(ctx->pixelFont)));
     }
     cardsDrawn = false;
-    drawCoopPanel(renderer, offsetX, cursorY, tableRows);
-
-    drawExitPanel(renderer, offsetX, offsetY);
+    const MenuFrame frame{offsetX, offsetY, eased, cursorY, tableRows};
+    for (const PanelRow& row : kPanelRows) {
+        if (panel(row.id).progress > 0.0) {
+            (this->*row.draw)(renderer, frame);
+        }
+    }
+    // The pop-up over whatever panel shows.
     if (ctx->showSettingsPopup && *ctx->showSettingsPopup) {
         const bool musicOn = ctx->musicEnabled ? *ctx->musicEnabled : true;
         UiDraw::drawSettingsPopup(renderer, ctx->font, kMenuCanvasW, kMenuCanvasH, musicOn,
                                   SoundEffectManager::instance().isEnabled());
     }
-    drawOptionsPanel(renderer, offsetX, offsetY, eased);
-    drawProfilePanel(renderer, offsetX, offsetY);
-    drawHelpPanel(renderer, offsetX, offsetY);
-    drawAboutPanel(renderer, offsetX, offsetY);
-    drawLevelPanel(renderer, offsetX, offsetY);
     appendTraceLine(kNebulockTraceFile, "MenuState::render exit\n");
     stepNetwork(); // may start a network game
 }
@@ -401,7 +437,8 @@ void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX
         cursorY = dst.y + dst.h + 8.0f;
     }
 
-    const std::string title = (coopPanel.open || coopPanel.animating) ? "COOPERATE" : "TOP PLAYER";
+    const MenuPanel& coop = panel(MenuPanelId::Coop);
+    const std::string title = (coop.open || coop.animating) ? "COOPERATE" : "TOP PLAYER";
     int tw = 0;
     int th = 0;
     measure(font, title, 0.9f, &tw, &th);
@@ -454,7 +491,7 @@ void MenuState::drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, floa
                                    const std::string& type, const std::vector<HighscoreEntry>& shown,
                                    std::size_t rowCount, float slide, float y, float eased)
 {
-    if (!renderer || !font || coopPanel.open) {
+    if (!renderer || !font || panel(MenuPanelId::Coop).open) {
         return;
     }
     const bool coop = type == "cooperate";

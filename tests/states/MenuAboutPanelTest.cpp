@@ -12,10 +12,10 @@ TEST_F(MenuStateTest, ArrowInAboutClosesItAndMovesTheSelection)
 {
     menu.openAboutPanel(false);
     settle();
-    menu.selectedButton = 7;
+    fields(menu).selectedButton = 7;
     press(SDL_SCANCODE_RIGHT);
-    EXPECT_EQ(menu.aboutPanel.direction, -1);
-    EXPECT_EQ(menu.selectedButton, 8);
+    EXPECT_EQ(fields(menu).aboutPanel.direction, -1);
+    EXPECT_EQ(fields(menu).selectedButton, 8);
 }
 
 TEST_F(MenuStateTest, AboutPanelKeys)
@@ -39,13 +39,13 @@ TEST_F(MenuStateTest, AboutPanelKeys)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        menu.aboutPanel = MenuPanel(360.0);
+        fields(menu).aboutPanel = MenuPanel(360.0);
         menu.openAboutPanel(false);
         settle();
-        menu.selectedButton = 7;
+        fields(menu).selectedButton = 7;
         press(row.key);
-        EXPECT_EQ(menu.aboutPanel.direction == -1, row.closes);
-        EXPECT_EQ(menu.selectedButton, row.selectedAfter);
+        EXPECT_EQ(fields(menu).aboutPanel.direction == -1, row.closes);
+        EXPECT_EQ(fields(menu).selectedButton, row.selectedAfter);
         EXPECT_FALSE(exitPopup);
     }
 }
@@ -56,14 +56,14 @@ TEST_F(MenuStateTest, MouseOpenersCloseTheOtherPanels)
     menu.openHelpPanel(false);
     settle();
     menu.openAboutPanel(false);
-    EXPECT_EQ(menu.exitPanel.direction, -1);
-    EXPECT_EQ(menu.helpPanel.direction, -1);
+    EXPECT_EQ(fields(menu).exitPanel.direction, -1);
+    EXPECT_EQ(fields(menu).helpPanel.direction, -1);
     EXPECT_FALSE(exitPopup);
     settle();
-    EXPECT_TRUE(menu.aboutPanel.idle());
+    EXPECT_TRUE(fields(menu).aboutPanel.idle());
     menu.openHelpPanel(false);
-    EXPECT_EQ(menu.aboutPanel.direction, -1);
-    EXPECT_EQ(menu.helpPanel.direction, 1);
+    EXPECT_EQ(fields(menu).aboutPanel.direction, -1);
+    EXPECT_EQ(fields(menu).helpPanel.direction, 1);
 }
 
 // Collects the warnings about the ABOUT logo.
@@ -94,7 +94,7 @@ TEST_F(MenuAboutLogoTest, AMissingLogoIsTriedOncePerOpening)
     EXPECT_NE(warnings[0].find("MenuState: ABOUT logo IMG_Load failed (assets/images/halvix_logo.png): "),
               std::string::npos)
         << warnings[0];
-    EXPECT_FALSE(menu.aboutLogoTex);
+    EXPECT_FALSE(fields(menu).aboutLogoTex);
     closeAbout();
     openAbout();
     render();
@@ -113,9 +113,9 @@ TEST_F(MenuAboutLogoTest, TheLogoIsDrawnAboveTheVersionLine)
     openAbout();
     render();
     EXPECT_TRUE(warnings.empty());
-    ASSERT_TRUE(menu.aboutLogoTex);
-    EXPECT_EQ(menu.aboutLogoW, 832);
-    EXPECT_EQ(menu.aboutLogoH, 320);
+    ASSERT_TRUE(fields(menu).aboutLogoTex);
+    EXPECT_EQ(fields(menu).aboutLogoW, 832);
+    EXPECT_EQ(fields(menu).aboutLogoH, 320);
     // 416 wide, 160 high, centred on y = 240 + 160 = 400 of the open panel: x 392..808, y 320..480.
     const Uint32 green = graphics_test::rgba(10, 200, 30);
     EXPECT_EQ(target->pixel(393, 321), green);
@@ -127,9 +127,9 @@ TEST_F(MenuAboutLogoTest, TheLogoIsDrawnAboveTheVersionLine)
 
     // Leaving the menu drops the texture; the next draw loads it again.
     menu.onExit();
-    EXPECT_FALSE(menu.aboutLogoTex);
+    EXPECT_FALSE(fields(menu).aboutLogoTex);
     render();
-    EXPECT_TRUE(menu.aboutLogoTex);
+    EXPECT_TRUE(fields(menu).aboutLogoTex);
 }
 
 } // namespace

@@ -8,7 +8,7 @@ TEST_F(MenuStateTest, ExitPanelYesQuitsAndNoCloses)
     settle();
     press(SDL_SCANCODE_RETURN); // NO
     EXPECT_EQ(quits, 0);
-    EXPECT_EQ(menu.exitPanel.direction, -1);
+    EXPECT_EQ(fields(menu).exitPanel.direction, -1);
     settle();
     menu.openExitPanel();
     settle();
@@ -46,20 +46,20 @@ TEST_F(MenuStateTest, ExitPanelKeys)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        menu.exitPanel = MenuPanel(360.0);
+        fields(menu).exitPanel = MenuPanel(360.0);
         menu.openExitPanel();
         settle();
-        menu.exitSelection = row.selection;
-        menu.exitScroll = row.scroll;
-        menu.selectedButton = 8;
+        fields(menu).exitSelection = row.selection;
+        fields(menu).exitScroll = row.scroll;
+        fields(menu).selectedButton = 8;
         quits = 0;
         press(row.key);
-        EXPECT_EQ(menu.exitSelection, row.selectionAfter);
-        EXPECT_DOUBLE_EQ(menu.exitScroll, row.scrollAfter);
-        EXPECT_EQ(menu.exitPanel.direction == -1, row.closes);
+        EXPECT_EQ(fields(menu).exitSelection, row.selectionAfter);
+        EXPECT_DOUBLE_EQ(fields(menu).exitScroll, row.scrollAfter);
+        EXPECT_EQ(fields(menu).exitPanel.direction == -1, row.closes);
         EXPECT_EQ(exitPopup, !row.closes);
         EXPECT_EQ(quits, row.quits);
-        EXPECT_EQ(menu.selectedButton, 8) << "nothing reaches the main row";
+        EXPECT_EQ(fields(menu).selectedButton, 8) << "nothing reaches the main row";
     }
 }
 

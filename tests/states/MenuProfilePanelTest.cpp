@@ -30,7 +30,7 @@ public:
     MenuProfilePanelTest()
     {
         ctx.account = &account;
-        menu.selectedButton = 5;
+        fields(menu).selectedButton = 5;
         press(SDL_SCANCODE_RETURN);
         settle();
     }
@@ -53,15 +53,15 @@ TEST_F(MenuProfilePanelTest, KeysCloseSignInOrAreConsumed)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        menu.profilePanel = MenuPanel(380.0);
-        menu.profilePanel.startOpening();
+        fields(menu).profilePanel = MenuPanel(380.0);
+        fields(menu).profilePanel.startOpening();
         settle();
         account.signIns = 0;
-        menu.selectedButton = 5;
+        fields(menu).selectedButton = 5;
         press(row.key);
-        EXPECT_EQ(menu.profilePanel.direction == -1, row.closes);
+        EXPECT_EQ(fields(menu).profilePanel.direction == -1, row.closes);
         EXPECT_EQ(account.signIns, row.signIns);
-        EXPECT_EQ(menu.selectedButton, 5) << "nothing reaches the main row";
+        EXPECT_EQ(fields(menu).selectedButton, 5) << "nothing reaches the main row";
         EXPECT_FALSE(exitPopup);
     }
 }
@@ -71,7 +71,7 @@ TEST_F(MenuProfilePanelTest, AFailingSignInIsSwallowed)
     account.throwOnSignIn = true;
     press(SDL_SCANCODE_RETURN);
     EXPECT_EQ(account.signIns, 1);
-    EXPECT_EQ(menu.profilePanel.direction, -1);
+    EXPECT_EQ(fields(menu).profilePanel.direction, -1);
 }
 
 TEST_F(MenuProfilePanelTest, WithoutABackendEnterOnlyCloses)
@@ -79,7 +79,7 @@ TEST_F(MenuProfilePanelTest, WithoutABackendEnterOnlyCloses)
     account.online = false;
     press(SDL_SCANCODE_RETURN);
     EXPECT_EQ(account.signIns, 0);
-    EXPECT_EQ(menu.profilePanel.direction, -1);
+    EXPECT_EQ(fields(menu).profilePanel.direction, -1);
 }
 
 TEST(MenuProfilePanelValue, ShowsTheBestNameOfTheAccount)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +17,67 @@
 #include "states/MenuState.h"
 #include "support/SdlEvents.h"
 #include "support/TempWorkDir.h"
+
+// The menu's private state as its tests set and read it (a friend of MenuState).
+struct MenuStateFields
+{
+    explicit MenuStateFields(MenuState& m)
+        : selectedButton(m.selectedButton), flash(m.flash), pulseValue(m.pulseValue), pulseTimeMs(m.pulseTimeMs),
+          pulseEnabled(m.pulseEnabled), optionsSelection(m.optionsSelection), levelCursor(m.levelCursor),
+          levelChosen(m.levelChosen), exitSelection(m.exitSelection), exitScroll(m.exitScroll),
+          helpScroll(m.helpScroll), helpTab(m.helpTab), coopCard(m.coopCard), coopStep(m.coopStep), netRole(m.netRole),
+          bindAddress(m.bindAddress), joinAddress(m.joinAddress), port(m.port), status(m.status),
+          pendingSession(m.pendingSession), cardRects(m.cardRects), cardsDrawn(m.cardsDrawn),
+          aboutLogoTex(m.aboutLogoTex), aboutLogoW(m.aboutLogoW), aboutLogoH(m.aboutLogoH), coopInfoTex(m.coopInfoTex),
+          coopPanel(m.panelOf(MenuPanelId::Coop)), exitPanel(m.panelOf(MenuPanelId::Exit)),
+          optionsPanel(m.panelOf(MenuPanelId::Options)), profilePanel(m.panelOf(MenuPanelId::Profile)),
+          helpPanel(m.panelOf(MenuPanelId::Help)), aboutPanel(m.panelOf(MenuPanelId::About)),
+          levelPanel(m.panelOf(MenuPanelId::Level))
+    {
+    }
+    int& selectedButton;
+    double& flash;
+    double& pulseValue;
+    double& pulseTimeMs;
+    bool& pulseEnabled;
+    int& optionsSelection;
+    int& levelCursor;
+    int& levelChosen;
+    int& exitSelection;
+    double& exitScroll;
+    double& helpScroll;
+    int& helpTab;
+    int& coopCard;
+    int& coopStep;
+    int& netRole;
+    std::string& bindAddress;
+    std::string& joinAddress;
+    std::uint16_t& port;
+    std::string& status;
+    std::unique_ptr<CoopConnection>& pendingSession;
+    SDL_FRect (&cardRects)[3];
+    bool& cardsDrawn;
+    TexturePtr& aboutLogoTex;
+    int& aboutLogoW;
+    int& aboutLogoH;
+    TexturePtr& coopInfoTex;
+    MenuPanel& coopPanel;
+    MenuPanel& exitPanel;
+    MenuPanel& optionsPanel;
+    MenuPanel& profilePanel;
+    MenuPanel& helpPanel;
+    MenuPanel& aboutPanel;
+    MenuPanel& levelPanel;
+};
+
+inline MenuStateFields fields(MenuState& menu)
+{
+    return MenuStateFields(menu);
+}
+inline MenuStateFields fields(const MenuState& menu)
+{
+    return MenuStateFields(const_cast<MenuState&>(menu));
+}
 
 // A menu on a context with the flags it points at, counting play transitions and quits.
 class MenuStateTest : public ::testing::Test

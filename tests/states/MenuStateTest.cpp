@@ -40,11 +40,11 @@ TEST_F(MenuStateTest, MainRowKeysMoveTheSelectionWithWrapAndFlash)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        menu.selectedButton = row.from;
-        menu.flash = 0.0;
+        fields(menu).selectedButton = row.from;
+        fields(menu).flash = 0.0;
         press(row.key, row.repeat);
-        EXPECT_EQ(menu.selectedButton, row.to);
-        EXPECT_EQ(menu.flash, row.flash);
+        EXPECT_EQ(fields(menu).selectedButton, row.to);
+        EXPECT_EQ(fields(menu).flash, row.flash);
     }
 }
 
@@ -69,31 +69,32 @@ TEST_F(MenuStateTest, EnterActsOnTheSelectedButton)
          }},
         {"COOPERATE opens the co-op panel", 1, SDL_SCANCODE_KP_ENTER,
          []([[maybe_unused]] const MenuStateTest& t, [[maybe_unused]] const MenuState& m) {
-             return m.coopPanel.animating && m.coopPanel.progress > 0.0 && t.playTransitions == 0;
+             return fields(m).coopPanel.animating && fields(m).coopPanel.progress > 0.0 && t.playTransitions == 0;
          }},
         {"LEVEL opens the grid at the chosen level", 3, SDL_SCANCODE_RETURN,
          []([[maybe_unused]] const MenuStateTest& t, [[maybe_unused]] const MenuState& m) {
-             return m.levelPanel.animating && m.levelCursor == 5;
+             return fields(m).levelPanel.animating && fields(m).levelCursor == 5;
          }},
         {"OPTIONS", 4, SDL_SCANCODE_RETURN,
          []([[maybe_unused]] const MenuStateTest& t, [[maybe_unused]] const MenuState& m) {
-             return m.optionsPanel.animating;
+             return fields(m).optionsPanel.animating;
          }},
         {"PROFILE", 5, SDL_SCANCODE_RETURN,
          []([[maybe_unused]] const MenuStateTest& t, [[maybe_unused]] const MenuState& m) {
-             return m.profilePanel.animating;
+             return fields(m).profilePanel.animating;
          }},
         {"HELP scrolls to the top", 6, SDL_SCANCODE_RETURN,
          []([[maybe_unused]] const MenuStateTest& t, [[maybe_unused]] const MenuState& m) {
-             return m.helpPanel.animating && m.helpScroll == 0.0;
+             return fields(m).helpPanel.animating && fields(m).helpScroll == 0.0;
          }},
         {"ABOUT", 7, SDL_SCANCODE_RETURN,
          []([[maybe_unused]] const MenuStateTest& t, [[maybe_unused]] const MenuState& m) {
-             return m.aboutPanel.animating;
+             return fields(m).aboutPanel.animating;
          }},
         {"EXIT opens with NO selected", 8, SDL_SCANCODE_RETURN,
          []([[maybe_unused]] const MenuStateTest& t, [[maybe_unused]] const MenuState& m) {
-             return m.exitPanel.animating && m.exitSelection == 1 && t.exitPopup && t.exitSelection == 1;
+             return fields(m).exitPanel.animating && fields(m).exitSelection == 1 && t.exitPopup &&
+                    t.exitSelection == 1;
          }},
     };
     for (const Row& row : rows) {
@@ -103,9 +104,9 @@ TEST_F(MenuStateTest, EnterActsOnTheSelectedButton)
         skipLevelUp = false;
         game.setMode(GameMode::Cooperate);
         MenuState fresh(&ctx);
-        fresh.levelChosen = 5;
-        fresh.helpScroll = 50.0;
-        fresh.selectedButton = row.selected;
+        fields(fresh).levelChosen = 5;
+        fields(fresh).helpScroll = 50.0;
+        fields(fresh).selectedButton = row.selected;
         fresh.handleEvent(keyDown(row.key));
         EXPECT_TRUE(row.check(*this, fresh));
     }
@@ -135,33 +136,33 @@ TEST_F(MenuStateTest, AKeyPressEndsMouseHover)
 TEST_F(MenuStateTest, EscapeOpensExitOnceAndClosesOptionsOrTheSettingsPopupFirst)
 {
     press(SDL_SCANCODE_ESCAPE);
-    EXPECT_TRUE(menu.exitPanel.animating);
+    EXPECT_TRUE(fields(menu).exitPanel.animating);
     EXPECT_TRUE(exitPopup);
-    EXPECT_EQ(menu.exitSelection, 1);
+    EXPECT_EQ(fields(menu).exitSelection, 1);
     menu.update(100.0);
     press(SDL_SCANCODE_ESCAPE); // still sliding in: nothing
-    EXPECT_EQ(menu.exitPanel.direction, 1);
+    EXPECT_EQ(fields(menu).exitPanel.direction, 1);
     settle();
-    EXPECT_TRUE(menu.exitPanel.idle());
+    EXPECT_TRUE(fields(menu).exitPanel.idle());
     press(SDL_SCANCODE_ESCAPE); // the open panel closes like NO
-    EXPECT_EQ(menu.exitPanel.direction, -1);
+    EXPECT_EQ(fields(menu).exitPanel.direction, -1);
     EXPECT_FALSE(exitPopup);
     settle();
-    EXPECT_FALSE(menu.exitPanel.open);
+    EXPECT_FALSE(fields(menu).exitPanel.open);
 
-    menu.selectedButton = 4;
+    fields(menu).selectedButton = 4;
     press(SDL_SCANCODE_RETURN);
     settle();
-    ASSERT_TRUE(menu.optionsPanel.idle());
+    ASSERT_TRUE(fields(menu).optionsPanel.idle());
     press(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(menu.optionsPanel.direction, -1);
-    EXPECT_FALSE(menu.exitPanel.animating);
+    EXPECT_EQ(fields(menu).optionsPanel.direction, -1);
+    EXPECT_FALSE(fields(menu).exitPanel.animating);
     settle();
 
     settingsPopup = true;
     press(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(settingsPopup);
-    EXPECT_FALSE(menu.exitPanel.animating);
+    EXPECT_FALSE(fields(menu).exitPanel.animating);
 }
 
 TEST_F(MenuStateTest, PanelsSlideForTheirOwnDurations)
@@ -169,20 +170,20 @@ TEST_F(MenuStateTest, PanelsSlideForTheirOwnDurations)
     struct Row
     {
         const char* name;
-        MenuPanel MenuState::*panel;
+        MenuPanelId panel;
         double durationMs;
         bool pushesTitle;
     };
     const Row rows[] = {
-        {"OPTIONS", &MenuState::optionsPanel, 400, true}, {"PROFILE", &MenuState::profilePanel, 380, true},
-        {"LEVEL", &MenuState::levelPanel, 400, true},     {"EXIT", &MenuState::exitPanel, 360, true},
-        {"HELP", &MenuState::helpPanel, 360, true},       {"ABOUT", &MenuState::aboutPanel, 360, true},
-        {"CO-OP", &MenuState::coopPanel, 320, false},
+        {"OPTIONS", MenuPanelId::Options, 400, true}, {"PROFILE", MenuPanelId::Profile, 380, true},
+        {"LEVEL", MenuPanelId::Level, 400, true},     {"EXIT", MenuPanelId::Exit, 360, true},
+        {"HELP", MenuPanelId::Help, 360, true},       {"ABOUT", MenuPanelId::About, 360, true},
+        {"CO-OP", MenuPanelId::Coop, 320, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         MenuState fresh(&ctx);
-        MenuPanel& panel = fresh.*row.panel;
+        MenuPanel& panel = const_cast<MenuPanel&>(fresh.panel(row.panel));
         panel.startOpening();
         fresh.update(row.durationMs / 2);
         EXPECT_NEAR(panel.progress, 0.5, 1e-9);
@@ -207,20 +208,20 @@ TEST_F(MenuStateTest, PlayPulseIsATriangleWaveOfOneSecond)
     EXPECT_NEAR(menuPulseValue(0.0, 1.0, 0.6, 1.0), 0.6, 1e-9);
     for (double value : expected) {
         menu.update(250.0);
-        EXPECT_NEAR(menu.pulseValue, value, 1e-9) << menu.pulseTimeMs;
+        EXPECT_NEAR(fields(menu).pulseValue, value, 1e-9) << fields(menu).pulseTimeMs;
     }
-    menu.pulseEnabled = false;
+    fields(menu).pulseEnabled = false;
     menu.update(100.0);
-    EXPECT_EQ(menu.pulseValue, 1.0);
+    EXPECT_EQ(fields(menu).pulseValue, 1.0);
 }
 
 TEST_F(MenuStateTest, FlashFadesInFourHundredMilliseconds)
 {
-    menu.flash = 1.0;
+    fields(menu).flash = 1.0;
     menu.update(200.0);
-    EXPECT_NEAR(menu.flash, 0.5, 1e-9);
+    EXPECT_NEAR(fields(menu).flash, 0.5, 1e-9);
     menu.update(300.0);
-    EXPECT_EQ(menu.flash, 0.0);
+    EXPECT_EQ(fields(menu).flash, 0.0);
 }
 
 TEST_F(MenuStateTest, ToastIsEmptiedWhenItsTimerRunsOut)

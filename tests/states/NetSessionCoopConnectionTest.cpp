@@ -13,6 +13,7 @@
 #include "net/NetSession.h"
 #include "states/CoopSetupKeys.h"
 #include "states/MenuState.h"
+#include "states/MenuStateFixture.h"
 #include "states/ScreenTestSupport.h"
 #include "support/SdlEvents.h"
 
@@ -32,11 +33,11 @@ struct MenuMachine
         ctx.countdownPending = &countdownPending;
         ctx.textFieldFocused = &typing;
         menu.setAudio(&audio);
-        menu.connectionFactory = [this] {
+        menu.setConnectionFactory([this] {
             auto made = std::make_unique<NetSessionCoopConnection>();
             connection = made.get();
             return made;
-        };
+        });
     }
     ~MenuMachine()
     {
@@ -52,7 +53,7 @@ struct MenuMachine
     {
         menu.setCoopPanelOpen(true, false);
         menu.update(1000.0);
-        menu.coopCard = CoopModeNetwork;
+        fields(menu).coopCard = CoopModeNetwork;
         press(SDL_SCANCODE_RETURN);
         if (join) {
             press(SDL_SCANCODE_RIGHT);
@@ -96,19 +97,19 @@ TEST(NetSessionCoopConnectionTest, HostAndJoinerStartTheSameGameFromTheirPanels)
 {
     MenuMachine host;
     MenuMachine joiner;
-    host.menu.bindAddress = "127.0.0.1";
-    host.menu.port = 0; // the system picks one
+    fields(host.menu).bindAddress = "127.0.0.1";
+    fields(host.menu).port = 0; // the system picks one
     host.startLevel = 19;
     host.connect(false);
-    ASSERT_EQ(host.menu.coopStep, CoopStepConnecting) << host.menu.status;
-    EXPECT_EQ(host.menu.status, "WAITING FOR PLAYER...");
+    ASSERT_EQ(fields(host.menu).coopStep, CoopStepConnecting) << fields(host.menu).status;
+    EXPECT_EQ(fields(host.menu).status, "WAITING FOR PLAYER...");
     ASSERT_NE(host.connection, nullptr);
 
-    joiner.menu.joinAddress = "127.0.0.1";
-    joiner.menu.port = host.connection->localPort();
+    fields(joiner.menu).joinAddress = "127.0.0.1";
+    fields(joiner.menu).port = host.connection->localPort();
     joiner.connect(true);
-    ASSERT_EQ(joiner.menu.coopStep, CoopStepConnecting) << joiner.menu.status;
-    EXPECT_EQ(joiner.menu.status, "CONNECTING...");
+    ASSERT_EQ(fields(joiner.menu).coopStep, CoopStepConnecting) << fields(joiner.menu).status;
+    EXPECT_EQ(fields(joiner.menu).status, "CONNECTING...");
 
     ASSERT_TRUE(stepUntil(host, &joiner, [&] {
         return host.manager.getState() == AppState::Playing && joiner.manager.getState() == AppState::Playing;
@@ -123,7 +124,7 @@ TEST(NetSessionCoopConnectionTest, HostAndJoinerStartTheSameGameFromTheirPanels)
         EXPECT_EQ(ctx.netNewGame, 1) << "the lockstep starts from clean move states";
         ASSERT_TRUE(ctx.netSession);
         EXPECT_EQ(ctx.netSession->getState(), NetState::Connected);
-        EXPECT_FALSE(m->menu.pendingSession);
+        EXPECT_FALSE(fields(m->menu).pendingSession);
         EXPECT_EQ(m->game.getMode(), GameMode::Cooperate);
         EXPECT_EQ(m->startLevel, 19) << "the joiner takes the host's level";
         EXPECT_EQ(m->coop.startLevel, 19);
@@ -139,22 +140,22 @@ TEST(NetSessionCoopConnectionTest, JoinerClampsTheLevelAndNoticesAHostThatLeaves
     host.setLingerMs(0);
     ASSERT_TRUE(host.host("127.0.0.1", 0));
     MenuMachine first;
-    first.menu.port = host.localPort();
+    fields(first.menu).port = host.localPort();
     first.connect(true);
     ASSERT_TRUE(stepUntil(first, nullptr, [&] {
         host.poll();
-        return first.menu.status == "CONNECTED - WAITING FOR HOST...";
+        return fields(first.menu).status == "CONNECTED - WAITING FOR HOST...";
     }));
     // A host that leaves before its handshake: the joiner says so instead of waiting forever.
     host.shutdown();
-    ASSERT_TRUE(stepUntil(first, nullptr, [&] { return first.menu.coopStep == CoopStepRole; }));
-    EXPECT_EQ(first.menu.status, "JOIN FAILED: connection closed");
-    EXPECT_FALSE(first.menu.pendingSession);
+    ASSERT_TRUE(stepUntil(first, nullptr, [&] { return fields(first.menu).coopStep == CoopStepRole; }));
+    EXPECT_EQ(fields(first.menu).status, "JOIN FAILED: connection closed");
+    EXPECT_FALSE(fields(first.menu).pendingSession);
 
     // A level byte beyond the game's levels becomes 19.
     ASSERT_TRUE(host.host("127.0.0.1", 0));
     MenuMachine second;
-    second.menu.port = host.localPort();
+    fields(second.menu).port = host.localPort();
     second.connect(true);
     ASSERT_TRUE(stepUntil(second, nullptr, [&] {
         host.poll();
