@@ -152,6 +152,11 @@ void MenuState::onExit()
     if (ctx && ctx->showExitPopup) {
         *ctx->showExitPopup = false;
     }
+    // A host or join left waiting ends with the menu: only the menu's frames poll it, and another
+    // game (or screen) must not keep its port bound.
+    if (pendingSession) {
+        resetCoopSetup(CoopStepRole);
+    }
     releaseTextures(); // loaded again when next drawn
 }
 

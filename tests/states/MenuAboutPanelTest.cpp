@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,47 @@ TEST_F(MenuStateTest, MouseOpenersCloseTheOtherPanels)
     menu.openHelpPanel(false);
     EXPECT_EQ(fields(menu).aboutPanel.direction, -1);
     EXPECT_EQ(fields(menu).helpPanel.direction, 1);
+}
+
+TEST_F(MenuStateTest, OnePanelShowsAtATimeWhateverOpensIt)
+{
+    using Opener = std::function<void(MenuState&)>;
+    const Opener exitClick = [](MenuState& m) { m.openExitPanel(); };
+    const Opener helpClick = [](MenuState& m) { m.openHelpPanel(true); };
+    const Opener aboutClick = [](MenuState& m) { m.openAboutPanel(true); };
+    const Opener coopClick = [](MenuState& m) { m.setCoopPanelOpen(true, true); };
+    const Opener optionsKey = [](MenuState& m) { m.openPanel(MenuPanelId::Options); };
+    struct Row
+    {
+        const char* name;
+        Opener first;
+        MenuPanelId firstId;
+        bool firstSettles; // fully open, or still sliding in, when the second opens
+        Opener second;
+        MenuPanelId secondId;
+    };
+    const Row rows[] = {
+        {"ABOUT open, EXIT clicked", aboutClick, MenuPanelId::About, true, exitClick, MenuPanelId::Exit},
+        {"EXIT open, HELP clicked", exitClick, MenuPanelId::Exit, true, helpClick, MenuPanelId::Help},
+        {"CO-OP open, HELP clicked", coopClick, MenuPanelId::Coop, true, helpClick, MenuPanelId::Help},
+        {"HELP sliding in, ABOUT clicked", helpClick, MenuPanelId::Help, false, aboutClick, MenuPanelId::About},
+        {"OPTIONS open, CO-OP clicked", optionsKey, MenuPanelId::Options, true, coopClick, MenuPanelId::Coop},
+        {"EXIT sliding in, CO-OP clicked", exitClick, MenuPanelId::Exit, false, coopClick, MenuPanelId::Coop},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MenuState fresh(&ctx);
+        row.first(fresh);
+        fresh.update(row.firstSettles ? 1000.0 : 100.0);
+        row.second(fresh);
+        EXPECT_EQ(fresh.panel(row.firstId).direction, -1) << "the first one leaves";
+        fresh.update(1000.0);
+        for (std::size_t i = 0; i < kMenuPanelCount; ++i) {
+            const auto id = static_cast<MenuPanelId>(i);
+            EXPECT_EQ(fresh.panel(id).progress > 0.0, id == row.secondId) << "panel " << i;
+        }
+        EXPECT_EQ(exitPopup, row.secondId == MenuPanelId::Exit);
+    }
 }
 
 // Collects the warnings about the ABOUT logo.

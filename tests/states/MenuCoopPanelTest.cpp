@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -423,6 +424,37 @@ TEST_F(CoopPanelTest, ClosingThePanelDropsTheConnection)
     EXPECT_EQ(fields(menu).pendingSession, nullptr);
     EXPECT_EQ(script.shutdowns, 1);
     EXPECT_EQ(fields(menu).coopStep, CoopStepCards);
+}
+
+TEST_F(CoopPanelTest, AWaitingHostEndsWithThePanelOrWhenTheMenuIsLeft)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(MenuState&)> leave;
+    };
+    const Row rows[] = {
+        {"another panel opens over it", [](MenuState& m) { m.openHelpPanel(false); }},
+        {"a game or screen takes over from the menu", [](MenuState& m) { m.onExit(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MenuState fresh(&ctx);
+        fresh.setConnectionFactory([this] { return std::make_unique<FakeConnection>(script); });
+        fresh.setCoopPanelOpen(true, false);
+        fresh.update(1000.0);
+        fields(fresh).coopCard = CoopModeNetwork;
+        for (int i = 0; i < 3; ++i) {
+            fresh.handleEvent(keyDown(SDL_SCANCODE_RETURN));
+        }
+        ASSERT_EQ(fields(fresh).status, "WAITING FOR PLAYER...");
+        script.shutdowns = 0;
+        row.leave(fresh);
+        EXPECT_EQ(fields(fresh).pendingSession, nullptr);
+        EXPECT_EQ(script.shutdowns, 1) << "the port is given back";
+        EXPECT_NE(fields(fresh).coopStep, CoopStepConnecting);
+        EXPECT_TRUE(fields(fresh).status.empty());
+    }
 }
 
 // Clicks need the cards of a drawn frame.
