@@ -57,11 +57,6 @@ std::vector<HighscoreEntry> scoreTableEntries(const std::vector<HighscoreEntry>&
     return shown;
 }
 
-std::size_t scoreTableRowCount(std::size_t shown)
-{
-    return std::max<std::size_t>(shown, 10);
-}
-
 float scoreTableRowScale(std::size_t row)
 {
     return 0.8f - std::min(0.05f * static_cast<float>(row), 0.2f);
@@ -401,7 +396,7 @@ void MenuState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& view
     if (menuFont) {
         drawTitleBlock(renderer, menuFont, offsetX, cursorY);
     }
-    const std::size_t tableRows = drawScoreTable(renderer, menuFont, offsetX, slide, cursorY, eased);
+    const std::size_t tableRows = drawScoreTable(renderer, menuFont, offsetX, cursorY, eased);
     if (ctx->pixelFont) {
         appendTraceLine(kNebulockTraceFile, "MenuState::render drawing buttons; pixelFont=%llu\n",
                         static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(ctx->pixelFont)));
@@ -473,8 +468,7 @@ void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX
     }
 }
 
-std::size_t MenuState::drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX, float slide, float cursorY,
-                                      float eased)
+std::size_t MenuState::drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX, float cursorY, float eased)
 {
     int focus = selectedButton;
     if (ctx->hoveredButton && *ctx->hoveredButton >= 0) {
@@ -486,17 +480,19 @@ std::size_t MenuState::drawScoreTable(SDL_Renderer* renderer, Font* font, float 
         std::lock_guard lock(list->mutex);
         shown = scoreTableEntries(list->entries, type);
     }
-    const std::size_t rows = scoreTableRowCount(shown.size());
-    drawHighscoreTable(renderer, static_cast<int>(kMenuCanvasW), offsetX, font, type, shown, rows, slide, cursorY,
-                       eased);
+    const std::size_t rows = kScoreTableRows;
+    drawHighscoreTable(renderer, static_cast<int>(kMenuCanvasW), offsetX, font, type, shown, rows, cursorY, eased);
     return rows;
 }
 
 void MenuState::drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, float offsetX, Font* font,
                                    const std::string& type, const std::vector<HighscoreEntry>& shown,
-                                   std::size_t rowCount, float slide, float y, float eased)
+                                   std::size_t rowCount, float y, float eased)
 {
-    if (!renderer || !font || panel(MenuPanelId::Coop).open) {
+    // It fades as it slides up with the title, so that a panel fully open leaves no rows at the
+    // canvas's top edge.
+    const auto alpha = static_cast<Uint8>(std::lround(std::clamp(1.0f - eased, 0.0f, 1.0f) * 255.0f));
+    if (!renderer || !font || panel(MenuPanelId::Coop).open || alpha == 0) {
         return;
     }
     const bool coop = type == "cooperate";
@@ -510,10 +506,12 @@ void MenuState::drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, floa
     const float colLines = cx + 0.14f * IW;
     const float colLevel = cx + 0.26f * IW;
     const float colTime = cx + 0.38f * IW;
-    const float T = y - 20.0f - slide;
+    // The table rides with the title block: y has slid with it already (sliding the table once
+    // more would run its header over the logo).
+    const float T = y - 20.0f;
 
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    const SDL_Color header{120, 220, 255, 255};
+    const SDL_Color header{120, 220, 255, alpha};
     const float hy = T + 26.0f;
     font->drawText(renderer, colRank, hy, "#", 0.75f, header);
     font->drawText(renderer, colName, hy, coop ? "PLAYERS" : "PLAYER", 0.75f, header);
@@ -530,13 +528,13 @@ void MenuState::drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, floa
         float rowY = T + 28.0f + 28.0f * static_cast<float>(i) + u * 40.0f;
         rowY += 4.0f * static_cast<float>(std::sin(menuClockMs() * 0.006 + static_cast<double>(i) * 0.25));
         const float s = scoreTableRowScale(i);
-        SDL_Color c{120, 220, 255, 255};
+        SDL_Color c{120, 220, 255, alpha};
         if (i == 0) {
-            c = SDL_Color{255, 215, 0, 255};
+            c = SDL_Color{255, 215, 0, alpha};
         } else if (i == 1) {
-            c = SDL_Color{230, 230, 235, 255};
+            c = SDL_Color{230, 230, 235, alpha};
         } else if (i == 2) {
-            c = SDL_Color{255, 165, 80, 255};
+            c = SDL_Color{255, 165, 80, alpha};
         }
         const HighscoreEntry filler{0, 0, 0, 0.0, "--", type};
         const HighscoreEntry& e = i < shown.size() ? shown[i] : filler;

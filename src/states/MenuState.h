@@ -31,9 +31,11 @@ double menuPulseValue(double timeMs, double speed, double lo, double hi);
 // The game type whose scores show for a focused main button.
 const char* scoreTableType(int focusedButton);
 
-// The scores of one game type in the list's order, and how many rows the table shows (at least 10).
+// The scores of one game type in the list's order.
 std::vector<HighscoreEntry> scoreTableEntries(const std::vector<HighscoreEntry>& all, const std::string& type);
-std::size_t scoreTableRowCount(std::size_t shown);
+// The table's rows: the ten that fit between the title and the buttons, whatever the entry count
+// (fillers past the last entry).
+inline constexpr std::size_t kScoreTableRows = 10;
 
 // Text scale of table row i: 0.8 falling by 0.05 per row, not below 0.6.
 float scoreTableRowScale(std::size_t row);
@@ -242,11 +244,9 @@ private:
 
     void drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX, float& cursorY);
     // Returns the table's row count.
-    std::size_t drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX, float slide, float cursorY,
-                               float eased);
+    std::size_t drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX, float cursorY, float eased);
     void drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, float offsetX, Font* font, const std::string& type,
-                            const std::vector<HighscoreEntry>& shown, std::size_t rowCount, float slide, float y,
-                            float eased);
+                            const std::vector<HighscoreEntry>& shown, std::size_t rowCount, float y, float eased);
     void drawPanelTitle(SDL_Renderer* renderer, const MenuPanel& panel, bool pixelFirst, const char* title,
                         float offsetX, float py, float dx, float dy, float scale, SDL_Color colour);
     void drawCoopPanel(SDL_Renderer* renderer, const MenuFrame& frame);

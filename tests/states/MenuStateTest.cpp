@@ -1,5 +1,6 @@
 #include "states/MenuState.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -14,6 +15,8 @@
 #include "game/Game.h"
 #include "graphics/Font.h"
 #include "graphics/GraphicsTestSupport.h"
+#include "graphics/SdlHandles.h"
+#include "states/MenuButtonGrid.h"
 #include "states/MenuStateFixture.h"
 
 namespace {
@@ -268,7 +271,7 @@ TEST(MenuScoreTable, FocusPicksTheGameType)
     EXPECT_STREQ(scoreTableType(-1), "classic");
 }
 
-TEST(MenuScoreTable, RowsOfOneTypeInListOrderAndAtLeastTen)
+TEST(MenuScoreTable, RowsOfOneTypeInListOrder)
 {
     std::vector<HighscoreEntry> all;
     for (int i = 0; i < 13; ++i) {
@@ -281,9 +284,8 @@ TEST(MenuScoreTable, RowsOfOneTypeInListOrderAndAtLeastTen)
     ASSERT_EQ(classic.size(), 13u);
     EXPECT_EQ(classic.front().name, "C0");
     EXPECT_EQ(classic.back().name, "C12");
-    EXPECT_EQ(scoreTableRowCount(classic.size()), 13u);
-    EXPECT_EQ(scoreTableRowCount(scoreTableEntries(all, "challenge").size()), 10u);
-    EXPECT_EQ(scoreTableRowCount(0), 10u);
+    EXPECT_EQ(scoreTableEntries(all, "challenge").size(), 2u);
+    EXPECT_TRUE(scoreTableEntries(all, "cooperate").empty());
 }
 
 TEST(MenuScoreTable, RowScalesShrinkToAFloor)
@@ -323,6 +325,78 @@ TEST_F(MenuRenderTest, FrameWritesItsTraceLinesInOrder)
     EXPECT_EQ(text.str().substr(0, expected.size()), expected);
     EXPECT_NE(text.str().find("MenuState::render drawing buttons; pixelFont="), std::string::npos);
     EXPECT_EQ(text.str().substr(text.str().size() - 23), "MenuState::render exit\n");
+}
+
+TEST_F(MenuRenderTest, TheTableShowsTenRowsAboveTheButtonsWhateverTheEntryCount)
+{
+    graphics_test::TempWorkDir dir;
+    HighscoreList list("scores.txt");
+    for (int i = 0; i < 25; ++i) {
+        list.entries.push_back(HighscoreEntry{10000 - i, i, 1, 30.0, "P" + std::to_string(i), "classic"});
+    }
+    ctx.highScores = &list;
+    render();
+    const std::vector<Uint32> all = target->pixels();
+    const float buttonsTop = computeMenuButtonRects({1200, 1000, 1200, 1000, 1.0f})[0].y;
+    for (int y = static_cast<int>(buttonsTop); y < 1000; ++y) {
+        for (int x = 0; x < 1200; ++x) {
+            ASSERT_EQ(all[static_cast<std::size_t>(y * 1200 + x)], graphics_test::rgba(0, 0, 0))
+                << "table text at " << x << "," << y << " runs into the buttons";
+        }
+    }
+    list.entries.resize(10);
+    target->clear(0, 0, 0);
+    render();
+    EXPECT_EQ(target->pixels(), all) << "entries past the tenth are not shown";
+
+    list.entries.resize(3);
+    target->clear(0, 0, 0);
+    render();
+    EXPECT_NE(target->pixels(), all) << "fewer entries leave filler rows";
+}
+
+TEST_F(MenuRenderTest, TheTableRisesWithTheTitleAndFadesAsAPanelOpens)
+{
+    graphics_test::TempWorkDir dir;
+    SurfacePtr logoImage(SDL_CreateRGBSurfaceWithFormat(0, 144, 72, 32, SDL_PIXELFORMAT_RGBA32));
+    ASSERT_TRUE(logoImage);
+    SDL_FillRect(logoImage.get(), nullptr, SDL_MapRGBA(logoImage->format, 40, 40, 200, 255));
+    TexturePtr logo(SDL_CreateTextureFromSurface(target->get(), logoImage.get()));
+    ctx.logoTex = logo.get();
+    const auto gold = [](Uint32 p) {
+        const int r = static_cast<int>((p >> 24) & 0xFF);
+        const int g = static_cast<int>((p >> 16) & 0xFF);
+        const int b = static_cast<int>((p >> 8) & 0xFF);
+        return r >= 60 && b <= 10 && r >= g; // the first row, at any fade
+    };
+    menu.openPanel(MenuPanelId::Options);
+    // OPTIONS slides 400 ms; the title stays on the canvas for the first 150 ms of it.
+    for (double ms : {1.0, 40.0, 60.0, 50.0}) {
+        SCOPED_TRACE(ms);
+        menu.update(ms);
+        target->clear(0, 0, 0);
+        render();
+        const std::vector<Uint32> px = target->pixels();
+        int titleBottom = -1;
+        int goldTop = 1000;
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const int y = static_cast<int>(i / 1200);
+            if (px[i] == graphics_test::rgba(200, 220, 230)) {
+                titleBottom = std::max(titleBottom, y);
+            } else if (gold(px[i])) {
+                goldTop = std::min(goldTop, y);
+            }
+        }
+        ASSERT_GE(titleBottom, 0) << "the title is on the canvas";
+        ASSERT_LT(goldTop, 1000) << "the first row is drawn";
+        EXPECT_GT(goldTop, titleBottom) << "the table stays below the title and the logo";
+    }
+    menu.update(1000.0);
+    target->clear(0, 0, 0);
+    render();
+    const std::vector<Uint32> open = target->pixels();
+    EXPECT_EQ(std::count_if(open.begin(), open.end(), gold), 0) << "a fully open panel leaves no table rows";
+    ctx.logoTex = nullptr;
 }
 
 TEST_F(MenuRenderTest, ScoreTableHidesWhileTheCoopPanelIsOpen)
