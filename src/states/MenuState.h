@@ -50,6 +50,10 @@ std::string signInLine(const std::string& accessToken, const std::string& email,
 // signed out, and a note when there is no backend.
 std::string profilePanelValue(const ProfileAccount* account);
 
+// The EXIT panel's text as drawn: its paragraphs wrapped to kExitTextWidth at scale 1.
+inline constexpr float kExitTextWidth = 484.0f; // the 520-wide panel less 18 on each side
+std::vector<std::string> exitPanelLines(Font* font);
+
 // The HELP panel's content height for a tab: the taller column, measured with the font.
 float helpTabContentHeight(Font* font, int tab);
 

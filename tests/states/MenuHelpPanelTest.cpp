@@ -84,6 +84,27 @@ TEST_F(MenuHelpPanelDrawTest, PageDownPastTheEndIsPulledBackOnTheNextFrame)
     EXPECT_DOUBLE_EQ(fields(menu).helpScroll, 0.0);
 }
 
+TEST_F(MenuHelpPanelDrawTest, EveryTabsTextStaysInsideThePanelAtEveryScroll)
+{
+    menu.openHelpPanel(false);
+    settle();
+    for (int tab = 0; tab < 5; ++tab) {
+        for (double scroll : {0.0, 60.0, 100000.0}) {
+            SCOPED_TRACE(::testing::Message() << "tab " << tab << " scroll " << scroll);
+            fields(menu).helpTab = tab;
+            fields(menu).helpScroll = scroll;
+            target->clear(0, 0, 0);
+            render();
+            // The panel rests at (340, 190), 520 wide; its title sits 45 above it.
+            EXPECT_EQ(inkIn(SDL_Rect{860, 140, 340, 860}), 0) << "ink right of the panel";
+            EXPECT_EQ(inkIn(SDL_Rect{0, 140, 340, 860}), 0) << "ink left of the panel";
+            // Between the tab row's underline and the content's view nothing is drawn.
+            EXPECT_EQ(inkIn(SDL_Rect{340, 233, 520, 5}), 0) << "scrolled content over the tabs";
+            EXPECT_EQ(inkIn(SDL_Rect{340, 546, 520, 454}), 0) << "content below the view";
+        }
+    }
+}
+
 TEST_F(MenuHelpPanelDrawTest, EveryTabDrawsTheCurrentTabInGold)
 {
     menu.openHelpPanel(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -157,6 +158,30 @@ protected:
         int n = 0;
         for (Uint32 p : target->pixels()) {
             n += p == colour ? 1 : 0;
+        }
+        return n;
+    }
+
+    // Pixels that are not black inside the area (canvas pixels; the target is cleared to black).
+    int inkIn(const SDL_Rect& area) const
+    {
+        const std::vector<Uint32> px = target->pixels();
+        int n = 0;
+        for (int y = std::max(area.y, 0); y < std::min(area.y + area.h, 1000); ++y) {
+            for (int x = std::max(area.x, 0); x < std::min(area.x + area.w, 1200); ++x) {
+                n += px[static_cast<std::size_t>(y * 1200 + x)] != graphics_test::rgba(0, 0, 0) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    // Pixels of exactly that colour outside the area.
+    int colourOutside(Uint32 colour, const SDL_Rect& area) const
+    {
+        const std::vector<Uint32> px = target->pixels();
+        int n = 0;
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const SDL_Point p{static_cast<int>(i % 1200), static_cast<int>(i / 1200)};
+            n += px[i] == colour && !SDL_PointInRect(&p, &area) ? 1 : 0;
         }
         return n;
     }
