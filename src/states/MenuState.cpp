@@ -394,7 +394,7 @@ void MenuState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& view
 
     float cursorY = y0;
     if (menuFont) {
-        drawTitleBlock(renderer, menuFont, offsetX, cursorY);
+        drawTitleBlock(renderer, menuFont, offsetX, offsetY, cursorY);
     }
     const std::size_t tableRows = drawScoreTable(renderer, menuFont, offsetX, cursorY, eased);
     if (ctx->pixelFont) {
@@ -418,7 +418,7 @@ void MenuState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& view
     stepNetwork(); // may start a network game
 }
 
-void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX, float& cursorY)
+void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX, float offsetY, float& cursorY)
 {
     SDL_Texture* logo = ctx->logoTex ? ctx->logoTex : ctx->sizedLogoTex;
     int lw = 0;
@@ -458,7 +458,9 @@ void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX
     }
     const std::string line = signInLine(token, email, userId);
     measure(font, line, 0.75f, &tw, &th);
-    font->drawText(renderer, 1080.0f - static_cast<float>(tw), 10.0f, line, 0.75f, SDL_Color{200, 220, 255, 220});
+    // In the canvas's top-right corner on every window shape.
+    font->drawText(renderer, offsetX + 1080.0f - static_cast<float>(tw), offsetY + 10.0f, line, 0.75f,
+                   SDL_Color{200, 220, 255, 220});
 
     if (!ctx->toast.empty() && ctx->toastTimer > 0.0) {
         measure(font, ctx->toast, 0.75f, &tw, &th);

@@ -246,7 +246,7 @@ private:
     void aboutOpening();
     void levelOpening();
 
-    void drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX, float& cursorY);
+    void drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX, float offsetY, float& cursorY);
     // Returns the table's row count.
     std::size_t drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX, float cursorY, float eased);
     void drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, float offsetX, Font* font, const std::string& type,

@@ -399,6 +399,43 @@ TEST_F(MenuRenderTest, TheTableRisesWithTheTitleAndFadesAsAPanelOpens)
     ctx.logoTex = nullptr;
 }
 
+TEST_F(MenuRenderTest, TheSignInLineSitsInTheCanvassTopRightCorner)
+{
+    struct Row
+    {
+        const char* name;
+        int w;
+        int h;
+    };
+    const Row rows[] = {{"the canvas's own shape", 1200, 1000}, {"16:9", 1280, 720}, {"portrait", 1080, 1920}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        graphics_test::SoftwareTarget window(row.w, row.h);
+        window.clear(0, 0, 0);
+        const float scale = std::min(static_cast<float>(row.w) / 1200.0f, static_cast<float>(row.h) / 1000.0f);
+        SDL_RenderSetScale(window.get(), scale, scale);
+        menu.render(window.get(), scale, SDL_Rect{0, 0, row.w, row.h});
+        // Where the canvas's point (1080, 10) lands in the window.
+        const float originX = (static_cast<float>(row.w) - 1200.0f * scale) / 2.0f;
+        const float originY = (static_cast<float>(row.h) - 1000.0f * scale) / 2.0f;
+        const int right = static_cast<int>(originX + 1080.0f * scale);
+        const int top = static_cast<int>(originY + 10.0f * scale);
+        const std::vector<Uint32> px = window.pixels();
+        int inkRight = -1;
+        int inkTop = row.h;
+        for (int y = 0; y < top + static_cast<int>(30 * scale); ++y) {
+            for (int x = 0; x < row.w; ++x) {
+                if (px[static_cast<std::size_t>(y * row.w + x)] != graphics_test::rgba(0, 0, 0)) {
+                    inkRight = std::max(inkRight, x);
+                    inkTop = std::min(inkTop, y);
+                }
+            }
+        }
+        EXPECT_NEAR(inkRight, right, 4) << "the line ends at the canvas's x 1080";
+        EXPECT_NEAR(inkTop, top, 6) << "just below the canvas's top";
+    }
+}
+
 TEST_F(MenuRenderTest, ScoreTableHidesWhileTheCoopPanelIsOpen)
 {
     graphics_test::TempWorkDir dir;
