@@ -10,10 +10,17 @@
 #include "states/OptionRows.h"
 #include "states/ProfileAccount.h"
 
+namespace {
+
+constexpr const char* kOnlineNotSetUp = "Online play is not set up";
+constexpr double kSignInToastMs = 3000.0;
+
+} // namespace
+
 std::string profilePanelValue(const ProfileAccount* account)
 {
     if (!account || !account->onlineAvailable()) {
-        return "Online play is not set up";
+        return kOnlineNotSetUp;
     }
     const AccountView view = account->current();
     if (!view.signedIn) {
@@ -31,16 +38,29 @@ bool MenuState::handleProfileKey(SDL_Scancode key)
         closePanel(MenuPanelId::Profile);
     } else if (isActivateKey(key)) {
         closePanel(MenuPanelId::Profile);
-        ProfileAccount* account = ctx ? ctx->account : nullptr;
-        if (account && account->onlineAvailable()) {
-            try {
-                account->startSignIn();
-            } catch (const std::exception&) {
-                // A sign-in that cannot start leaves the menu as it is; the sign-in code logs it.
-            }
-        }
+        startSignIn();
     }
     return true; // every key stops here
+}
+
+void MenuState::startSignIn()
+{
+    ProfileAccount* account = ctx ? ctx->account : nullptr;
+    if (!account || !account->onlineAvailable()) {
+        if (ctx) {
+            ctx->toast = kOnlineNotSetUp; // instead of a key that does nothing
+            ctx->toastTimer = kSignInToastMs;
+        }
+        return;
+    }
+    if (account->current().signedIn) {
+        return;
+    }
+    try {
+        account->startSignIn();
+    } catch (const std::exception&) {
+        // A sign-in that cannot start leaves the menu as it is; the sign-in code logs it.
+    }
 }
 
 void MenuState::drawProfilePanel(SDL_Renderer* renderer, const MenuFrame& frame)

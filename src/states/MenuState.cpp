@@ -273,6 +273,9 @@ void MenuState::handleMainRowKey(SDL_Scancode key)
             activateSelected();
         }
         break;
+    case SDL_SCANCODE_L: // the sign-in line says "L to login"
+        startSignIn();
+        break;
     default:
         break;
     }

@@ -236,6 +236,9 @@ private:
     bool handleLevelKey(SDL_Scancode key);
     void handleMainRowKey(SDL_Scancode key);
     void activateSelected();
+    // L on the main row and ENTER in the PROFILE panel: the browser sign-in when signed out, or a
+    // toast saying so when this build has no backend to sign in to.
+    void startSignIn();
     void updateHighlight(double elapsedMs);
 
     void coopOpening();

@@ -74,12 +74,48 @@ TEST_F(MenuProfilePanelTest, AFailingSignInIsSwallowed)
     EXPECT_EQ(fields(menu).profilePanel.direction, -1);
 }
 
-TEST_F(MenuProfilePanelTest, WithoutABackendEnterOnlyCloses)
+TEST_F(MenuProfilePanelTest, WithoutABackendEnterClosesAndSaysSo)
 {
     account.online = false;
     press(SDL_SCANCODE_RETURN);
     EXPECT_EQ(account.signIns, 0);
     EXPECT_EQ(fields(menu).profilePanel.direction, -1);
+    EXPECT_EQ(ctx.toast, "Online play is not set up");
+    EXPECT_GT(ctx.toastTimer, 0.0);
+}
+
+TEST_F(MenuStateTest, LOnTheMainRowSignsInOrSaysOnlinePlayIsNotSetUp)
+{
+    struct Row
+    {
+        const char* name;
+        bool hasAccount;
+        bool online;
+        bool signedIn;
+        int signIns;
+        const char* toast;
+    };
+    const Row rows[] = {
+        {"signed out with a backend", true, true, false, 1, ""},
+        {"already signed in", true, true, true, 0, ""},
+        {"no backend", true, false, false, 0, "Online play is not set up"},
+        {"no account at all", false, false, false, 0, "Online play is not set up"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CountingAccount account;
+        account.online = row.online;
+        account.view.signedIn = row.signedIn;
+        ctx.account = row.hasAccount ? &account : nullptr;
+        ctx.toast.clear();
+        ctx.toastTimer = 0.0;
+        MenuState fresh(&ctx);
+        fresh.handleEvent(keyDown(SDL_SCANCODE_L));
+        EXPECT_EQ(account.signIns, row.signIns);
+        EXPECT_EQ(ctx.toast, row.toast);
+        EXPECT_EQ(ctx.toastTimer > 0.0, row.toast[0] != '\0');
+    }
+    ctx.account = nullptr;
 }
 
 TEST(MenuProfilePanelValue, ShowsTheBestNameOfTheAccount)
