@@ -200,8 +200,8 @@ TEST_F(AssetTreeTest, MenuPictureMarksTheSettingsBox)
     EXPECT_EQ(around, 0) << "the mark stays inside the box the click hits";
 }
 
-// The menu draws the co-op picture 1:1 with its top 82 above the mode cards, which (with the HOST
-// and JOIN buttons of the later steps) cover the band 82 to 154 below its top: no text there.
+// The menu draws the co-op picture 1:1, 82 above its mode cards, which with their glow (and the
+// HOST and JOIN buttons of the later steps) cover the band 66 to 162 below its top: no text there.
 TEST_F(AssetTreeTest, CoopPictureKeepsItsTextOutOfTheCardBand)
 {
     SurfacePtr coop = loadRgba(kTree / "images/cooperate_info.png");
@@ -215,7 +215,7 @@ TEST_F(AssetTreeTest, CoopPictureKeepsItsTextOutOfTheCardBand)
     int elsewhere = 0;
     for (int y = 8; y < coop->h - 8; ++y)
         for (int x = 8; x < coop->w - 8; ++x) {
-            const bool band = y >= 78 && y < 158;
+            const bool band = y >= 66 && y < 162;
             (band ? inBand : elsewhere) += bright(x, y) ? 1 : 0;
         }
     EXPECT_EQ(inBand, 0) << "bright text or art under the cards";

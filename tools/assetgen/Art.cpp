@@ -582,12 +582,12 @@ Image makeCoopInfo(const Fonts& fonts)
             float border = coverage(std::fabs(d + 1.5f) - 1.0f);
             img.at(x, y) = premul(mix(body, rgb8(80, 170, 255), border * 0.8f), std::max(c * 0.78f, border * 0.9f));
         }
-    // The menu draws this picture 1:1 above its mode cards: the cards (and at the later steps the
-    // HOST / JOIN buttons) cover the band from 80 to 158 below its top. The text goes above and
-    // below that band, the mini well below it, so nothing of it is hidden.
+    // The menu draws this picture 1:1 above its mode cards: the cards and their glow (and at the
+    // later steps the HOST / JOIN buttons) cover the band from 66 to 162 below its top. The text
+    // goes above and below that band, the mini well below it, so nothing of it is hidden.
     // Mini well: 20 columns by 7 rows, split in two halves with an energy divider.
     const int cell = 10, cols = 20, rows = 7, gap = 8;
-    const int wellW = cols * cell + gap, wellX = 30, wellY = 168;
+    const int wellW = cols * cell + gap, wellX = 30, wellY = 172;
     Rgb p1 = rgb8(0, 230, 255), p2 = rgb8(255, 80, 220);
     // Board pattern: row 6 full on both sides (clears), row 5 full only on the left (waits).
     const char* pattern[rows] = {
@@ -639,15 +639,15 @@ Image makeCoopInfo(const Fonts& fonts)
         img.composite(g, cx - m.width() / 2, y);
     };
     // Above the cards.
-    caption(fonts.title, 16, "SHARED WELL", W / 2, 8, rgb8(255, 220, 90));
-    caption(fonts.text, 15, "each player fills one half of it", W / 2, 34, rgb8(210, 225, 240));
-    caption(fonts.text, 15, "a row clears only when both halves are full", W / 2, 54, rgb8(210, 225, 240));
+    caption(fonts.title, 15, "SHARED WELL", W / 2, 4, rgb8(255, 220, 90));
+    caption(fonts.text, 14, "each player fills one half of it", W / 2, 25, rgb8(210, 225, 240));
+    caption(fonts.text, 14, "a row clears only when both halves are full", W / 2, 42, rgb8(210, 225, 240));
     // Below them: the well on the left, its story on the right.
     const int textX = wellX + wellW + 24, textCx = textX + (W - 20 - textX) / 2;
-    caption(fonts.title, 13, "PLAYER 2", textCx + 70, 160, p2);
-    caption(fonts.title, 13, "PLAYER 1", textCx - 70, 160, p1);
-    caption(fonts.text, 14, "left half full, right half waiting:", textCx, 182, rgb8(160, 190, 215));
-    caption(fonts.text, 14, "no clear yet", textCx, 200, rgb8(160, 190, 215));
+    caption(fonts.title, 13, "PLAYER 1", textCx - 70, 168, p1);
+    caption(fonts.title, 13, "PLAYER 2", textCx + 70, 168, p2);
+    caption(fonts.text, 14, "left half full, right half waiting:", textCx, 187, rgb8(160, 190, 215));
+    caption(fonts.text, 14, "no clear yet", textCx, 204, rgb8(160, 190, 215));
     // Arrow from the clearing row to its label.
     softLine(img, static_cast<float>(wellX + wellW + 8), rowY, static_cast<float>(textX + 40), rowY, 2.0f,
              premul(rgb8(255, 220, 90), 0.9f));
