@@ -21,9 +21,10 @@ constexpr std::array<const char*, 4> kExitParagraphs{
 };
 constexpr float kLineStep = 34.0f;
 constexpr float kTextTop = 56.0f; // the first line, below the panel's top
-// The scrolled text shows between the title and the buttons (YES and NO start at PY + 280).
+// The scrolled text shows between the title and the buttons (YES and NO start at PY + 280): six
+// whole lines before it scrolls.
 constexpr float kViewTop = 50.0f;
-constexpr float kViewBottom = 272.0f;
+constexpr float kViewBottom = 262.0f;
 
 } // namespace
 

@@ -81,7 +81,7 @@ TEST_F(MenuRenderTest, ExitTextWrapsInsideThePanelAndScrollsOnlyInItsView)
     settle();
     // The panel rests at (340, 220), 520 wide; its text view runs from 50 below its top to the
     // buttons.
-    const SDL_Rect view{340, 270, 520, 222};
+    const SDL_Rect view{340, 270, 520, 212};
     const Uint32 text = graphics_test::rgba(200, 220, 240);
     for (double scroll : {0.0, 80.0, 100000.0}) {
         SCOPED_TRACE(scroll);
