@@ -273,11 +273,14 @@ void InputRouter::handleMenuMouse(const SDL_Event& event, const SDL_Rect& viewpo
             break;
         }
     }
-    if (x >= 1140 && x <= 1190 && y >= 10 && y <= 40) {
+    // The two corner boxes lie on the canvas, where the settings mark and the sign-in line are drawn.
+    const float cx = x - (static_cast<float>(viewport.w) / scale - static_cast<float>(kCanvasWidth)) / 2.0f;
+    const float cy = y - (static_cast<float>(viewport.h) / scale - static_cast<float>(kCanvasHeight)) / 2.0f;
+    if (cx >= 1140 && cx <= 1190 && cy >= 10 && cy <= 40) {
         *t_.context->showSettingsPopup = true;
     }
     // The sign-in box overlaps the settings box: a press in both does both.
-    if (x >= 1080 && x <= 1230 && y >= 10 && y <= 36 && t_.context->account) {
+    if (cx >= 1080 && cx <= 1230 && cy >= 10 && cy <= 36 && t_.context->account) {
         if (t_.context->account->current().signedIn) {
             t_.context->account->signOut();
             if (t_.context->playerName) {
