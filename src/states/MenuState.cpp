@@ -411,10 +411,12 @@ void MenuState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& view
             (this->*row.draw)(renderer, frame);
         }
     }
-    // The pop-up over whatever panel shows.
+    // The pop-up over whatever panel shows, centred in the window (so on the canvas) and dimming
+    // all of it.
     if (ctx->showSettingsPopup && *ctx->showSettingsPopup) {
         const bool musicOn = ctx->musicEnabled ? *ctx->musicEnabled : true;
-        UiDraw::drawSettingsPopup(renderer, ctx->font, kMenuCanvasW, kMenuCanvasH, musicOn,
+        UiDraw::drawSettingsPopup(renderer, ctx->font, static_cast<float>(viewport.w) / s,
+                                  static_cast<float>(viewport.h) / s, musicOn,
                                   SoundEffectManager::instance().isEnabled());
     }
     appendTraceLine(kNebulockTraceFile, "MenuState::render exit\n");

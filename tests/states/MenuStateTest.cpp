@@ -436,6 +436,32 @@ TEST_F(MenuRenderTest, TheSignInLineSitsInTheCanvassTopRightCorner)
     }
 }
 
+TEST_F(MenuRenderTest, TheSettingsPopUpIsCentredOnTheCanvasOnEveryWindowShape)
+{
+    settingsPopup = true;
+    for (const SDL_Point size : {SDL_Point{1200, 1000}, SDL_Point{1920, 1080}, SDL_Point{1080, 1920}}) {
+        SCOPED_TRACE(::testing::Message() << size.x << " x " << size.y);
+        graphics_test::SoftwareTarget window(size.x, size.y);
+        window.clear(0, 0, 0);
+        const float scale = std::min(static_cast<float>(size.x) / 1200.0f, static_cast<float>(size.y) / 1000.0f);
+        SDL_RenderSetScale(window.get(), scale, scale);
+        menu.render(window.get(), scale, SDL_Rect{0, 0, size.x, size.y});
+        // The pop-up's frame colour, left and right edges of its 358-wide frame.
+        const std::vector<Uint32> px = window.pixels();
+        int left = size.x;
+        int right = -1;
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            if (px[i] == graphics_test::rgba(100, 120, 160)) {
+                left = std::min(left, static_cast<int>(i % static_cast<std::size_t>(size.x)));
+                right = std::max(right, static_cast<int>(i % static_cast<std::size_t>(size.x)));
+            }
+        }
+        ASSERT_GE(right, 0);
+        EXPECT_NEAR((left + right) / 2.0, size.x / 2.0, 3.0);
+        EXPECT_NEAR(right - left, 358.0 * scale, 4.0);
+    }
+}
+
 TEST_F(MenuRenderTest, ScoreTableHidesWhileTheCoopPanelIsOpen)
 {
     graphics_test::TempWorkDir dir;
