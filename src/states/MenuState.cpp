@@ -105,8 +105,8 @@ const std::array<MenuState::PanelRow, kMenuPanelCount> MenuState::kPanelRows{{
 
 MenuState::MenuState(StateContext* context) : State(context), audio_(getAudio())
 {
-    for (std::size_t i = 0; i < kPanelRows.size(); ++i) {
-        panels_[i] = MenuPanel(kPanelRows[i].durationMs);
+    for (const PanelRow& row : kPanelRows) {
+        panelOf(row.id) = MenuPanel(row.durationMs);
     }
     // Network co-op listens and connects on UDP 7777; NEBULOCK_NET_PORT (a hint, so also the
     // environment variable) moves it, for a LAN that needs another port and for tests.
@@ -203,6 +203,12 @@ bool MenuState::handlePanelKey(SDL_Scancode key)
     return false;
 }
 
+const MenuState::PanelRow& MenuState::rowOf(MenuPanelId id)
+{
+    // The table's order is the routing order, not the ids'.
+    return *std::find_if(kPanelRows.begin(), kPanelRows.end(), [id](const PanelRow& row) { return row.id == id; });
+}
+
 bool MenuState::openPanel(MenuPanelId id)
 {
     if (!panel(id).closedAndIdle()) {
@@ -213,7 +219,7 @@ bool MenuState::openPanel(MenuPanelId id)
             closePanel(row.id);
         }
     }
-    const PanelRow& row = kPanelRows[static_cast<std::size_t>(id)];
+    const PanelRow& row = rowOf(id);
     if (row.opening) {
         (this->*row.opening)();
     }
@@ -229,7 +235,7 @@ void MenuState::closePanel(MenuPanelId id)
         return; // hidden, or already on its way out
     }
     p.startClosing();
-    const PanelRow& row = kPanelRows[static_cast<std::size_t>(id)];
+    const PanelRow& row = rowOf(id);
     if (row.closing) {
         (this->*row.closing)();
     }

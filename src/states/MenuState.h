@@ -153,6 +153,7 @@ private:
         void (MenuState::*closing)(); // resets as the panel starts closing
     };
     static const std::array<PanelRow, kMenuPanelCount> kPanelRows;
+    static const PanelRow& rowOf(MenuPanelId id);
 
     MenuPanel& panelOf(MenuPanelId id) { return panels_[static_cast<std::size_t>(id)]; }
     void togglePanel(MenuPanelId id);
