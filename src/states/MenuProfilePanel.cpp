@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/StateContext.h"
+#include "graphics/ClipScope.h"
 #include "graphics/Font.h"
 #include "states/MenuPanelSupport.h"
 #include "states/MenuState.h"
@@ -88,8 +89,14 @@ void MenuState::drawProfilePanel(SDL_Renderer* renderer, const MenuFrame& frame)
     measure(font, "EDIT NAME / LOGIN", 1.0f, &w, &h);
     font->drawText(renderer, PX + 16.0f, rect.y + (rect.h - static_cast<float>(h)) / 2.0f, "EDIT NAME / LOGIN", 1.0f,
                    SDL_Color{170, 210, 220, 255});
+    // The account line right-aligned after the label: smaller for a long address, and cut at the
+    // label rather than drawn over it.
+    const float valueLeft = PX + 16.0f + static_cast<float>(w) + 16.0f;
+    const float room = PX + rect.w - 16.0f - valueLeft;
     const std::string value = profilePanelValue(ctx->account);
-    measure(font, value, 1.1f, &w, &h);
+    const float scale = fitTextScale(*font, value.c_str(), 1.1f, room);
+    measure(font, value, scale, &w, &h);
+    const ClipScope clip(renderer, SDL_FRect{valueLeft, rect.y, room, rect.h});
     font->drawText(renderer, PX + rect.w - 16.0f - static_cast<float>(w),
-                   rect.y + (rect.h - static_cast<float>(h)) / 2.0f, value, 1.1f, SDL_Color{160, 240, 255, 255});
+                   rect.y + (rect.h - static_cast<float>(h)) / 2.0f, value, scale, SDL_Color{160, 240, 255, 255});
 }

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "states/MenuStateFixture.h"
 #include "states/ProfileAccount.h"
 
@@ -114,6 +117,44 @@ TEST_F(MenuStateTest, LOnTheMainRowSignsInOrSaysOnlinePlayIsNotSetUp)
         EXPECT_EQ(account.signIns, row.signIns);
         EXPECT_EQ(ctx.toast, row.toast);
         EXPECT_EQ(ctx.toastTimer > 0.0, row.toast[0] != '\0');
+    }
+    ctx.account = nullptr;
+}
+
+// The panel drawn into the menu's software canvas.
+class MenuProfilePanelDrawTest : public MenuRenderTest
+{
+};
+
+TEST_F(MenuProfilePanelDrawTest, ALongAddressStaysRightOfTheLabel)
+{
+    CountingAccount account;
+    ctx.account = &account;
+    fields(menu).selectedButton = 5;
+    press(SDL_SCANCODE_RETURN);
+    settle();
+    for (const char* email : {"a@b.c", "someone.with.a.very.long.name@an-example-mail-provider.example.org"}) {
+        SCOPED_TRACE(email);
+        account.view = AccountView{true, "id", email};
+        target->clear(0, 0, 0);
+        render();
+        const std::vector<Uint32> px = target->pixels();
+        int labelRight = -1;
+        int valueLeft = 1200;
+        int valueRight = -1;
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const int x = static_cast<int>(i % 1200);
+            if (px[i] == graphics_test::rgba(170, 210, 220)) {
+                labelRight = std::max(labelRight, x);
+            } else if (px[i] == graphics_test::rgba(160, 240, 255)) {
+                valueLeft = std::min(valueLeft, x);
+                valueRight = std::max(valueRight, x);
+            }
+        }
+        ASSERT_GE(labelRight, 0);
+        ASSERT_GE(valueRight, 0);
+        EXPECT_GT(valueLeft, labelRight + 8) << "the address runs into the label";
+        EXPECT_LE(valueRight, 340 + 520 - 10) << "inside the panel's row";
     }
     ctx.account = nullptr;
 }
