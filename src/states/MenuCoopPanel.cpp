@@ -113,7 +113,7 @@ bool MenuState::handleCoopEvent(const SDL_Event& event)
         return true;
     }
     if (event.type != SDL_KEYDOWN) {
-        return handleCoopClick(event);
+        return false;
     }
     const CoopKeyAction action = coopKeyAction(coopStep, coopCard, event.key.keysym.scancode);
     if (action == CoopKeyAction::PassOn) {
@@ -173,17 +173,13 @@ void MenuState::applyCoopKey(CoopKeyAction action)
     }
 }
 
-bool MenuState::handleCoopClick(const SDL_Event& event)
+bool MenuState::handleCoopClick(float x, float y)
 {
     // The cards take clicks only while they are the step shown: on the later steps the invisible
     // LOCAL CO-OP and COMPUTER cards lie under HOST GAME and JOIN GAME.
-    if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT ||
-        !panel(MenuPanelId::Coop).idle() || !cardsDrawn || coopStep != CoopStepCards) {
+    if (!cardsDrawn || coopStep != CoopStepCards) {
         return false;
     }
-    const float s = std::max(lastScale, 0.0001f);
-    const float x = (static_cast<float>(event.button.x) - static_cast<float>(lastViewport.x)) / s;
-    const float y = (static_cast<float>(event.button.y) - static_cast<float>(lastViewport.y)) / s;
     for (int card : {CoopModeLocal, CoopModeComputer}) { // the NET card does not react to the mouse
         const SDL_FRect& r = cardRects[card];
         if (x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h) {

@@ -87,19 +87,21 @@ std::string signInLine(const std::string& accessToken, const std::string& email,
 // The panels in the order they take keys and are drawn: CO-OP first (it takes every event while
 // shown), then EXIT, OPTIONS, PROFILE, HELP, ABOUT and LEVEL. A new panel is one row here.
 const std::array<MenuState::PanelRow, kMenuPanelCount> MenuState::kPanelRows{{
-    {MenuPanelId::Coop, 320.0, false, &MenuState::handleCoopEvent, nullptr, &MenuState::drawCoopPanel,
-     &MenuState::coopOpening, &MenuState::coopClosing},
-    {MenuPanelId::Exit, 360.0, true, nullptr, &MenuState::handleExitKey, &MenuState::drawExitPanel,
+    // id, slide ms, pushes the title, events while shown, keys while idle, clicks while idle,
+    // drawer, on opening, on closing
+    {MenuPanelId::Coop, 320.0, false, &MenuState::handleCoopEvent, nullptr, &MenuState::handleCoopClick,
+     &MenuState::drawCoopPanel, &MenuState::coopOpening, &MenuState::coopClosing},
+    {MenuPanelId::Exit, 360.0, true, nullptr, &MenuState::handleExitKey, nullptr, &MenuState::drawExitPanel,
      &MenuState::exitOpening, &MenuState::exitClosing},
-    {MenuPanelId::Options, 400.0, true, nullptr, &MenuState::handleOptionsKey, &MenuState::drawOptionsPanel, nullptr,
-     nullptr},
-    {MenuPanelId::Profile, 380.0, true, nullptr, &MenuState::handleProfileKey, &MenuState::drawProfilePanel, nullptr,
-     nullptr},
-    {MenuPanelId::Help, 360.0, true, nullptr, &MenuState::handleHelpKey, &MenuState::drawHelpPanel,
+    {MenuPanelId::Options, 400.0, true, nullptr, &MenuState::handleOptionsKey, nullptr, &MenuState::drawOptionsPanel,
+     nullptr, nullptr},
+    {MenuPanelId::Profile, 380.0, true, nullptr, &MenuState::handleProfileKey, nullptr, &MenuState::drawProfilePanel,
+     nullptr, nullptr},
+    {MenuPanelId::Help, 360.0, true, nullptr, &MenuState::handleHelpKey, nullptr, &MenuState::drawHelpPanel,
      &MenuState::helpOpening, nullptr},
-    {MenuPanelId::About, 360.0, true, nullptr, &MenuState::handleAboutKey, &MenuState::drawAboutPanel,
+    {MenuPanelId::About, 360.0, true, nullptr, &MenuState::handleAboutKey, nullptr, &MenuState::drawAboutPanel,
      &MenuState::aboutOpening, nullptr},
-    {MenuPanelId::Level, 400.0, true, nullptr, &MenuState::handleLevelKey, &MenuState::drawLevelPanel,
+    {MenuPanelId::Level, 400.0, true, nullptr, &MenuState::handleLevelKey, nullptr, &MenuState::drawLevelPanel,
      &MenuState::levelOpening, nullptr},
 }};
 
@@ -166,12 +168,22 @@ void MenuState::handleEvent(const SDL_Event& event)
 
 void MenuState::handleEventUnguarded(const SDL_Event& event)
 {
-    // A shown panel that takes raw events (the CO-OP panel's text, keys with repeats, and card
-    // clicks) comes first.
+    // A shown panel that takes raw events (the CO-OP panel's text and keys, repeats included)
+    // comes first, then the clicks on an idle panel.
     for (const PanelRow& row : kPanelRows) {
         const MenuPanel& p = panel(row.id);
         if (row.events && (p.open || p.animating) && p.progress > 0.0 && (this->*row.events)(event)) {
             return;
+        }
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+        const float s = std::max(lastScale, 0.0001f);
+        const float x = (static_cast<float>(event.button.x) - static_cast<float>(lastViewport.x)) / s;
+        const float y = (static_cast<float>(event.button.y) - static_cast<float>(lastViewport.y)) / s;
+        for (const PanelRow& row : kPanelRows) {
+            if (row.click && panel(row.id).idle() && (this->*row.click)(x, y)) {
+                return;
+            }
         }
     }
     if (event.type != SDL_KEYDOWN || event.key.repeat) {

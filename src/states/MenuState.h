@@ -148,6 +148,9 @@ private:
         bool (MenuState::*events)(const SDL_Event&);
         // A key press while the panel is open and idle; false passes it on.
         bool (MenuState::*keys)(SDL_Scancode);
+        // A left-button press while the panel is open and idle, in the last frame's logical units;
+        // true when it hit something of the panel.
+        bool (MenuState::*click)(float x, float y);
         void (MenuState::*draw)(SDL_Renderer*, const MenuFrame&);
         void (MenuState::*opening)(); // resets as the panel starts opening
         void (MenuState::*closing)(); // resets as the panel starts closing
@@ -216,7 +219,7 @@ private:
     void handleEventUnguarded(const SDL_Event& event);
     bool coopPanelShown() const;
     bool handleCoopEvent(const SDL_Event& event);
-    bool handleCoopClick(const SDL_Event& event);
+    bool handleCoopClick(float x, float y);
     void applyCoopKey(CoopKeyAction action);
     void startLocalCoop(int card, bool viaKeyboard);
     void setAddressTyping(bool on);
