@@ -13,6 +13,7 @@
 #include "data/HighscoreList.h"
 #include "data/Settings.h"
 #include "game/Game.h"
+#include "graphics/ClipScope.h"
 #include "graphics/Font.h"
 #include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
@@ -581,7 +582,13 @@ void MenuState::drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, floa
             level[0] = '\0';
         }
         font->drawText(renderer, colRank, rowY, rank, s, c);
-        font->drawText(renderer, colName - u * 8.0f, rowY, e.name, s, c);
+        {
+            // A long name shrinks a little and is cut before the score column.
+            const float room = colScore - 12.0f - colName;
+            const float nameScale = std::min(s, fitTextScale(*font, e.name.c_str(), s, room));
+            const ClipScope clip(renderer, SDL_FRect{colName - 8.0f, rowY - 8.0f, room + 8.0f, 60.0f});
+            font->drawText(renderer, colName - u * 8.0f, rowY, e.name, nameScale, c);
+        }
         font->drawText(renderer, colScore, rowY, score, s, c);
         font->drawText(renderer, colLines, rowY, lines, s, c);
         font->drawText(renderer, colLevel, rowY, level, s, c);

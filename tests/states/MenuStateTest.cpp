@@ -355,6 +355,34 @@ TEST_F(MenuRenderTest, TheTableShowsTenRowsAboveTheButtonsWhateverTheEntryCount)
     EXPECT_NE(target->pixels(), all) << "fewer entries leave filler rows";
 }
 
+TEST_F(MenuRenderTest, ALongNameStopsBeforeTheScoreColumn)
+{
+    graphics_test::TempWorkDir dir;
+    HighscoreList list("scores.txt");
+    for (const char* type : {"classic", "cooperate"}) {
+        list.entries.push_back(HighscoreEntry{100, 1, 1, 30.0, std::string(64, 'W'), type});
+    }
+    ctx.highScores = &list;
+    struct Row
+    {
+        const char* name;
+        int focus;
+        float scoreColumn; // the canvas x where the SCORE column starts
+    };
+    // Classic: centre 582, inner width 756, score at -0.06; cooperate: 582, 896, -0.02.
+    const Row rows[] = {{"classic", 0, 582.0f - 0.06f * 756.0f}, {"cooperate", 1, 582.0f - 0.02f * 896.0f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        hovered = row.focus;
+        target->clear(0, 0, 0);
+        render();
+        // Just left of the score column, from below the title (which ends at 130) down.
+        EXPECT_EQ(inkIn(SDL_Rect{static_cast<int>(row.scoreColumn) - 10, 135, 9, 865}), 0)
+            << "the name runs into the score";
+    }
+    hovered = -1;
+}
+
 TEST_F(MenuRenderTest, TheTableRisesWithTheTitleAndFadesAsAPanelOpens)
 {
     graphics_test::TempWorkDir dir;
