@@ -91,13 +91,16 @@ void BM_MenuWithPanel(benchmark::State& state)
 {
     ScreenTarget t;
     MenuState menu(&t.ctx);
-    if (state.range(0) == 0) {
-        menu.optionsPanel.startOpening();
-    } else {
-        menu.openHelpPanel(false);
-        menu.helpTab = 3;
-    }
+    menu.openPanel(state.range(0) == 0 ? MenuPanelId::Options : MenuPanelId::Help);
     menu.update(1000.0);
+    if (state.range(0) != 0) {
+        SDL_Event right{};
+        right.type = SDL_KEYDOWN;
+        right.key.keysym.scancode = SDL_SCANCODE_RIGHT;
+        for (int i = 0; i < 3; ++i) { // CLASSIC to MENU
+            menu.handleEvent(right);
+        }
+    }
     for (auto _ : state) {
         menu.update(16.7);
         menu.render(t.renderer.get(), 1.0f, kViewport);

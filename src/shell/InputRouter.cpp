@@ -278,11 +278,14 @@ void InputRouter::handleMenuMouse(const SDL_Event& event, const SDL_Rect& viewpo
             break;
         }
     }
-    if (kMenuSettingsBox.contains(x, y)) {
+    // The two corner boxes lie on the canvas, where the settings mark and the sign-in line are drawn.
+    const float cx = x - (static_cast<float>(viewport.w) / scale - static_cast<float>(kCanvasWidth)) / 2.0f;
+    const float cy = y - (static_cast<float>(viewport.h) / scale - static_cast<float>(kCanvasHeight)) / 2.0f;
+    if (kMenuSettingsBox.contains(cx, cy)) {
         *t_.context->showSettingsPopup = true;
     }
     // The sign-in box overlaps the settings box: a press in both does both.
-    if (kMenuSignInBox.contains(x, y) && t_.context->account) {
+    if (kMenuSignInBox.contains(cx, cy) && t_.context->account) {
         if (t_.context->account->current().signedIn) {
             t_.context->account->signOut();
             if (t_.context->playerName) {

@@ -25,13 +25,13 @@ bool MenuState::handleAboutKey(SDL_Scancode key)
     case SDL_SCANCODE_ESCAPE:
     case SDL_SCANCODE_SPACE:
     case SDL_SCANCODE_KP_ENTER:
-        aboutPanel.startClosing();
+        closePanel(MenuPanelId::About);
         return true;
     case SDL_SCANCODE_LEFT:
     case SDL_SCANCODE_RIGHT:
     case SDL_SCANCODE_UP:
     case SDL_SCANCODE_DOWN:
-        aboutPanel.startClosing();
+        closePanel(MenuPanelId::About);
         return false;
     default:
         return true;
@@ -40,21 +40,12 @@ bool MenuState::handleAboutKey(SDL_Scancode key)
 
 void MenuState::openAboutPanel(bool)
 {
-    if (!aboutPanel.closedAndIdle()) {
-        return;
-    }
-    for (MenuPanel* panel : {&helpPanel, &optionsPanel, &levelPanel}) {
-        if (panel->idle()) {
-            panel->startClosing();
-        }
-    }
-    if (exitPanel.idle()) {
-        exitPanel.startClosing();
-        if (ctx && ctx->showExitPopup) {
-            *ctx->showExitPopup = false;
-        }
-    }
-    aboutPanel.startOpening();
+    openPanel(MenuPanelId::About);
+}
+
+void MenuState::aboutOpening()
+{
+    aboutLogoTried = false; // a missing logo is tried again once per opening
 }
 
 void MenuState::releaseTextures()
@@ -91,17 +82,14 @@ void MenuState::loadAboutLogo(SDL_Renderer* renderer)
     aboutLogoTex = std::move(texture);
 }
 
-void MenuState::drawAboutPanel(SDL_Renderer* renderer, float offsetX, float offsetY)
+void MenuState::drawAboutPanel(SDL_Renderer* renderer, const MenuFrame& frame)
 {
-    if (aboutPanel.progress <= 0.0) {
-        aboutLogoTried = false; // the next opening may try again
-        return;
-    }
+    const MenuPanel& aboutPanel = panel(MenuPanelId::About);
     if (!aboutLogoTex && !aboutLogoTried) {
         loadAboutLogo(renderer);
     }
-    const float PX = offsetX + 340.0f;
-    const float PY = menuPanelTop(aboutPanel, offsetY, 240.0f);
+    const float PX = frame.offsetX + 340.0f;
+    const float PY = menuPanelTop(aboutPanel, frame.offsetY, 240.0f);
     const float s = static_cast<float>(menuEase(aboutPanel.progress));
     float cursor = PY + 52.0f;
     if (aboutLogoTex && aboutLogoW > 0 && aboutLogoH > 0) {

@@ -68,7 +68,8 @@ void MenuState::startConnection()
 
 void MenuState::stepNetwork()
 {
-    if (!ctx || !(coopPanel.open || coopPanel.animating) || coopStep != CoopStepConnecting || !pendingSession) {
+    const MenuPanel& coop = panel(MenuPanelId::Coop);
+    if (!ctx || !(coop.open || coop.animating) || coopStep != CoopStepConnecting || !pendingSession) {
         return;
     }
     pendingSession->poll();
@@ -169,13 +170,8 @@ void MenuState::startNetworkGame()
     ctx->netSession = pendingSession->releaseSession();
     pendingSession.reset();
 
-    if (coopPanel.idle()) {
-        coopPanel.startClosing();
-        cardsDrawn = false;
-        setAddressTyping(false);
-        handshakeDone = false;
-        status.clear();
-        coopStep = CoopStepCards;
+    if (panel(MenuPanelId::Coop).idle()) {
+        closePanel(MenuPanelId::Coop); // no music restart: the game's starts
     }
     if (ctx->countdownActive) {
         *ctx->countdownActive = false;

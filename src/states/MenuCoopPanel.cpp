@@ -36,7 +36,8 @@ Uint8 alphaByte(float a)
 
 bool MenuState::coopPanelShown() const
 {
-    return (coopPanel.open || coopPanel.animating) && coopPanel.progress > 0.0;
+    const MenuPanel& coop = panel(MenuPanelId::Coop);
+    return (coop.open || coop.animating) && coop.progress > 0.0;
 }
 
 void MenuState::setAddressTyping(bool on)
@@ -56,49 +57,45 @@ std::string& MenuState::typedAddress()
     return netRole == NetRoleJoin ? joinAddress : bindAddress;
 }
 
+void MenuState::resetCoopSetup(int step)
+{
+    dropPendingSession();
+    setAddressTyping(false);
+    handshakeDone = false;
+    status.clear();
+    coopStep = step;
+}
+
+void MenuState::coopOpening()
+{
+    coopInfoTried = false;
+    coopCard = (ctx && ctx->coopVsComputer && *ctx->coopVsComputer) ? CoopModeComputer : CoopModeLocal;
+    netRole = NetRoleHost;
+    resetCoopSetup(CoopStepCards);
+    cardsDrawn = false;
+    selectedButton = 1; // COOPERATE
+    MenuPanel& coop = panelOf(MenuPanelId::Coop);
+    if (coop.progress <= 0.0) {
+        coop.progress = 0.001; // drawn from this frame on
+    }
+}
+
+void MenuState::coopClosing()
+{
+    cardsDrawn = false;
+    resetCoopSetup(CoopStepCards); // a pending host or join ends with the panel
+}
+
 void MenuState::setCoopPanelOpen(bool open, bool restartMenuMusic)
 {
     if (open) {
-        if (!coopPanel.closedAndIdle()) {
-            return;
-        }
-        for (MenuPanel* panel : {&aboutPanel, &helpPanel, &optionsPanel, &levelPanel}) {
-            if (panel->idle()) {
-                panel->startClosing();
-            }
-        }
-        if (exitPanel.idle()) {
-            exitPanel.startClosing();
-            if (ctx && ctx->showExitPopup) {
-                *ctx->showExitPopup = false;
-            }
-        }
-        coopPanel.startOpening();
-        coopInfoTried = false;
-        coopCard = (ctx && ctx->coopVsComputer && *ctx->coopVsComputer) ? CoopModeComputer : CoopModeLocal;
-        coopStep = CoopStepCards;
-        netRole = NetRoleHost;
-        handshakeDone = false;
-        status.clear();
-        setAddressTyping(false);
-        dropPendingSession();
-        cardsDrawn = false;
-        selectedButton = 1; // COOPERATE
-        if (coopPanel.progress <= 0.0) {
-            coopPanel.progress = 0.001; // drawn from this frame on
-        }
+        openPanel(MenuPanelId::Coop);
         return;
     }
-    if (!coopPanel.idle()) {
+    if (!panel(MenuPanelId::Coop).idle()) {
         return;
     }
-    coopPanel.startClosing();
-    cardsDrawn = false;
-    setAddressTyping(false);
-    dropPendingSession();
-    handshakeDone = false;
-    status.clear();
-    coopStep = CoopStepCards;
+    closePanel(MenuPanelId::Coop);
     if (restartMenuMusic && ctx && ctx->musicEnabled && *ctx->musicEnabled) {
         (audio_ ? audio_ : getAudio())->playMenuMusic();
     }
@@ -148,11 +145,8 @@ void MenuState::applyCoopKey(CoopKeyAction action)
         startLocalCoop(coopCard, true);
         break;
     case CoopKeyAction::ChooseNetwork:
-        coopStep = CoopStepRole;
         netRole = NetRoleHost;
-        handshakeDone = false;
-        status.clear();
-        dropPendingSession();
+        resetCoopSetup(CoopStepRole);
         flash = 1.0;
         break;
     case CoopKeyAction::EditAddress:
@@ -167,22 +161,11 @@ void MenuState::applyCoopKey(CoopKeyAction action)
         setCoopPanelOpen(false, false);
         break;
     case CoopKeyAction::BackToCards:
-        coopStep = CoopStepCards;
-        handshakeDone = false;
-        status.clear();
+        resetCoopSetup(CoopStepCards);
         break;
     case CoopKeyAction::StopTyping:
-        setAddressTyping(false);
-        coopStep = CoopStepRole;
-        handshakeDone = false;
-        status.clear();
-        break;
     case CoopKeyAction::DropConnection:
-        dropPendingSession();
-        setAddressTyping(false);
-        handshakeDone = false;
-        status.clear();
-        coopStep = CoopStepRole;
+        resetCoopSetup(CoopStepRole);
         break;
     case CoopKeyAction::EraseCharacter:
         CoopAddressField::erase(typedAddress());
@@ -190,17 +173,13 @@ void MenuState::applyCoopKey(CoopKeyAction action)
     }
 }
 
-bool MenuState::handleCoopClick(const SDL_Event& event)
+bool MenuState::handleCoopClick(float x, float y)
 {
     // The cards take clicks only while they are the step shown: on the later steps the invisible
     // LOCAL CO-OP and COMPUTER cards lie under HOST GAME and JOIN GAME.
-    if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT || !coopPanel.idle() ||
-        !cardsDrawn || coopStep != CoopStepCards) {
+    if (!cardsDrawn || coopStep != CoopStepCards) {
         return false;
     }
-    const float s = std::max(lastScale, 0.0001f);
-    const float x = (static_cast<float>(event.button.x) - static_cast<float>(lastViewport.x)) / s;
-    const float y = (static_cast<float>(event.button.y) - static_cast<float>(lastViewport.y)) / s;
     for (int card : {CoopModeLocal, CoopModeComputer}) { // the NET card does not react to the mouse
         const SDL_FRect& r = cardRects[card];
         if (x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h) {
@@ -244,12 +223,13 @@ void MenuState::releaseCoopImage()
     coopInfoTried = false;
 }
 
-void MenuState::drawCoopPanel(SDL_Renderer* renderer, float offsetX, float tableTop, std::size_t tableRows)
+void MenuState::drawCoopPanel(SDL_Renderer* renderer, const MenuFrame& frame)
 {
     if (!renderer || !ctx || !coopPanelShown()) {
         return;
     }
-    const CoopPanelLayout l = computeCoopPanelLayout(offsetX, tableTop, tableRows);
+    const float tableTop = frame.tableTop;
+    const CoopPanelLayout l = computeCoopPanelLayout(frame.offsetX, tableTop, frame.tableRows);
     for (std::size_t i = 0; i < 3; ++i) {
         cardRects[i] = l.cards[i];
     }
@@ -272,7 +252,7 @@ void MenuState::drawCoopPanel(SDL_Renderer* renderer, float offsetX, float table
             }
         }
     }
-    const float a = static_cast<float>(std::clamp(coopPanel.progress, 0.0, 1.0));
+    const float a = static_cast<float>(std::clamp(panel(MenuPanelId::Coop).progress, 0.0, 1.0));
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
     Font* text = ScreenDraw::pickFont(ctx, false);

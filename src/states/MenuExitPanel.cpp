@@ -1,12 +1,43 @@
 // The main menu's EXIT panel: quit or go back to the menu.
 
 #include <algorithm>
+#include <array>
 
 #include "app/StateContext.h"
+#include "graphics/ClipScope.h"
 #include "graphics/Font.h"
 #include "states/MenuPanelSupport.h"
 #include "states/MenuState.h"
+#include "states/TextWrap.h"
 #include "states/UiDraw.h"
+
+namespace {
+
+constexpr std::array<const char*, 4> kExitParagraphs{
+    "Quit now to return to your desktop. Your current session will end.",
+    "Press YES to quit immediately, or NO to return to the menu and continue playing.",
+    "Adjust audio, controls and other settings anytime from the Options menu.",
+    "Thanks for playing NEBULOCK \xE2\x80\x94 we hope to see you again!",
+};
+constexpr float kLineStep = 34.0f;
+constexpr float kTextTop = 56.0f; // the first line, below the panel's top
+// The scrolled text shows between the title and the buttons (YES and NO start at PY + 280): six
+// whole lines before it scrolls.
+constexpr float kViewTop = 50.0f;
+constexpr float kViewBottom = 262.0f;
+
+} // namespace
+
+std::vector<std::string> exitPanelLines(Font* font)
+{
+    std::vector<std::string> lines;
+    for (const char* paragraph : kExitParagraphs) {
+        for (std::string& line : wrapText(font, paragraph, 1.0f, kExitTextWidth)) {
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
 
 bool MenuState::handleExitKey(SDL_Scancode key)
 {
@@ -41,10 +72,7 @@ bool MenuState::handleExitKey(SDL_Scancode key)
         }
         [[fallthrough]];
     case SDL_SCANCODE_ESCAPE:
-        exitPanel.startClosing();
-        if (ctx && ctx->showExitPopup) {
-            *ctx->showExitPopup = false;
-        }
+        closePanel(MenuPanelId::Exit);
         break;
     default:
         break;
@@ -54,8 +82,12 @@ bool MenuState::handleExitKey(SDL_Scancode key)
 
 void MenuState::openExitPanel()
 {
+    openPanel(MenuPanelId::Exit);
+}
+
+void MenuState::exitOpening()
+{
     exitSelection = 1;
-    exitPanel.startOpening();
     if (ctx && ctx->showExitPopup) {
         *ctx->showExitPopup = true;
     }
@@ -64,24 +96,29 @@ void MenuState::openExitPanel()
     }
 }
 
-void MenuState::drawExitPanel(SDL_Renderer* renderer, float offsetX, float offsetY)
+void MenuState::exitClosing()
 {
-    if (exitPanel.progress <= 0.0) {
-        return;
+    if (ctx && ctx->showExitPopup) {
+        *ctx->showExitPopup = false;
     }
-    const float PX = offsetX + 340.0f;
-    const float PY = menuPanelTop(exitPanel, offsetY, 220.0f);
-    drawPanelTitle(renderer, exitPanel, true, "EXIT GAME?", offsetX, PY, 12.0f, 6.0f, 1.6f,
+}
+
+void MenuState::drawExitPanel(SDL_Renderer* renderer, const MenuFrame& frame)
+{
+    const MenuPanel& exitPanel = panel(MenuPanelId::Exit);
+    const float PX = frame.offsetX + 340.0f;
+    const float PY = menuPanelTop(exitPanel, frame.offsetY, 220.0f);
+    drawPanelTitle(renderer, exitPanel, true, "EXIT GAME?", frame.offsetX, PY, 12.0f, 6.0f, 1.6f,
                    SDL_Color{255, 200, 80, 255});
-    static constexpr const char* kLines[] = {
-        "Quit now to return to your desktop. Your current session will end.",
-        "Press YES to quit immediately, or NO to return to the menu and continue playing.",
-        "Adjust audio, controls and other settings anytime from the Options menu.",
-        "Thanks for playing NEBULOCK \xE2\x80\x94 we hope to see you again!",
-    };
     if (Font* font = ScreenDraw::pickFont(ctx, false)) {
-        for (int i = 0; i < 4; ++i) {
-            font->drawText(renderer, PX + 18.0f, PY + 56.0f - static_cast<float>(exitScroll) + 34.0f * i, kLines[i],
+        const std::vector<std::string> lines = exitPanelLines(font);
+        // DOWN scrolls without a bound; the text stops where its last line shows.
+        const float content = kTextTop + kLineStep * static_cast<float>(lines.size()) - kViewBottom;
+        exitScroll = std::clamp(exitScroll, 0.0, std::max(0.0, static_cast<double>(content)));
+        const ClipScope clip(renderer, SDL_FRect{PX, PY + kViewTop, 520.0f, kViewBottom - kViewTop});
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            font->drawText(renderer, PX + 18.0f,
+                           PY + kTextTop - static_cast<float>(exitScroll) + kLineStep * static_cast<float>(i), lines[i],
                            1.0f, SDL_Color{200, 220, 240, 255});
         }
     }

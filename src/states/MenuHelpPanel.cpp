@@ -4,10 +4,12 @@
 #include <array>
 
 #include "app/StateContext.h"
+#include "graphics/ClipScope.h"
 #include "graphics/Font.h"
 #include "states/HelpOverlay.h"
 #include "states/MenuPanelSupport.h"
 #include "states/MenuState.h"
+#include "states/TextWrap.h"
 #include "states/UiDraw.h"
 
 namespace {
@@ -16,6 +18,11 @@ constexpr int kHelpTabs = 5;
 constexpr std::array<const char*, kHelpTabs> kTabNames{"CLASSIC", "COOPERATE", "CHALLENGE", "MENU", "OTHER"};
 constexpr float kTabGap = 28.0f;
 constexpr float kHelpView = 300.0f;
+constexpr float kContentTop = 56.0f; // below the tab row
+constexpr std::array<float, 2> kColumnX{16.0f, 269.0f};
+constexpr float kDescriptionIndent = 8.0f;
+constexpr float kPanelWidth = 520.0f;
+constexpr float kColumnGap = 12.0f;
 
 constexpr std::array<HelpRow, 4> kCoopRows{{
     {"PLAYER 1 (LEFT)", "Move: A / D    Soft drop: S    Hard drop: LSHIFT or E"},
@@ -69,8 +76,9 @@ int textHeight(Font* font, const char* text, float scale)
     return h;
 }
 
-// Walks one section from y down, drawing it when a renderer is given; y ends below it.
-void walkSection(SDL_Renderer* renderer, Font* font, float x, float& y, const HelpSection& section)
+// Walks one section from y down, drawing it when a renderer is given; y ends below it. A
+// description wider than maxWidth wraps onto more lines.
+void walkSection(SDL_Renderer* renderer, Font* font, float x, float& y, const HelpSection& section, float maxWidth)
 {
     if (section.title) {
         if (renderer) {
@@ -84,10 +92,13 @@ void walkSection(SDL_Renderer* renderer, Font* font, float x, float& y, const He
             font->drawText(renderer, x, y, row.key, 0.7f, SDL_Color{245, 250, 255, 255});
         }
         y += static_cast<float>(textHeight(font, row.key, 0.7f)) + 12.0f;
-        if (renderer) {
-            font->drawText(renderer, x + 8.0f, y, row.action, 0.66f, SDL_Color{200, 210, 230, 235});
+        const std::vector<std::string> lines = wrapText(font, row.action, 0.66f, maxWidth - kDescriptionIndent);
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            if (renderer) {
+                font->drawText(renderer, x + kDescriptionIndent, y, lines[l], 0.66f, SDL_Color{200, 210, 230, 235});
+            }
+            y += static_cast<float>(textHeight(font, lines[l].c_str(), 0.66f)) + (l + 1 < lines.size() ? 4.0f : 16.0f);
         }
-        y += static_cast<float>(textHeight(font, row.action, 0.66f)) + 16.0f;
     }
     y += 22.0f;
 }
@@ -96,10 +107,16 @@ void walkSection(SDL_Renderer* renderer, Font* font, float x, float& y, const He
 float walkTab(SDL_Renderer* renderer, Font* font, int tab, float px, float top)
 {
     std::array<float, 2> y{top, top};
-    const std::array<float, 2> x{px + 16.0f, px + 269.0f};
-    for (const HelpSection& section : tabSections(tab)) {
+    const std::vector<HelpSection> sections = tabSections(tab);
+    const bool twoColumns =
+        std::any_of(sections.begin(), sections.end(), [](const HelpSection& s) { return s.column == 1; });
+    // A column ends where the next begins, or at the panel's right edge (with the same margin).
+    const std::array<float, 2> width{twoColumns ? kColumnX[1] - kColumnX[0] - kColumnGap
+                                                : kPanelWidth - 2.0f * kColumnX[0],
+                                     kPanelWidth - kColumnX[1] - kColumnX[0]};
+    for (const HelpSection& section : sections) {
         const auto c = static_cast<std::size_t>(section.column);
-        walkSection(renderer, font, x[c], y[c], section);
+        walkSection(renderer, font, px + kColumnX[c], y[c], section, width[c]);
     }
     return std::max(y[0], y[1]) - top;
 }
@@ -123,7 +140,7 @@ bool MenuState::handleHelpKey(SDL_Scancode key)
     case SDL_SCANCODE_ESCAPE:
     case SDL_SCANCODE_SPACE:
     case SDL_SCANCODE_KP_ENTER:
-        helpPanel.startClosing();
+        closePanel(MenuPanelId::Help);
         break;
     case SDL_SCANCODE_LEFT:
         helpTab = (helpTab + kHelpTabs - 1) % kHelpTabs;
@@ -153,24 +170,20 @@ bool MenuState::handleHelpKey(SDL_Scancode key)
 
 void MenuState::openHelpPanel(bool)
 {
-    if (!helpPanel.closedAndIdle()) {
-        return;
-    }
-    if (aboutPanel.idle()) {
-        aboutPanel.startClosing();
-    }
-    helpPanel.startOpening();
+    openPanel(MenuPanelId::Help);
+}
+
+void MenuState::helpOpening()
+{
     helpScroll = 0.0;
 }
 
-void MenuState::drawHelpPanel(SDL_Renderer* renderer, float offsetX, float offsetY)
+void MenuState::drawHelpPanel(SDL_Renderer* renderer, const MenuFrame& frame)
 {
-    if (helpPanel.progress <= 0.0) {
-        return;
-    }
-    const float PX = offsetX + 340.0f;
-    const float PY = menuPanelTop(helpPanel, offsetY, 190.0f);
-    drawPanelTitle(renderer, helpPanel, true, "HELP & SHORTCUTS", offsetX, PY, 12.0f, -45.0f, 1.25f,
+    const MenuPanel& helpPanel = panel(MenuPanelId::Help);
+    const float PX = frame.offsetX + 340.0f;
+    const float PY = menuPanelTop(helpPanel, frame.offsetY, 190.0f);
+    drawPanelTitle(renderer, helpPanel, true, "HELP & SHORTCUTS", frame.offsetX, PY, 12.0f, -45.0f, 1.25f,
                    SDL_Color{255, 220, 0, 255});
     Font* font = ScreenDraw::pickFont(ctx, true);
     if (!font) {
@@ -179,18 +192,29 @@ void MenuState::drawHelpPanel(SDL_Renderer* renderer, float offsetX, float offse
     const float s = static_cast<float>(menuEase(helpPanel.progress));
     const int tab = std::clamp(helpTab, 0, kHelpTabs - 1);
 
+    // The tab row at 0.85, smaller when a wide font would run it past the panel's edges.
     std::array<int, kHelpTabs> widths{};
+    float tabScale = 0.85f;
     float total = 0.0f;
-    for (std::size_t i = 0; i < kTabNames.size(); ++i) {
-        int h = 0;
-        ScreenDraw::measure(font, kTabNames[i], 0.85f, &widths[i], &h);
-        total += static_cast<float>(widths[i]) + kTabGap;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        total = 0.0f;
+        for (std::size_t i = 0; i < kTabNames.size(); ++i) {
+            int h = 0;
+            ScreenDraw::measure(font, kTabNames[i], tabScale, &widths[i], &h);
+            total += static_cast<float>(widths[i]) + kTabGap;
+        }
+        const float names = total - kTabGap * static_cast<float>(kHelpTabs);
+        const float room = kPanelWidth - 2.0f * kColumnX[0] - kTabGap * static_cast<float>(kHelpTabs - 1);
+        if (names <= room || names <= 0.0f) {
+            break;
+        }
+        tabScale *= room / names;
     }
-    float tx = PX + (520.0f - total) / 2.0f;
+    float tx = PX + (kPanelWidth - (total - kTabGap)) / 2.0f;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     for (std::size_t i = 0; i < kTabNames.size(); ++i) {
         const bool current = static_cast<int>(i) == tab;
-        font->drawText(renderer, tx, PY + 22.0f, kTabNames[i], 0.85f,
+        font->drawText(renderer, tx, PY + 22.0f, kTabNames[i], tabScale,
                        current ? SDL_Color{255, 220, 0, 255} : SDL_Color{180, 200, 255, 200});
         if (current) {
             SDL_SetRenderDrawColor(renderer, 255, 220, 0, static_cast<Uint8>(std::clamp(s * 160.0f, 0.0f, 255.0f)));
@@ -200,7 +224,12 @@ void MenuState::drawHelpPanel(SDL_Renderer* renderer, float offsetX, float offse
         tx += static_cast<float>(widths[i]) + kTabGap;
     }
 
-    const float top = PY + 56.0f - static_cast<float>(helpScroll);
-    const float height = walkTab(renderer, font, tab, PX, top);
+    const float top = PY + kContentTop - static_cast<float>(helpScroll);
+    float height = 0.0f;
+    {
+        // The scrolled content shows below the tab row only.
+        const ClipScope clip(renderer, SDL_FRect{PX, PY + kContentTop - 8.0f, kPanelWidth, kHelpView + 8.0f});
+        height = walkTab(renderer, font, tab, PX, top);
+    }
     helpScroll = clampHelpScroll(helpScroll, height);
 }

@@ -27,11 +27,11 @@ bool MenuState::handleLevelKey(SDL_Scancode key)
         if (ctx && ctx->startLevel) {
             *ctx->startLevel = c;
         }
-        levelPanel.startClosing();
+        closePanel(MenuPanelId::Level);
         levelCursor = -1;
         return true;
     case SDL_SCANCODE_ESCAPE:
-        levelPanel.startClosing();
+        closePanel(MenuPanelId::Level);
         levelCursor = -1;
         return true;
     default:
@@ -41,9 +41,14 @@ bool MenuState::handleLevelKey(SDL_Scancode key)
     return true;
 }
 
+void MenuState::levelOpening()
+{
+    levelCursor = std::max(levelChosen, 0);
+}
+
 void MenuState::updateHighlight(double elapsedMs)
 {
-    if (levelPanel.progress <= 0.0 || lastScale <= 0.0f) {
+    if (panel(MenuPanelId::Level).progress <= 0.0 || lastScale <= 0.0f) {
         return;
     }
     const int i = std::clamp(levelCursor, 0, 19);
@@ -64,14 +69,12 @@ void MenuState::updateHighlight(double elapsedMs)
     highlightY += (ty - highlightY) * k;
 }
 
-void MenuState::drawLevelPanel(SDL_Renderer* renderer, float offsetX, float offsetY)
+void MenuState::drawLevelPanel(SDL_Renderer* renderer, const MenuFrame& frame)
 {
-    if (levelPanel.progress <= 0.0) {
-        return;
-    }
-    const float PX = offsetX + 340.0f;
-    const float PY = menuPanelTop(levelPanel, offsetY, 220.0f);
-    drawPanelTitle(renderer, levelPanel, true, "SELECT STARTING LEVEL", offsetX, PY, 120.0f, 6.0f, 1.1f,
+    const MenuPanel& levelPanel = panel(MenuPanelId::Level);
+    const float PX = frame.offsetX + 340.0f;
+    const float PY = menuPanelTop(levelPanel, frame.offsetY, 220.0f);
+    drawPanelTitle(renderer, levelPanel, true, "SELECT STARTING LEVEL", frame.offsetX, PY, 120.0f, 6.0f, 1.1f,
                    SDL_Color{160, 220, 255, 255});
     Font* font = ScreenDraw::pickFont(ctx, false);
     const int current = ctx->startLevel ? *ctx->startLevel : -1;
@@ -100,7 +103,7 @@ void MenuState::drawLevelPanel(SDL_Renderer* renderer, float offsetX, float offs
     }
     if (highlightPlaced) {
         const SDL_Color hc = highlightColor;
-        const auto frame = [&](double x, double y, double w, double h, int alpha) {
+        const auto outline = [&](double x, double y, double w, double h, int alpha) {
             SDL_SetRenderDrawColor(renderer, hc.r, hc.g, hc.b, static_cast<Uint8>(std::clamp(alpha, 0, 255)));
             const SDL_FRect r{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                               static_cast<float>(h)};
@@ -108,10 +111,10 @@ void MenuState::drawLevelPanel(SDL_Renderer* renderer, float offsetX, float offs
         };
         const double hx = highlightX;
         const double hy = highlightY;
-        frame(hx - 63, hy - 33.8, 126, 67.6, static_cast<int>(highlightAlpha * 80));
-        frame(hx - 59, hy - 29.8, 118, 59.6, static_cast<int>(highlightAlpha * 140));
+        outline(hx - 63, hy - 33.8, 126, 67.6, static_cast<int>(highlightAlpha * 80));
+        outline(hx - 59, hy - 29.8, 118, 59.6, static_cast<int>(highlightAlpha * 140));
         for (int k = 0; k < highlightThickness; ++k) {
-            frame(hx - 55 - k, hy - 25.8 - k, 110 + 2 * k, 51.6 + 2 * k, hc.a);
+            outline(hx - 55 - k, hy - 25.8 - k, 110 + 2 * k, 51.6 + 2 * k, hc.a);
         }
     }
     if (font) {

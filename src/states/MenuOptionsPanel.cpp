@@ -34,7 +34,7 @@ bool MenuState::handleOptionsKey(SDL_Scancode key)
             // MUSIC mutes the sound too, as on the options screen.
             applyOptionToggle(ctx, toggle, audio_);
         } else if (optionsSelection == kReturnRow) {
-            optionsPanel.startClosing();
+            closePanel(MenuPanelId::Options);
         }
         return true;
     }
@@ -69,14 +69,13 @@ void MenuState::drawOptionRow(SDL_Renderer* renderer, Font* font, int row, float
                    top + (rect.h - static_cast<float>(size.y)) / 2.0f, value, 1.4f, SDL_Color{160, 240, 255, 255});
 }
 
-void MenuState::drawOptionsPanel(SDL_Renderer* renderer, float offsetX, float offsetY, float eased)
+void MenuState::drawOptionsPanel(SDL_Renderer* renderer, const MenuFrame& frame)
 {
-    if (optionsPanel.progress <= 0.0) {
-        return;
-    }
+    const float offsetX = frame.offsetX;
     // OPTIONS follows the menu's shared slide, not its own.
-    const float PY = offsetY + 190.0f + (1.0f - eased) * 420.0f;
-    drawPanelTitle(renderer, optionsPanel, false, "OPTIONS", offsetX, PY, 12.0f, 6.0f, 1.8f, kPanelTitleBlue);
+    const float PY = frame.offsetY + 190.0f + (1.0f - frame.eased) * 420.0f;
+    drawPanelTitle(renderer, panel(MenuPanelId::Options), false, "OPTIONS", offsetX, PY, 12.0f, 6.0f, 1.8f,
+                   kPanelTitleBlue);
     Font* font = ScreenDraw::pickFont(ctx, false);
     for (int i = 0; i < kOptionsRows; ++i) {
         const float top = PY + 56.0f + 72.0f * static_cast<float>(i);

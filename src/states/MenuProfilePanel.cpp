@@ -4,16 +4,24 @@
 #include <exception>
 
 #include "app/StateContext.h"
+#include "graphics/ClipScope.h"
 #include "graphics/Font.h"
 #include "states/MenuPanelSupport.h"
 #include "states/MenuState.h"
 #include "states/OptionRows.h"
 #include "states/ProfileAccount.h"
 
+namespace {
+
+constexpr const char* kOnlineNotSetUp = "Online play is not set up";
+constexpr double kSignInToastMs = 3000.0;
+
+} // namespace
+
 std::string profilePanelValue(const ProfileAccount* account)
 {
     if (!account || !account->onlineAvailable()) {
-        return "Online play is not set up";
+        return kOnlineNotSetUp;
     }
     const AccountView view = account->current();
     if (!view.signedIn) {
@@ -28,29 +36,40 @@ std::string profilePanelValue(const ProfileAccount* account)
 bool MenuState::handleProfileKey(SDL_Scancode key)
 {
     if (key == SDL_SCANCODE_ESCAPE) {
-        profilePanel.startClosing();
+        closePanel(MenuPanelId::Profile);
     } else if (isActivateKey(key)) {
-        profilePanel.startClosing();
-        ProfileAccount* account = ctx ? ctx->account : nullptr;
-        if (account && account->onlineAvailable()) {
-            try {
-                account->startSignIn();
-            } catch (const std::exception&) {
-                // A sign-in that cannot start leaves the menu as it is; the sign-in code logs it.
-            }
-        }
+        closePanel(MenuPanelId::Profile);
+        startSignIn();
     }
     return true; // every key stops here
 }
 
-void MenuState::drawProfilePanel(SDL_Renderer* renderer, float offsetX, float offsetY)
+void MenuState::startSignIn()
 {
-    if (profilePanel.progress <= 0.0) {
+    ProfileAccount* account = ctx ? ctx->account : nullptr;
+    if (!account || !account->onlineAvailable()) {
+        if (ctx) {
+            ctx->toast = kOnlineNotSetUp; // instead of a key that does nothing
+            ctx->toastTimer = kSignInToastMs;
+        }
         return;
     }
-    const float PX = offsetX + 340.0f;
-    const float PY = menuPanelTop(profilePanel, offsetY, 330.0f);
-    drawPanelTitle(renderer, profilePanel, false, "PROFILE", offsetX, PY, 12.0f, 6.0f, 1.2f, kPanelTitleBlue);
+    if (account->current().signedIn) {
+        return;
+    }
+    try {
+        account->startSignIn();
+    } catch (const std::exception&) {
+        // A sign-in that cannot start leaves the menu as it is; the sign-in code logs it.
+    }
+}
+
+void MenuState::drawProfilePanel(SDL_Renderer* renderer, const MenuFrame& frame)
+{
+    const MenuPanel& profilePanel = panel(MenuPanelId::Profile);
+    const float PX = frame.offsetX + 340.0f;
+    const float PY = menuPanelTop(profilePanel, frame.offsetY, 330.0f);
+    drawPanelTitle(renderer, profilePanel, false, "PROFILE", frame.offsetX, PY, 12.0f, 6.0f, 1.2f, kPanelTitleBlue);
 
     const SDL_FRect rect{PX, PY + 54.0f, 520.0f, 54.0f};
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -70,8 +89,14 @@ void MenuState::drawProfilePanel(SDL_Renderer* renderer, float offsetX, float of
     ScreenDraw::measure(font, "EDIT NAME / LOGIN", 1.0f, &w, &h);
     font->drawText(renderer, PX + 16.0f, rect.y + (rect.h - static_cast<float>(h)) / 2.0f, "EDIT NAME / LOGIN", 1.0f,
                    SDL_Color{170, 210, 220, 255});
+    // The account line right-aligned after the label: smaller for a long address, and cut at the
+    // label rather than drawn over it.
+    const float valueLeft = PX + 16.0f + static_cast<float>(w) + 16.0f;
+    const float room = PX + rect.w - 16.0f - valueLeft;
     const std::string value = profilePanelValue(ctx->account);
-    ScreenDraw::measure(font, value, 1.1f, &w, &h);
+    const float scale = fitTextScale(*font, value.c_str(), 1.1f, room);
+    ScreenDraw::measure(font, value, scale, &w, &h);
+    const ClipScope clip(renderer, SDL_FRect{valueLeft, rect.y, room, rect.h});
     font->drawText(renderer, PX + rect.w - 16.0f - static_cast<float>(w),
-                   rect.y + (rect.h - static_cast<float>(h)) / 2.0f, value, 1.1f, SDL_Color{160, 240, 255, 255});
+                   rect.y + (rect.h - static_cast<float>(h)) / 2.0f, value, scale, SDL_Color{160, 240, 255, 255});
 }

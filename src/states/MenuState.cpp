@@ -14,6 +14,7 @@
 #include "data/HighscoreList.h"
 #include "data/Settings.h"
 #include "game/Game.h"
+#include "graphics/ClipScope.h"
 #include "graphics/Font.h"
 #include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
@@ -59,11 +60,6 @@ std::vector<HighscoreEntry> scoreTableEntries(const std::vector<HighscoreEntry>&
     return shown;
 }
 
-std::size_t scoreTableRowCount(std::size_t shown)
-{
-    return std::max<std::size_t>(shown, 10);
-}
-
 float scoreTableRowScale(std::size_t row)
 {
     return 0.8f - std::min(0.05f * static_cast<float>(row), 0.2f);
@@ -91,8 +87,32 @@ std::string signInLine(const std::string& accessToken, const std::string& email,
     return "Logged in: (unknown)";
 }
 
+// The panels in the order they take keys and are drawn: CO-OP first (it takes every event while
+// shown), then EXIT, OPTIONS, PROFILE, HELP, ABOUT and LEVEL. A new panel is one row here.
+const std::array<MenuState::PanelRow, kMenuPanelCount> MenuState::kPanelRows{{
+    // id, slide ms, pushes the title, events while shown, keys while idle, clicks while idle,
+    // drawer, on opening, on closing
+    {MenuPanelId::Coop, 320.0, false, &MenuState::handleCoopEvent, nullptr, &MenuState::handleCoopClick,
+     &MenuState::drawCoopPanel, &MenuState::coopOpening, &MenuState::coopClosing},
+    {MenuPanelId::Exit, 360.0, true, nullptr, &MenuState::handleExitKey, nullptr, &MenuState::drawExitPanel,
+     &MenuState::exitOpening, &MenuState::exitClosing},
+    {MenuPanelId::Options, 400.0, true, nullptr, &MenuState::handleOptionsKey, nullptr, &MenuState::drawOptionsPanel,
+     nullptr, nullptr},
+    {MenuPanelId::Profile, 380.0, true, nullptr, &MenuState::handleProfileKey, nullptr, &MenuState::drawProfilePanel,
+     nullptr, nullptr},
+    {MenuPanelId::Help, 360.0, true, nullptr, &MenuState::handleHelpKey, nullptr, &MenuState::drawHelpPanel,
+     &MenuState::helpOpening, nullptr},
+    {MenuPanelId::About, 360.0, true, nullptr, &MenuState::handleAboutKey, nullptr, &MenuState::drawAboutPanel,
+     &MenuState::aboutOpening, nullptr},
+    {MenuPanelId::Level, 400.0, true, nullptr, &MenuState::handleLevelKey, nullptr, &MenuState::drawLevelPanel,
+     &MenuState::levelOpening, nullptr},
+}};
+
 MenuState::MenuState(StateContext* context) : State(context), audio_(getAudio())
 {
+    for (const PanelRow& row : kPanelRows) {
+        panelOf(row.id) = MenuPanel(row.durationMs);
+    }
     // Network co-op listens and connects on UDP 7777; NEBULOCK_NET_PORT (a hint, so also the
     // environment variable) moves it, for a LAN that needs another port and for tests.
     if (const char* hint = SDL_GetHint("NEBULOCK_NET_PORT")) {
@@ -132,6 +152,11 @@ void MenuState::onExit()
     if (ctx && ctx->showExitPopup) {
         *ctx->showExitPopup = false;
     }
+    // A host or join left waiting ends with the menu: only the menu's frames poll it, and another
+    // game (or screen) must not keep its port bound.
+    if (pendingSession) {
+        resetCoopSetup(CoopStepRole);
+    }
     releaseTextures(); // loaded again when next drawn
 }
 
@@ -147,9 +172,23 @@ void MenuState::handleEvent(const SDL_Event& event)
 
 void MenuState::handleEventUnguarded(const SDL_Event& event)
 {
-    // The CO-OP panel's text and keys come first (repeats included), then the clicks on its cards.
-    if (handleCoopEvent(event) || handleCoopClick(event)) {
-        return;
+    // A shown panel that takes raw events (the CO-OP panel's text and keys, repeats included)
+    // comes first, then the clicks on an idle panel.
+    for (const PanelRow& row : kPanelRows) {
+        const MenuPanel& p = panel(row.id);
+        if (row.events && (p.open || p.animating) && p.progress > 0.0 && (this->*row.events)(event)) {
+            return;
+        }
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+        const float s = std::max(lastScale, 0.0001f);
+        const float x = (static_cast<float>(event.button.x) - static_cast<float>(lastViewport.x)) / s;
+        const float y = (static_cast<float>(event.button.y) - static_cast<float>(lastViewport.y)) / s;
+        for (const PanelRow& row : kPanelRows) {
+            if (row.click && panel(row.id).idle() && (this->*row.click)(x, y)) {
+                return;
+            }
+        }
     }
     if (event.type != SDL_KEYDOWN || event.key.repeat) {
         return;
@@ -171,26 +210,60 @@ void MenuState::handleEventUnguarded(const SDL_Event& event)
 
 bool MenuState::handlePanelKey(SDL_Scancode key)
 {
-    // The first open and idle panel takes the key; OPTIONS and ABOUT pass some keys on.
-    if (exitPanel.idle()) {
-        return handleExitKey(key);
-    }
-    if (optionsPanel.idle() && handleOptionsKey(key)) {
-        return true;
-    }
-    if (profilePanel.idle()) {
-        return handleProfileKey(key);
-    }
-    if (helpPanel.idle()) {
-        return handleHelpKey(key);
-    }
-    if (aboutPanel.idle() && handleAboutKey(key)) {
-        return true;
-    }
-    if (levelPanel.idle()) {
-        return handleLevelKey(key);
+    // An open and idle panel takes the key; OPTIONS and ABOUT pass some keys on.
+    for (const PanelRow& row : kPanelRows) {
+        if (row.keys && panel(row.id).idle() && (this->*row.keys)(key)) {
+            return true;
+        }
     }
     return false;
+}
+
+const MenuState::PanelRow& MenuState::rowOf(MenuPanelId id)
+{
+    // The table's order is the routing order, not the ids'.
+    return *std::find_if(kPanelRows.begin(), kPanelRows.end(), [id](const PanelRow& row) { return row.id == id; });
+}
+
+bool MenuState::openPanel(MenuPanelId id)
+{
+    if (!panel(id).closedAndIdle()) {
+        return false;
+    }
+    for (const PanelRow& row : kPanelRows) {
+        if (row.id != id) {
+            closePanel(row.id);
+        }
+    }
+    const PanelRow& row = rowOf(id);
+    if (row.opening) {
+        (this->*row.opening)();
+    }
+    panelOf(id).startOpening();
+    return true;
+}
+
+void MenuState::closePanel(MenuPanelId id)
+{
+    MenuPanel& p = panelOf(id);
+    const bool showing = p.open || p.animating;
+    if (!showing || (p.animating && p.direction < 0)) {
+        return; // hidden, or already on its way out
+    }
+    p.startClosing();
+    const PanelRow& row = rowOf(id);
+    if (row.closing) {
+        (this->*row.closing)();
+    }
+}
+
+void MenuState::togglePanel(MenuPanelId id)
+{
+    if (panel(id).closedAndIdle()) {
+        openPanel(id);
+    } else if (panel(id).idle()) {
+        closePanel(id);
+    }
 }
 
 void MenuState::handleMainRowKey(SDL_Scancode key)
@@ -207,12 +280,12 @@ void MenuState::handleMainRowKey(SDL_Scancode key)
         flash = 1.0;
         break;
     case SDL_SCANCODE_ESCAPE:
-        if (coopPanel.idle()) {
+        if (panel(MenuPanelId::Coop).idle()) {
             setCoopPanelOpen(false, false);
-        } else if (optionsPanel.idle()) {
-            optionsPanel.startClosing();
-        } else if (exitPanel.closedAndIdle()) {
-            openExitPanel();
+        } else if (panel(MenuPanelId::Options).idle()) {
+            closePanel(MenuPanelId::Options);
+        } else {
+            openPanel(MenuPanelId::Exit);
         }
         break;
     case SDL_SCANCODE_RETURN:
@@ -222,6 +295,9 @@ void MenuState::handleMainRowKey(SDL_Scancode key)
             activateSelected();
         }
         break;
+    case SDL_SCANCODE_L: // the sign-in line says "L to login"
+        startSignIn();
+        break;
     default:
         break;
     }
@@ -229,13 +305,6 @@ void MenuState::handleMainRowKey(SDL_Scancode key)
 
 void MenuState::activateSelected()
 {
-    const auto toggle = [](MenuPanel& panel) {
-        if (panel.closedAndIdle()) {
-            panel.startOpening();
-        } else if (panel.idle()) {
-            panel.startClosing();
-        }
-    };
     switch (static_cast<MenuAction>(selectedButton)) {
     case MenuAction::PLAY:
         if (ctx->game) {
@@ -244,9 +313,7 @@ void MenuState::activateSelected()
         startPlay();
         break;
     case MenuAction::COOPERATE:
-        if (coopPanel.closedAndIdle()) {
-            setCoopPanelOpen(true, false);
-        }
+        openPanel(MenuPanelId::Coop);
         break;
     case MenuAction::CHALLENGE:
         if (ctx->game) {
@@ -258,34 +325,22 @@ void MenuState::activateSelected()
         startPlay();
         break;
     case MenuAction::LEVEL:
-        if (levelPanel.closedAndIdle()) {
-            levelCursor = std::max(levelChosen, 0);
-            levelPanel.startOpening();
-        } else if (levelPanel.idle()) {
-            levelPanel.startClosing();
-        }
+        togglePanel(MenuPanelId::Level);
         break;
     case MenuAction::OPTIONS:
-        toggle(optionsPanel);
+        togglePanel(MenuPanelId::Options);
         break;
     case MenuAction::PROFILE:
-        toggle(profilePanel);
+        togglePanel(MenuPanelId::Profile);
         break;
     case MenuAction::ABOUT:
-        toggle(aboutPanel);
+        togglePanel(MenuPanelId::About);
         break;
     case MenuAction::HELP:
-        if (helpPanel.closedAndIdle()) {
-            helpScroll = 0.0;
-            helpPanel.startOpening();
-        } else if (helpPanel.idle()) {
-            helpPanel.startClosing();
-        }
+        togglePanel(MenuPanelId::Help);
         break;
     case MenuAction::EXIT:
-        if (exitPanel.closedAndIdle()) {
-            openExitPanel();
-        }
+        openPanel(MenuPanelId::Exit);
         if (ctx->exitPopupSelection) {
             *ctx->exitPopupSelection = 1;
         }
@@ -304,8 +359,13 @@ void MenuState::startPlay()
 
 double MenuState::maxPanelProgress() const
 {
-    return std::max({optionsPanel.progress, profilePanel.progress, levelPanel.progress, exitPanel.progress,
-                     helpPanel.progress, aboutPanel.progress});
+    double progress = 0.0;
+    for (const PanelRow& row : kPanelRows) {
+        if (row.pushesTitle) {
+            progress = std::max(progress, panel(row.id).progress);
+        }
+    }
+    return progress;
 }
 
 void MenuState::update(double elapsedMs)
@@ -318,9 +378,8 @@ void MenuState::update(double elapsedMs)
         }
     }
     menuClockMs() += elapsedMs;
-    for (MenuPanel* panel :
-         {&optionsPanel, &levelPanel, &exitPanel, &helpPanel, &aboutPanel, &profilePanel, &coopPanel}) {
-        panel->advance(elapsedMs);
+    for (MenuPanel& p : panels_) {
+        p.advance(elapsedMs);
     }
     updateHighlight(elapsedMs);
     if (pulseEnabled) {
@@ -360,32 +419,33 @@ void MenuState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& view
 
     float cursorY = y0;
     if (menuFont) {
-        drawTitleBlock(renderer, menuFont, offsetX, cursorY);
+        drawTitleBlock(renderer, menuFont, offsetX, offsetY, cursorY);
     }
-    const std::size_t tableRows = drawScoreTable(renderer, menuFont, offsetX, slide, cursorY, eased);
+    const std::size_t tableRows = drawScoreTable(renderer, menuFont, offsetX, cursorY, eased);
     if (ctx->pixelFont) {
         appendTraceLine(kNebulockTraceFile, "MenuState::render drawing buttons; pixelFont=%llu\n",
                         static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(ctx->pixelFont)));
     }
     cardsDrawn = false;
-    drawCoopPanel(renderer, offsetX, cursorY, tableRows);
-
-    drawExitPanel(renderer, offsetX, offsetY);
+    const MenuFrame frame{offsetX, offsetY, eased, cursorY, tableRows};
+    for (const PanelRow& row : kPanelRows) {
+        if (panel(row.id).progress > 0.0) {
+            (this->*row.draw)(renderer, frame);
+        }
+    }
+    // The pop-up over whatever panel shows, centred in the window (so on the canvas) and dimming
+    // all of it.
     if (ctx->showSettingsPopup && *ctx->showSettingsPopup) {
         const bool musicOn = ctx->musicEnabled ? *ctx->musicEnabled : true;
-        UiDraw::drawSettingsPopup(renderer, ctx->font, kMenuCanvasW, kMenuCanvasH, musicOn,
+        UiDraw::drawSettingsPopup(renderer, ctx->font, static_cast<float>(viewport.w) / s,
+                                  static_cast<float>(viewport.h) / s, musicOn,
                                   SoundEffectManager::instance().isEnabled());
     }
-    drawOptionsPanel(renderer, offsetX, offsetY, eased);
-    drawProfilePanel(renderer, offsetX, offsetY);
-    drawHelpPanel(renderer, offsetX, offsetY);
-    drawAboutPanel(renderer, offsetX, offsetY);
-    drawLevelPanel(renderer, offsetX, offsetY);
     appendTraceLine(kNebulockTraceFile, "MenuState::render exit\n");
     stepNetwork(); // may start a network game
 }
 
-void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX, float& cursorY)
+void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX, float offsetY, float& cursorY)
 {
     SDL_Texture* logo = ctx->logoTex ? ctx->logoTex : ctx->sizedLogoTex;
     int lw = 0;
@@ -404,7 +464,8 @@ void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX
         cursorY = dst.y + dst.h + 8.0f;
     }
 
-    const std::string title = (coopPanel.open || coopPanel.animating) ? "COOPERATE" : "TOP PLAYER";
+    const MenuPanel& coop = panel(MenuPanelId::Coop);
+    const std::string title = (coop.open || coop.animating) ? "COOPERATE" : "TOP PLAYER";
     int tw = 0;
     int th = 0;
     ScreenDraw::measure(font, title, 0.9f, &tw, &th);
@@ -422,8 +483,9 @@ void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX
     });
     const std::string line = signInLine(token, email, userId);
     ScreenDraw::measure(font, line, 0.75f, &tw, &th);
-    font->drawText(renderer, kMenuSignInBox.x - static_cast<float>(tw), kMenuSignInBox.y, line, 0.75f,
-                   SDL_Color{200, 220, 255, 220});
+    // In the canvas's top-right corner on every window shape.
+    font->drawText(renderer, offsetX + kMenuSignInBox.x - static_cast<float>(tw), offsetY + kMenuSignInBox.y, line,
+                   0.75f, SDL_Color{200, 220, 255, 220});
 
     if (!ctx->toast.empty() && ctx->toastTimer > 0.0) {
         ScreenDraw::measure(font, ctx->toast, 0.75f, &tw, &th);
@@ -433,8 +495,7 @@ void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX
     }
 }
 
-std::size_t MenuState::drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX, float slide, float cursorY,
-                                      float eased)
+std::size_t MenuState::drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX, float cursorY, float eased)
 {
     int focus = selectedButton;
     if (ctx->hoveredButton && *ctx->hoveredButton >= 0) {
@@ -445,17 +506,19 @@ std::size_t MenuState::drawScoreTable(SDL_Renderer* renderer, Font* font, float 
     if (HighscoreList* list = ctx->highScores) {
         shown = scoreTableEntries(list->shownTable(), type);
     }
-    const std::size_t rows = scoreTableRowCount(shown.size());
-    drawHighscoreTable(renderer, static_cast<int>(kMenuCanvasW), offsetX, font, type, shown, rows, slide, cursorY,
-                       eased);
+    const std::size_t rows = kScoreTableRows;
+    drawHighscoreTable(renderer, static_cast<int>(kMenuCanvasW), offsetX, font, type, shown, rows, cursorY, eased);
     return rows;
 }
 
 void MenuState::drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, float offsetX, Font* font,
                                    const std::string& type, const std::vector<HighscoreEntry>& shown,
-                                   std::size_t rowCount, float slide, float y, float eased)
+                                   std::size_t rowCount, float y, float eased)
 {
-    if (!renderer || !font || coopPanel.open) {
+    // It fades as it slides up with the title, so that a panel fully open leaves no rows at the
+    // canvas's top edge.
+    const auto alpha = static_cast<Uint8>(std::lround(std::clamp(1.0f - eased, 0.0f, 1.0f) * 255.0f));
+    if (!renderer || !font || panel(MenuPanelId::Coop).open || alpha == 0) {
         return;
     }
     const bool coop = type == "cooperate";
@@ -469,10 +532,12 @@ void MenuState::drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, floa
     const float colLines = cx + 0.14f * IW;
     const float colLevel = cx + 0.26f * IW;
     const float colTime = cx + 0.38f * IW;
-    const float T = y - 20.0f - slide;
+    // The table rides with the title block: y has slid with it already (sliding the table once
+    // more would run its header over the logo).
+    const float T = y - 20.0f;
 
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    const SDL_Color header{120, 220, 255, 255};
+    const SDL_Color header{120, 220, 255, alpha};
     const float hy = T + 26.0f;
     font->drawText(renderer, colRank, hy, "#", 0.75f, header);
     font->drawText(renderer, colName, hy, coop ? "PLAYERS" : "PLAYER", 0.75f, header);
@@ -489,13 +554,13 @@ void MenuState::drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, floa
         float rowY = T + 28.0f + 28.0f * static_cast<float>(i) + u * 40.0f;
         rowY += 4.0f * static_cast<float>(std::sin(menuClockMs() * 0.006 + static_cast<double>(i) * 0.25));
         const float s = scoreTableRowScale(i);
-        SDL_Color c{120, 220, 255, 255};
+        SDL_Color c{120, 220, 255, alpha};
         if (i == 0) {
-            c = SDL_Color{255, 215, 0, 255};
+            c = SDL_Color{255, 215, 0, alpha};
         } else if (i == 1) {
-            c = SDL_Color{230, 230, 235, 255};
+            c = SDL_Color{230, 230, 235, alpha};
         } else if (i == 2) {
-            c = SDL_Color{255, 165, 80, 255};
+            c = SDL_Color{255, 165, 80, alpha};
         }
         const HighscoreEntry filler{0, 0, 0, 0.0, "--", type};
         const HighscoreEntry& e = i < shown.size() ? shown[i] : filler;
@@ -517,7 +582,13 @@ void MenuState::drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, floa
             level[0] = '\0';
         }
         font->drawText(renderer, colRank, rowY, rank, s, c);
-        font->drawText(renderer, colName - u * 8.0f, rowY, e.name, s, c);
+        {
+            // A long name shrinks a little and is cut before the score column.
+            const float room = colScore - 12.0f - colName;
+            const float nameScale = std::min(s, fitTextScale(*font, e.name.c_str(), s, room));
+            const ClipScope clip(renderer, SDL_FRect{colName - 8.0f, rowY - 8.0f, room + 8.0f, 60.0f});
+            font->drawText(renderer, colName - u * 8.0f, rowY, e.name, nameScale, c);
+        }
         font->drawText(renderer, colScore, rowY, score, s, c);
         font->drawText(renderer, colLines, rowY, lines, s, c);
         font->drawText(renderer, colLevel, rowY, level, s, c);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -28,9 +31,11 @@ double menuPulseValue(double timeMs, double speed, double lo, double hi);
 // The game type whose scores show for a focused main button.
 const char* scoreTableType(int focusedButton);
 
-// The scores of one game type in the list's order, and how many rows the table shows (at least 10).
+// The scores of one game type in the list's order.
 std::vector<HighscoreEntry> scoreTableEntries(const std::vector<HighscoreEntry>& all, const std::string& type);
-std::size_t scoreTableRowCount(std::size_t shown);
+// The table's rows: the ten that fit between the title and the buttons, whatever the entry count
+// (fillers past the last entry).
+inline constexpr std::size_t kScoreTableRows = 10;
 
 // Text scale of table row i: 0.8 falling by 0.05 per row, not below 0.6.
 float scoreTableRowScale(std::size_t row);
@@ -45,14 +50,33 @@ std::string signInLine(const std::string& accessToken, const std::string& email,
 // signed out, and a note when there is no backend.
 std::string profilePanelValue(const ProfileAccount* account);
 
+// The EXIT panel's text as drawn: its paragraphs wrapped to kExitTextWidth at scale 1.
+inline constexpr float kExitTextWidth = 484.0f; // the 520-wide panel less 18 on each side
+std::vector<std::string> exitPanelLines(Font* font);
+
 // The HELP panel's content height for a tab: the taller column, measured with the font.
 float helpTabContentHeight(Font* font, int tab);
 
 // helpScroll pulled into 0 .. max(0, contentHeight - 300), the panel's 300-high view.
 double clampHelpScroll(double scroll, float contentHeight);
 
-// The main menu: title block, score table, the main-row keys and the routing of keys to its seven
-// panels. Each panel's keys and drawing live in a file of its own (MenuOptionsPanel.cpp,
+// The main menu's seven panels, in the order they take keys and are drawn.
+enum class MenuPanelId : int
+{
+    Coop,
+    Exit,
+    Options,
+    Profile,
+    Help,
+    About,
+    Level,
+};
+inline constexpr std::size_t kMenuPanelCount = 7;
+
+// The main menu: title block, score table, the main-row keys and its seven panels. One table of
+// panels (MenuState.cpp) names each panel's slide, keys, clicks, drawing and what opening and
+// closing it resets; routing, drawing, animation and the one-panel-at-a-time rule all walk it.
+// Each panel's keys and drawing live in a file of its own (MenuOptionsPanel.cpp,
 // MenuProfilePanel.cpp, MenuLevelPanel.cpp, MenuExitPanel.cpp, MenuHelpPanel.cpp,
 // MenuAboutPanel.cpp, MenuCoopPanel.cpp with the network set-up in MenuCoopNetwork.cpp). The nine
 // buttons are drawn through renderMainButtons; their mouse input is the main loop's.
@@ -69,9 +93,15 @@ public:
     void render(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport) override;
     void renderMainButtons(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport);
 
+    // Opens a closed panel and closes every other one, so one panel shows at a time whatever
+    // opened it (keys or clicks). False when the panel is not closed and idle.
+    bool openPanel(MenuPanelId id);
+    // Starts closing a panel that is open or opening.
+    void closePanel(MenuPanelId id);
+    const MenuPanel& panel(MenuPanelId id) const { return panels_[static_cast<std::size_t>(id)]; }
+
+    // The main loop's openers of the COOPERATE, HELP, ABOUT and EXIT buttons.
     void setCoopPanelOpen(bool open, bool restartMenuMusic);
-    // The CO-OP panel over the score table's place: tableTop is the line the table starts at.
-    void drawCoopPanel(SDL_Renderer* renderer, float offsetX, float tableTop, std::size_t tableRows);
     void openHelpPanel(bool ignored);
     void openAboutPanel(bool ignored);
     void openExitPanel();
@@ -79,25 +109,64 @@ public:
     // Refreshes the score table from the online one (every entry into the menu); the shell runs
     // it on a worker thread that it joins at shut-down.
     void fetchOnlineHighscores();
+    // Drops the menu's own textures; before the renderer goes.
+    void releaseTextures();
 
     // Where the OPTIONS panel's MUSIC row mutes and a mouse start of a co-op game restarts the
     // menu music; the process-wide audio system unless a test sets another.
     void setAudio(IAudioSystem* audio) { audio_ = audio; }
+    // Seams of the CO-OP set-up: the connection it makes and the handshake's seed source (the
+    // platform's random device when unset).
+    void setConnectionFactory(CoopConnectionFactory factory) { connectionFactory = std::move(factory); }
+    void setSeedSource(std::function<std::uint32_t()> source) { seedSource = std::move(source); }
 
-    void drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, float offsetX, Font* font, const std::string& type,
-                            const std::vector<HighscoreEntry>& shown, std::size_t rowCount, float slide, float y,
-                            float eased);
-
+    int selection() const { return selectedButton; }
     // The largest slide progress of the panels that push the title block up (CO-OP excluded).
     double maxPanelProgress() const;
 
     bool drawOwnButtonBar = true;
+
+private:
+    friend struct MenuStateFields; // the tests' view of the panel state
+
+    // Where one frame draws: the canvas origin, the shared slide and the score table's place.
+    struct MenuFrame
+    {
+        float offsetX = 0.0f;
+        float offsetY = 0.0f;
+        float eased = 0.0f;
+        float tableTop = 0.0f;
+        std::size_t tableRows = 0;
+    };
+    // One row of the panel table. Null members: the panel has no such part.
+    struct PanelRow
+    {
+        MenuPanelId id;
+        double durationMs;
+        bool pushesTitle; // its slide pushes the title block and the score table up
+        // Every event while the panel is shown, before all else; true when taken.
+        bool (MenuState::*events)(const SDL_Event&);
+        // A key press while the panel is open and idle; false passes it on.
+        bool (MenuState::*keys)(SDL_Scancode);
+        // A left-button press while the panel is open and idle, in the last frame's logical units;
+        // true when it hit something of the panel.
+        bool (MenuState::*click)(float x, float y);
+        void (MenuState::*draw)(SDL_Renderer*, const MenuFrame&);
+        void (MenuState::*opening)(); // resets as the panel starts opening
+        void (MenuState::*closing)(); // resets as the panel starts closing
+    };
+    static const std::array<PanelRow, kMenuPanelCount> kPanelRows;
+    static const PanelRow& rowOf(MenuPanelId id);
+
+    MenuPanel& panelOf(MenuPanelId id) { return panels_[static_cast<std::size_t>(id)]; }
+    void togglePanel(MenuPanelId id);
+
+    IAudioSystem* audio_ = nullptr;
+    std::array<MenuPanel, kMenuPanelCount> panels_;
+
     int selectedButton = 0;
-    MenuPanel optionsPanel{400.0};
     int optionsSelection = 0;
-    MenuPanel profilePanel{380.0};
     int profileSelection = 0;
-    MenuPanel levelPanel{400.0};
     int levelCursor = -1;
     int levelChosen = 0;
     float lastScale = 1.0f;
@@ -120,14 +189,10 @@ public:
     double flash = 0.0;
     double flashGain = 0.45;
     double flashDecayPerMs = 0.0025;
-    MenuPanel exitPanel{360.0};
     int exitSelection = 0;
     double exitScroll = 0.0;
-    MenuPanel helpPanel{360.0};
     double helpScroll = 0.0;
     int helpTab = 0;
-    MenuPanel aboutPanel{360.0};
-    MenuPanel coopPanel{320.0};
     int coopCard = 0;
     int coopStep = 0;
     int netRole = 0;
@@ -144,30 +209,23 @@ public:
     int aboutLogoW = 0;
     int aboutLogoH = 0;
     bool aboutLogoTried = false; // one load per opening of ABOUT, however it ends
-
-    // Drops the menu's own textures; before the renderer goes.
-    void releaseTextures();
     TexturePtr coopInfoTex;
     int coopInfoW = 0;
     int coopInfoH = 0;
     bool coopInfoTried = false; // one load per opening of the panel, as for the ABOUT logo
-
-    // Seams of the CO-OP set-up: the connection it makes and the handshake's seed source (the
-    // platform's random device when unset).
     CoopConnectionFactory connectionFactory = makeCoopConnection;
     std::function<std::uint32_t()> seedSource;
-
-private:
-    IAudioSystem* audio_ = nullptr;
 
     void handleEventUnguarded(const SDL_Event& event);
     bool coopPanelShown() const;
     bool handleCoopEvent(const SDL_Event& event);
-    bool handleCoopClick(const SDL_Event& event);
+    bool handleCoopClick(float x, float y);
     void applyCoopKey(CoopKeyAction action);
     void startLocalCoop(int card, bool viaKeyboard);
     void setAddressTyping(bool on);
     std::string& typedAddress();
+    // Back to a step of the set-up with no connection, no address typing and no status line.
+    void resetCoopSetup(int step);
     void dropPendingSession();
     void startConnection();
     void stepNetwork();
@@ -182,21 +240,34 @@ private:
     bool handleLevelKey(SDL_Scancode key);
     void handleMainRowKey(SDL_Scancode key);
     void activateSelected();
+    // L on the main row and ENTER in the PROFILE panel: the browser sign-in when signed out, or a
+    // toast saying so when this build has no backend to sign in to.
+    void startSignIn();
     void updateHighlight(double elapsedMs);
 
-    void drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX, float& cursorY);
+    void coopOpening();
+    void coopClosing();
+    void exitOpening();
+    void exitClosing();
+    void helpOpening();
+    void aboutOpening();
+    void levelOpening();
+
+    void drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX, float offsetY, float& cursorY);
     // Returns the table's row count.
-    std::size_t drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX, float slide, float cursorY,
-                               float eased);
+    std::size_t drawScoreTable(SDL_Renderer* renderer, Font* font, float offsetX, float cursorY, float eased);
+    void drawHighscoreTable(SDL_Renderer* renderer, int canvasWidth, float offsetX, Font* font, const std::string& type,
+                            const std::vector<HighscoreEntry>& shown, std::size_t rowCount, float y, float eased);
     void drawPanelTitle(SDL_Renderer* renderer, const MenuPanel& panel, bool pixelFirst, const char* title,
                         float offsetX, float py, float dx, float dy, float scale, SDL_Color colour);
-    void drawExitPanel(SDL_Renderer* renderer, float offsetX, float offsetY);
-    void drawLevelPanel(SDL_Renderer* renderer, float offsetX, float offsetY);
-    void drawOptionsPanel(SDL_Renderer* renderer, float offsetX, float offsetY, float eased);
+    void drawCoopPanel(SDL_Renderer* renderer, const MenuFrame& frame);
+    void drawExitPanel(SDL_Renderer* renderer, const MenuFrame& frame);
+    void drawLevelPanel(SDL_Renderer* renderer, const MenuFrame& frame);
+    void drawOptionsPanel(SDL_Renderer* renderer, const MenuFrame& frame);
     void drawOptionRow(SDL_Renderer* renderer, Font* font, int row, float top, const std::string& label,
                        const std::string& value, float offsetX);
-    void drawProfilePanel(SDL_Renderer* renderer, float offsetX, float offsetY);
-    void drawHelpPanel(SDL_Renderer* renderer, float offsetX, float offsetY);
-    void drawAboutPanel(SDL_Renderer* renderer, float offsetX, float offsetY);
+    void drawProfilePanel(SDL_Renderer* renderer, const MenuFrame& frame);
+    void drawHelpPanel(SDL_Renderer* renderer, const MenuFrame& frame);
+    void drawAboutPanel(SDL_Renderer* renderer, const MenuFrame& frame);
     void loadAboutLogo(SDL_Renderer* renderer);
 };

@@ -1,6 +1,7 @@
 // Checks the generated assets tree beside the executable: every file the game loads is there,
 // decodes and has the size and layout the game draws it with; and the generator is deterministic.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -174,6 +175,51 @@ TEST_F(AssetTreeTest, MenuPictureLeavesTheSignInLineClear)
             }
         }
     EXPECT_LE(worst, 24) << "alpha " << worst << " at " << worstX << "," << worstY;
+}
+
+// The menu opens its SETTINGS pop-up from a click in the canvas box 1140-1190 x 10-40; the
+// picture, drawn 1:1 on the canvas, marks it.
+TEST_F(AssetTreeTest, MenuPictureMarksTheSettingsBox)
+{
+    SurfacePtr menu = loadRgba(kTree / "images/main_screen.png");
+    ASSERT_TRUE(menu);
+    const auto lit = [&](int x, int y) {
+        const auto p = pixel(menu.get(), x, y);
+        return p[3] >= 200 && std::max({p[0], p[1], p[2]}) >= 150;
+    };
+    int inside = 0;
+    for (int y = 10; y < 40; ++y)
+        for (int x = 1140; x < 1190; ++x)
+            inside += lit(x, y) ? 1 : 0;
+    EXPECT_GT(inside, 150) << "a mark a player can see";
+    int around = 0;
+    for (int y = 0; y < 48; ++y) // the corner's rail starts below
+        for (int x = 1100; x < 1200; ++x)
+            if (x < 1138 || x >= 1192 || y < 8 || y >= 42)
+                around += lit(x, y) ? 1 : 0;
+    EXPECT_EQ(around, 0) << "the mark stays inside the box the click hits";
+}
+
+// The menu draws the co-op picture 1:1, 82 above its mode cards, which with their glow (and the
+// HOST and JOIN buttons of the later steps) cover the band 66 to 162 below its top: no text there.
+TEST_F(AssetTreeTest, CoopPictureKeepsItsTextOutOfTheCardBand)
+{
+    SurfacePtr coop = loadRgba(kTree / "images/cooperate_info.png");
+    ASSERT_TRUE(coop);
+    ASSERT_GE(coop->h, 200);
+    const auto bright = [&](int x, int y) {
+        const auto p = pixel(coop.get(), x, y);
+        return p[3] >= 100 && std::max({p[0], p[1], p[2]}) >= 140;
+    };
+    int inBand = 0;
+    int elsewhere = 0;
+    for (int y = 8; y < coop->h - 8; ++y)
+        for (int x = 8; x < coop->w - 8; ++x) {
+            const bool band = y >= 66 && y < 162;
+            (band ? inBand : elsewhere) += bright(x, y) ? 1 : 0;
+        }
+    EXPECT_EQ(inBand, 0) << "bright text or art under the cards";
+    EXPECT_GT(elsewhere, 2000) << "the captions and the well show above and below them";
 }
 
 TEST_F(AssetTreeTest, PanelsAreTranslucent)

@@ -1,5 +1,6 @@
 #include "shell/InputRouter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -304,6 +305,37 @@ TEST_F(InputRouterTest, TheSignInBoxSignsInOrOutAndOverlapsTheSettingsBox)
         if (row.signOuts > 0) {
             EXPECT_EQ(playerName, Settings::instance().getPlayerName()) << "the name goes back to the stored one";
         }
+    }
+}
+
+TEST_F(InputRouterTest, TheCornerBoxesLieOnTheCanvasOnEveryWindowShape)
+{
+    manager.setState(AppState::Menu);
+    struct Row
+    {
+        const char* name;
+        int w;
+        int h;
+    };
+    const Row rows[] = {{"1200 x 1000", 1200, 1000}, {"16:9", 1920, 1080}, {"portrait", 1080, 1920}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SDL_Rect window{0, 0, row.w, row.h};
+        const float scale = std::min(static_cast<float>(row.w) / 1200.0f, static_cast<float>(row.h) / 1000.0f);
+        // The window pixel of a canvas point, the canvas scaled and centred in the window.
+        const auto at = [&](float x, float y) {
+            return mouseDown(static_cast<int>((row.w - 1200.0f * scale) / 2.0f + x * scale),
+                             static_cast<int>((row.h - 1000.0f * scale) / 2.0f + y * scale));
+        };
+        account = FakeAccount{};
+        settingsPopup = false;
+        router->route(at(1165, 38), window, scale); // on the settings mark, below the sign-in box
+        EXPECT_TRUE(settingsPopup);
+        settingsPopup = false;
+        router->route(at(1000, 20), window, scale); // the sign-in line ends at 1080
+        router->route(at(1100, 20), window, scale);
+        EXPECT_EQ(account.signIns, 1);
+        EXPECT_FALSE(settingsPopup);
     }
 }
 

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,10 @@ TEST_F(MenuStateTest, ArrowInAboutClosesItAndMovesTheSelection)
 {
     menu.openAboutPanel(false);
     settle();
-    menu.selectedButton = 7;
+    fields(menu).selectedButton = 7;
     press(SDL_SCANCODE_RIGHT);
-    EXPECT_EQ(menu.aboutPanel.direction, -1);
-    EXPECT_EQ(menu.selectedButton, 8);
+    EXPECT_EQ(fields(menu).aboutPanel.direction, -1);
+    EXPECT_EQ(fields(menu).selectedButton, 8);
 }
 
 TEST_F(MenuStateTest, AboutPanelKeys)
@@ -39,13 +40,13 @@ TEST_F(MenuStateTest, AboutPanelKeys)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        menu.aboutPanel = MenuPanel(360.0);
+        fields(menu).aboutPanel = MenuPanel(360.0);
         menu.openAboutPanel(false);
         settle();
-        menu.selectedButton = 7;
+        fields(menu).selectedButton = 7;
         press(row.key);
-        EXPECT_EQ(menu.aboutPanel.direction == -1, row.closes);
-        EXPECT_EQ(menu.selectedButton, row.selectedAfter);
+        EXPECT_EQ(fields(menu).aboutPanel.direction == -1, row.closes);
+        EXPECT_EQ(fields(menu).selectedButton, row.selectedAfter);
         EXPECT_FALSE(exitPopup);
     }
 }
@@ -56,14 +57,55 @@ TEST_F(MenuStateTest, MouseOpenersCloseTheOtherPanels)
     menu.openHelpPanel(false);
     settle();
     menu.openAboutPanel(false);
-    EXPECT_EQ(menu.exitPanel.direction, -1);
-    EXPECT_EQ(menu.helpPanel.direction, -1);
+    EXPECT_EQ(fields(menu).exitPanel.direction, -1);
+    EXPECT_EQ(fields(menu).helpPanel.direction, -1);
     EXPECT_FALSE(exitPopup);
     settle();
-    EXPECT_TRUE(menu.aboutPanel.idle());
+    EXPECT_TRUE(fields(menu).aboutPanel.idle());
     menu.openHelpPanel(false);
-    EXPECT_EQ(menu.aboutPanel.direction, -1);
-    EXPECT_EQ(menu.helpPanel.direction, 1);
+    EXPECT_EQ(fields(menu).aboutPanel.direction, -1);
+    EXPECT_EQ(fields(menu).helpPanel.direction, 1);
+}
+
+TEST_F(MenuStateTest, OnePanelShowsAtATimeWhateverOpensIt)
+{
+    using Opener = std::function<void(MenuState&)>;
+    const Opener exitClick = [](MenuState& m) { m.openExitPanel(); };
+    const Opener helpClick = [](MenuState& m) { m.openHelpPanel(true); };
+    const Opener aboutClick = [](MenuState& m) { m.openAboutPanel(true); };
+    const Opener coopClick = [](MenuState& m) { m.setCoopPanelOpen(true, true); };
+    const Opener optionsKey = [](MenuState& m) { m.openPanel(MenuPanelId::Options); };
+    struct Row
+    {
+        const char* name;
+        Opener first;
+        MenuPanelId firstId;
+        bool firstSettles; // fully open, or still sliding in, when the second opens
+        Opener second;
+        MenuPanelId secondId;
+    };
+    const Row rows[] = {
+        {"ABOUT open, EXIT clicked", aboutClick, MenuPanelId::About, true, exitClick, MenuPanelId::Exit},
+        {"EXIT open, HELP clicked", exitClick, MenuPanelId::Exit, true, helpClick, MenuPanelId::Help},
+        {"CO-OP open, HELP clicked", coopClick, MenuPanelId::Coop, true, helpClick, MenuPanelId::Help},
+        {"HELP sliding in, ABOUT clicked", helpClick, MenuPanelId::Help, false, aboutClick, MenuPanelId::About},
+        {"OPTIONS open, CO-OP clicked", optionsKey, MenuPanelId::Options, true, coopClick, MenuPanelId::Coop},
+        {"EXIT sliding in, CO-OP clicked", exitClick, MenuPanelId::Exit, false, coopClick, MenuPanelId::Coop},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MenuState fresh(&ctx);
+        row.first(fresh);
+        fresh.update(row.firstSettles ? 1000.0 : 100.0);
+        row.second(fresh);
+        EXPECT_EQ(fresh.panel(row.firstId).direction, -1) << "the first one leaves";
+        fresh.update(1000.0);
+        for (std::size_t i = 0; i < kMenuPanelCount; ++i) {
+            const auto id = static_cast<MenuPanelId>(i);
+            EXPECT_EQ(fresh.panel(id).progress > 0.0, id == row.secondId) << "panel " << i;
+        }
+        EXPECT_EQ(exitPopup, row.secondId == MenuPanelId::Exit);
+    }
 }
 
 // Collects the warnings about the ABOUT logo.
@@ -94,7 +136,7 @@ TEST_F(MenuAboutLogoTest, AMissingLogoIsTriedOncePerOpening)
     EXPECT_NE(warnings[0].find("MenuState: ABOUT logo IMG_Load failed (assets/images/halvix_logo.png): "),
               std::string::npos)
         << warnings[0];
-    EXPECT_FALSE(menu.aboutLogoTex);
+    EXPECT_FALSE(fields(menu).aboutLogoTex);
     closeAbout();
     openAbout();
     render();
@@ -113,9 +155,9 @@ TEST_F(MenuAboutLogoTest, TheLogoIsDrawnAboveTheVersionLine)
     openAbout();
     render();
     EXPECT_TRUE(warnings.empty());
-    ASSERT_TRUE(menu.aboutLogoTex);
-    EXPECT_EQ(menu.aboutLogoW, 832);
-    EXPECT_EQ(menu.aboutLogoH, 320);
+    ASSERT_TRUE(fields(menu).aboutLogoTex);
+    EXPECT_EQ(fields(menu).aboutLogoW, 832);
+    EXPECT_EQ(fields(menu).aboutLogoH, 320);
     // 416 wide, 160 high, centred on y = 240 + 160 = 400 of the open panel: x 392..808, y 320..480.
     const Uint32 green = graphics_test::rgba(10, 200, 30);
     EXPECT_EQ(target->pixel(393, 321), green);
@@ -127,9 +169,9 @@ TEST_F(MenuAboutLogoTest, TheLogoIsDrawnAboveTheVersionLine)
 
     // Leaving the menu drops the texture; the next draw loads it again.
     menu.onExit();
-    EXPECT_FALSE(menu.aboutLogoTex);
+    EXPECT_FALSE(fields(menu).aboutLogoTex);
     render();
-    EXPECT_TRUE(menu.aboutLogoTex);
+    EXPECT_TRUE(fields(menu).aboutLogoTex);
 }
 
 } // namespace

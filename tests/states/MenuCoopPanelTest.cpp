@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,8 +80,8 @@ public:
         ctx.countdownActive = &countdownActive;
         ctx.countdownPending = &countdownPending;
         menu.setAudio(&audio);
-        menu.connectionFactory = [this] { return std::make_unique<FakeConnection>(script); };
-        menu.seedSource = [this] { return seed; };
+        menu.setConnectionFactory([this] { return std::make_unique<FakeConnection>(script); });
+        menu.setSeedSource([this] { return seed; });
     }
 
     void openPanel()
@@ -105,35 +106,35 @@ public:
 
 TEST_F(CoopPanelTest, OpeningClosesTheOtherPanelsAndPicksTheLastCard)
 {
-    menu.exitPanel.open = true;
+    fields(menu).exitPanel.open = true;
     exitPopup = true;
-    menu.levelPanel.open = true;
+    fields(menu).levelPanel.open = true;
     vsComputer = true;
     menu.setCoopPanelOpen(true, false);
-    EXPECT_TRUE(menu.coopPanel.animating);
-    EXPECT_DOUBLE_EQ(menu.coopPanel.progress, 0.001) << "drawn at once";
-    EXPECT_EQ(menu.exitPanel.direction, -1);
+    EXPECT_TRUE(fields(menu).coopPanel.animating);
+    EXPECT_DOUBLE_EQ(fields(menu).coopPanel.progress, 0.001) << "drawn at once";
+    EXPECT_EQ(fields(menu).exitPanel.direction, -1);
     EXPECT_FALSE(exitPopup);
-    EXPECT_EQ(menu.levelPanel.direction, -1);
-    EXPECT_EQ(menu.coopCard, CoopModeComputer);
-    EXPECT_EQ(menu.selectedButton, 1);
+    EXPECT_EQ(fields(menu).levelPanel.direction, -1);
+    EXPECT_EQ(fields(menu).coopCard, CoopModeComputer);
+    EXPECT_EQ(fields(menu).selectedButton, 1);
     // A second open while it slides changes nothing.
-    menu.coopCard = 2;
+    fields(menu).coopCard = 2;
     menu.setCoopPanelOpen(true, false);
-    EXPECT_EQ(menu.coopCard, 2);
+    EXPECT_EQ(fields(menu).coopCard, 2);
 }
 
 TEST_F(CoopPanelTest, CardsWrapBothWays)
 {
     openPanel();
-    EXPECT_EQ(menu.coopCard, CoopModeLocal);
+    EXPECT_EQ(fields(menu).coopCard, CoopModeLocal);
     press(SDL_SCANCODE_LEFT);
-    EXPECT_EQ(menu.coopCard, CoopModeNetwork) << "LEFT on LOCAL CO-OP goes to the NET card";
-    EXPECT_DOUBLE_EQ(menu.flash, 1.0);
+    EXPECT_EQ(fields(menu).coopCard, CoopModeNetwork) << "LEFT on LOCAL CO-OP goes to the NET card";
+    EXPECT_DOUBLE_EQ(fields(menu).flash, 1.0);
     press(SDL_SCANCODE_D);
-    EXPECT_EQ(menu.coopCard, CoopModeLocal) << "RIGHT on the NET card wraps";
+    EXPECT_EQ(fields(menu).coopCard, CoopModeLocal) << "RIGHT on the NET card wraps";
     press(SDL_SCANCODE_RIGHT, true);
-    EXPECT_EQ(menu.coopCard, CoopModeComputer) << "repeats count here";
+    EXPECT_EQ(fields(menu).coopCard, CoopModeComputer) << "repeats count here";
 }
 
 TEST_F(CoopPanelTest, EnterOnALocalCardStartsTheGame)
@@ -151,13 +152,13 @@ TEST_F(CoopPanelTest, EnterOnALocalCardStartsTheGame)
         startLevel = 3;
         game.setMode(GameMode::Classic);
         openPanel();
-        menu.coopCard = row.card;
+        fields(menu).coopCard = row.card;
         press(SDL_SCANCODE_RETURN);
         EXPECT_EQ(vsComputer, row.computer);
         EXPECT_EQ(game.getMode(), GameMode::Cooperate);
         EXPECT_EQ(coop.startLevel, 3);
         EXPECT_EQ(playTransitions, 1);
-        EXPECT_EQ(menu.coopPanel.direction, -1) << "the panel closes";
+        EXPECT_EQ(fields(menu).coopPanel.direction, -1) << "the panel closes";
         EXPECT_EQ(audio.menuMusicPlays, 0) << "no music restart from the keyboard";
         settle();
     }
@@ -166,24 +167,24 @@ TEST_F(CoopPanelTest, EnterOnALocalCardStartsTheGame)
 TEST_F(CoopPanelTest, NetworkStepsForwardAndBackWithEscape)
 {
     openPanel();
-    menu.coopCard = CoopModeNetwork;
+    fields(menu).coopCard = CoopModeNetwork;
     press(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(menu.coopStep, CoopStepRole);
-    EXPECT_EQ(menu.netRole, NetRoleHost);
+    EXPECT_EQ(fields(menu).coopStep, CoopStepRole);
+    EXPECT_EQ(fields(menu).netRole, NetRoleHost);
     press(SDL_SCANCODE_A);
-    EXPECT_EQ(menu.netRole, NetRoleJoin);
+    EXPECT_EQ(fields(menu).netRole, NetRoleJoin);
     press(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(menu.coopStep, CoopStepAddress);
+    EXPECT_EQ(fields(menu).coopStep, CoopStepAddress);
     EXPECT_TRUE(typing) << "the field has the keyboard";
     press(SDL_SCANCODE_LEFT);
-    EXPECT_EQ(menu.netRole, NetRoleJoin) << "arrows do nothing while typing";
+    EXPECT_EQ(fields(menu).netRole, NetRoleJoin) << "arrows do nothing while typing";
     press(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(menu.coopStep, CoopStepRole);
+    EXPECT_EQ(fields(menu).coopStep, CoopStepRole);
     EXPECT_FALSE(typing);
     press(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(menu.coopStep, CoopStepCards);
+    EXPECT_EQ(fields(menu).coopStep, CoopStepCards);
     press(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(menu.coopPanel.direction, -1) << "ESC on the cards closes the panel";
+    EXPECT_EQ(fields(menu).coopPanel.direction, -1) << "ESC on the cards closes the panel";
 }
 
 TEST_F(CoopPanelTest, BackspaceEditsOnlyWhileTyping)
@@ -192,12 +193,12 @@ TEST_F(CoopPanelTest, BackspaceEditsOnlyWhileTyping)
     hovered = 4;
     press(SDL_SCANCODE_BACKSPACE);
     EXPECT_EQ(hovered, -1) << "on the cards it goes on to the menu's handlers";
-    menu.coopCard = CoopModeNetwork;
+    fields(menu).coopCard = CoopModeNetwork;
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RETURN); // typing the bind address
     hovered = 4;
     press(SDL_SCANCODE_BACKSPACE);
-    EXPECT_EQ(menu.bindAddress, "0.0.0.") << "the last character goes";
+    EXPECT_EQ(fields(menu).bindAddress, "0.0.0.") << "the last character goes";
     EXPECT_EQ(hovered, 4) << "consumed";
     press(SDL_SCANCODE_M);
     EXPECT_EQ(hovered, 4) << "every other key is consumed too";
@@ -207,20 +208,20 @@ TEST_F(CoopPanelTest, TextGoesToTheRolesAddressUpToTheLimit)
 {
     openPanel();
     type("9");
-    EXPECT_EQ(menu.bindAddress, "0.0.0.0") << "no text outside the address step";
-    menu.coopCard = CoopModeNetwork;
+    EXPECT_EQ(fields(menu).bindAddress, "0.0.0.0") << "no text outside the address step";
+    fields(menu).coopCard = CoopModeNetwork;
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RIGHT); // join
     press(SDL_SCANCODE_RETURN);
-    menu.joinAddress.clear();
+    fields(menu).joinAddress.clear();
     for (int i = 0; i < 70; ++i) {
         type("1");
     }
-    EXPECT_EQ(menu.joinAddress.size(), CoopAddressField::limit);
-    EXPECT_EQ(menu.bindAddress, "0.0.0.0");
-    menu.joinAddress.resize(63);
+    EXPECT_EQ(fields(menu).joinAddress.size(), CoopAddressField::limit);
+    EXPECT_EQ(fields(menu).bindAddress, "0.0.0.0");
+    fields(menu).joinAddress.resize(63);
     type("2.3.4");
-    EXPECT_EQ(menu.joinAddress.size(), 68u) << "an event below the limit is appended whole";
+    EXPECT_EQ(fields(menu).joinAddress.size(), 68u) << "an event below the limit is appended whole";
 }
 
 TEST_F(CoopPanelTest, HostConnectsHandshakesAndStartsTheNetworkGame)
@@ -228,14 +229,14 @@ TEST_F(CoopPanelTest, HostConnectsHandshakesAndStartsTheNetworkGame)
     startLevel = 19;
     game.setPaused(true);
     openPanel();
-    menu.coopCard = CoopModeNetwork;
+    fields(menu).coopCard = CoopModeNetwork;
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RETURN);
-    menu.bindAddress = "  0.0.0.0 ";
+    fields(menu).bindAddress = "  0.0.0.0 ";
     press(SDL_SCANCODE_RETURN);
     ASSERT_EQ(script.calls, std::vector<std::string>{"host 0.0.0.0:7777"}) << "trimmed";
-    EXPECT_EQ(menu.coopStep, CoopStepConnecting);
-    EXPECT_EQ(menu.status, "WAITING FOR PLAYER...");
+    EXPECT_EQ(fields(menu).coopStep, CoopStepConnecting);
+    EXPECT_EQ(fields(menu).status, "WAITING FOR PLAYER...");
     EXPECT_FALSE(typing);
 
     script.pollsUntilConnected = 2;
@@ -250,15 +251,15 @@ TEST_F(CoopPanelTest, HostConnectsHandshakesAndStartsTheNetworkGame)
     EXPECT_EQ(ctx.netIsHost, 1);
     EXPECT_EQ(ctx.localIsLeft, 1);
     EXPECT_NE(ctx.netSession, nullptr) << "the game took the session";
-    EXPECT_EQ(menu.pendingSession, nullptr);
+    EXPECT_EQ(fields(menu).pendingSession, nullptr);
     EXPECT_EQ(script.shutdowns, 0) << "a handed-over session is not shut down";
     EXPECT_EQ(game.getMode(), GameMode::Cooperate);
     EXPECT_FALSE(game.isPaused());
     EXPECT_FALSE(countdownActive);
     EXPECT_FALSE(countdownPending);
     EXPECT_EQ(coop.startLevel, 19);
-    EXPECT_EQ(menu.coopPanel.direction, -1);
-    EXPECT_EQ(menu.coopStep, CoopStepCards);
+    EXPECT_EQ(fields(menu).coopPanel.direction, -1);
+    EXPECT_EQ(fields(menu).coopStep, CoopStepCards);
 
     // Both machines seeded alike deal the same pieces.
     CoopGame twin(0);
@@ -270,13 +271,13 @@ TEST_F(CoopPanelTest, AZeroSeedIsSentAsOneAndAFailedSendIsRetried)
 {
     seed = 0;
     openPanel();
-    menu.coopCard = CoopModeNetwork;
+    fields(menu).coopCard = CoopModeNetwork;
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RETURN);
     script.handshakeSendOk = false;
     press(SDL_SCANCODE_RETURN);
     step();
-    EXPECT_EQ(menu.status, "HANDSHAKE FAILED");
+    EXPECT_EQ(fields(menu).status, "HANDSHAKE FAILED");
     EXPECT_EQ(manager.getState(), AppState::Menu);
     script.handshakeSendOk = true;
     step();
@@ -288,16 +289,16 @@ TEST_F(CoopPanelTest, AZeroSeedIsSentAsOneAndAFailedSendIsRetried)
 TEST_F(CoopPanelTest, JoinerWaitsForTheHandshakeAndTakesItsLevel)
 {
     openPanel();
-    menu.coopCard = CoopModeNetwork;
+    fields(menu).coopCard = CoopModeNetwork;
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RIGHT);
     press(SDL_SCANCODE_RETURN);
-    menu.joinAddress.clear();
+    fields(menu).joinAddress.clear();
     press(SDL_SCANCODE_RETURN);
     ASSERT_EQ(script.calls, std::vector<std::string>{"join 127.0.0.1:7777"}) << "an empty address joins locally";
-    EXPECT_EQ(menu.status, "CONNECTING...");
+    EXPECT_EQ(fields(menu).status, "CONNECTING...");
     step();
-    EXPECT_EQ(menu.status, "CONNECTED - WAITING FOR HOST...");
+    EXPECT_EQ(fields(menu).status, "CONNECTED - WAITING FOR HOST...");
     script.received = CoopConnection::Handshake{77, 5, 19};
     step();
     EXPECT_EQ(startLevel, 19) << "the host's level overwrites the joiner's";
@@ -320,19 +321,19 @@ TEST_F(CoopPanelTest, FailuresShowTheirLineAndReturnToHostOrJoin)
         SCOPED_TRACE(row.name);
         script = Script{};
         script.hostOk = script.joinOk = false;
-        menu.coopStep = CoopStepRole;
-        menu.netRole = row.join ? NetRoleJoin : NetRoleHost;
+        fields(menu).coopStep = CoopStepRole;
+        fields(menu).netRole = row.join ? NetRoleJoin : NetRoleHost;
         openPanel();
-        menu.coopCard = CoopModeNetwork;
+        fields(menu).coopCard = CoopModeNetwork;
         press(SDL_SCANCODE_RETURN);
         if (row.join) {
             press(SDL_SCANCODE_RIGHT);
         }
         press(SDL_SCANCODE_RETURN);
         press(SDL_SCANCODE_RETURN);
-        EXPECT_EQ(menu.status, row.status);
-        EXPECT_EQ(menu.coopStep, CoopStepRole);
-        EXPECT_EQ(menu.pendingSession, nullptr);
+        EXPECT_EQ(fields(menu).status, row.status);
+        EXPECT_EQ(fields(menu).coopStep, CoopStepRole);
+        EXPECT_EQ(fields(menu).pendingSession, nullptr);
         EXPECT_EQ(script.shutdowns, 1);
         EXPECT_FALSE(typing);
         menu.setCoopPanelOpen(false, false);
@@ -342,54 +343,54 @@ TEST_F(CoopPanelTest, FailuresShowTheirLineAndReturnToHostOrJoin)
 
 TEST_F(CoopPanelTest, ThisBuildsConnectionListensForAPlayer)
 {
-    menu.connectionFactory = makeCoopConnection; // what this build plays with
-    menu.port = 0;                               // a port the system picks
-    menu.bindAddress = "127.0.0.1";              // loopback only
+    menu.setConnectionFactory(makeCoopConnection); // what this build plays with
+    fields(menu).port = 0;                         // a port the system picks
+    fields(menu).bindAddress = "127.0.0.1";        // loopback only
     openPanel();
-    menu.coopCard = CoopModeNetwork;
+    fields(menu).coopCard = CoopModeNetwork;
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(menu.status, "WAITING FOR PLAYER...");
-    EXPECT_EQ(menu.coopStep, CoopStepConnecting);
+    EXPECT_EQ(fields(menu).status, "WAITING FOR PLAYER...");
+    EXPECT_EQ(fields(menu).coopStep, CoopStepConnecting);
     press(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(menu.pendingSession, nullptr);
+    EXPECT_EQ(fields(menu).pendingSession, nullptr);
 }
 
 TEST_F(CoopPanelTest, AJoinerWhoseConnectionClosesSaysSo)
 {
-    menu.connectionFactory = [this] {
+    menu.setConnectionFactory([this] {
         auto made = std::make_unique<FakeConnection>(script);
         made->closes = true;
         return made;
-    };
+    });
     openPanel();
-    menu.coopCard = CoopModeNetwork;
+    fields(menu).coopCard = CoopModeNetwork;
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RIGHT);
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RETURN);
-    ASSERT_EQ(menu.coopStep, CoopStepConnecting);
+    ASSERT_EQ(fields(menu).coopStep, CoopStepConnecting);
     step();
-    EXPECT_EQ(menu.status, "JOIN FAILED: connection closed");
-    EXPECT_EQ(menu.coopStep, CoopStepRole);
-    EXPECT_EQ(menu.pendingSession, nullptr);
+    EXPECT_EQ(fields(menu).status, "JOIN FAILED: connection closed");
+    EXPECT_EQ(fields(menu).coopStep, CoopStepRole);
+    EXPECT_EQ(fields(menu).pendingSession, nullptr);
 }
 
 TEST_F(CoopPanelTest, ANameOrBrokenAddressIsRefusedOnScreen)
 {
     openPanel();
-    menu.coopCard = CoopModeNetwork;
+    fields(menu).coopCard = CoopModeNetwork;
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RIGHT);
     press(SDL_SCANCODE_RETURN);
     for (const char* address : {"example.com", "10.0.0", "300.1.1.1"}) {
         SCOPED_TRACE(address);
-        menu.joinAddress = address;
+        fields(menu).joinAddress = address;
         press(SDL_SCANCODE_RETURN);
         EXPECT_TRUE(script.calls.empty()) << "nothing is looked up or connected";
-        EXPECT_EQ(menu.coopStep, CoopStepAddress) << "the field stays open for a fix";
-        EXPECT_NE(menu.status.find("IPv4"), std::string::npos);
+        EXPECT_EQ(fields(menu).coopStep, CoopStepAddress) << "the field stays open for a fix";
+        EXPECT_NE(fields(menu).status.find("IPv4"), std::string::npos);
         EXPECT_TRUE(typing);
     }
 }
@@ -397,32 +398,63 @@ TEST_F(CoopPanelTest, ANameOrBrokenAddressIsRefusedOnScreen)
 TEST_F(CoopPanelTest, EscapeWhileConnectingDropsTheConnection)
 {
     openPanel();
-    menu.coopCard = CoopModeNetwork;
+    fields(menu).coopCard = CoopModeNetwork;
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RETURN);
-    ASSERT_EQ(menu.coopStep, CoopStepConnecting);
+    ASSERT_EQ(fields(menu).coopStep, CoopStepConnecting);
     press(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(menu.coopStep, CoopStepConnecting) << "ENTER does nothing while connecting";
+    EXPECT_EQ(fields(menu).coopStep, CoopStepConnecting) << "ENTER does nothing while connecting";
     press(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(menu.coopStep, CoopStepRole);
-    EXPECT_TRUE(menu.status.empty());
-    EXPECT_EQ(menu.pendingSession, nullptr);
+    EXPECT_EQ(fields(menu).coopStep, CoopStepRole);
+    EXPECT_TRUE(fields(menu).status.empty());
+    EXPECT_EQ(fields(menu).pendingSession, nullptr);
     EXPECT_EQ(script.shutdowns, 1);
 }
 
 TEST_F(CoopPanelTest, ClosingThePanelDropsTheConnection)
 {
     openPanel();
-    menu.coopCard = CoopModeNetwork;
+    fields(menu).coopCard = CoopModeNetwork;
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RETURN);
     press(SDL_SCANCODE_RETURN);
-    ASSERT_NE(menu.pendingSession, nullptr);
+    ASSERT_NE(fields(menu).pendingSession, nullptr);
     menu.setCoopPanelOpen(false, false);
-    EXPECT_EQ(menu.pendingSession, nullptr);
+    EXPECT_EQ(fields(menu).pendingSession, nullptr);
     EXPECT_EQ(script.shutdowns, 1);
-    EXPECT_EQ(menu.coopStep, CoopStepCards);
+    EXPECT_EQ(fields(menu).coopStep, CoopStepCards);
+}
+
+TEST_F(CoopPanelTest, AWaitingHostEndsWithThePanelOrWhenTheMenuIsLeft)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(MenuState&)> leave;
+    };
+    const Row rows[] = {
+        {"another panel opens over it", [](MenuState& m) { m.openHelpPanel(false); }},
+        {"a game or screen takes over from the menu", [](MenuState& m) { m.onExit(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MenuState fresh(&ctx);
+        fresh.setConnectionFactory([this] { return std::make_unique<FakeConnection>(script); });
+        fresh.setCoopPanelOpen(true, false);
+        fresh.update(1000.0);
+        fields(fresh).coopCard = CoopModeNetwork;
+        for (int i = 0; i < 3; ++i) {
+            fresh.handleEvent(keyDown(SDL_SCANCODE_RETURN));
+        }
+        ASSERT_EQ(fields(fresh).status, "WAITING FOR PLAYER...");
+        script.shutdowns = 0;
+        row.leave(fresh);
+        EXPECT_EQ(fields(fresh).pendingSession, nullptr);
+        EXPECT_EQ(script.shutdowns, 1) << "the port is given back";
+        EXPECT_NE(fields(fresh).coopStep, CoopStepConnecting);
+        EXPECT_TRUE(fields(fresh).status.empty());
+    }
 }
 
 // Clicks need the cards of a drawn frame.
@@ -450,8 +482,8 @@ TEST_F(CoopPanelClickTest, ClickingALocalCardStartsItWithTheMenuMusic)
 {
     openPanel();
     draw();
-    ASSERT_TRUE(menu.cardsDrawn);
-    const SDL_FPoint computer = centreOf(menu.cardRects[1]);
+    ASSERT_TRUE(fields(menu).cardsDrawn);
+    const SDL_FPoint computer = centreOf(fields(menu).cardRects[1]);
     clickAt(computer.x, computer.y);
     EXPECT_TRUE(vsComputer);
     EXPECT_EQ(playTransitions, 1);
@@ -462,10 +494,10 @@ TEST_F(CoopPanelClickTest, TheNetCardAndTheEdgesOfTheCards)
 {
     openPanel();
     draw();
-    const SDL_FPoint net = centreOf(menu.cardRects[2]);
+    const SDL_FPoint net = centreOf(fields(menu).cardRects[2]);
     clickAt(net.x, net.y);
     EXPECT_EQ(playTransitions, 0) << "the NET card does not react to the mouse";
-    const SDL_FRect local = menu.cardRects[0];
+    const SDL_FRect local = fields(menu).cardRects[0];
     clickAt(local.x, local.y); // edges included
     EXPECT_EQ(playTransitions, 1);
     EXPECT_FALSE(vsComputer);
@@ -474,23 +506,23 @@ TEST_F(CoopPanelClickTest, TheNetCardAndTheEdgesOfTheCards)
 TEST_F(CoopPanelClickTest, CardClicksAreIgnoredAfterTheCardStep)
 {
     openPanel();
-    menu.coopCard = CoopModeNetwork;
+    fields(menu).coopCard = CoopModeNetwork;
     press(SDL_SCANCODE_RETURN); // host or join: HOST GAME lies over the LOCAL CO-OP card
     draw();
-    EXPECT_FALSE(menu.cardsDrawn);
-    for (const SDL_FRect& card : menu.cardRects) {
+    EXPECT_FALSE(fields(menu).cardsDrawn);
+    for (const SDL_FRect& card : fields(menu).cardRects) {
         const SDL_FPoint c = centreOf(card);
         clickAt(c.x, c.y);
     }
     // Where HOST GAME is drawn: a click there never starts a local game.
-    const float hostX = menu.cardRects[0].x + menu.cardRects[0].w / 2;
-    clickAt(hostX, menu.cardRects[0].y + 42);
+    const float hostX = fields(menu).cardRects[0].x + fields(menu).cardRects[0].w / 2;
+    clickAt(hostX, fields(menu).cardRects[0].y + 42);
     EXPECT_EQ(playTransitions, 0);
     EXPECT_EQ(game.getMode(), GameMode::Classic);
-    EXPECT_EQ(menu.coopStep, CoopStepRole);
+    EXPECT_EQ(fields(menu).coopStep, CoopStepRole);
     // Even with stale rectangles from an earlier frame.
-    menu.cardsDrawn = true;
-    const SDL_FPoint c = centreOf(menu.cardRects[0]);
+    fields(menu).cardsDrawn = true;
+    const SDL_FPoint c = centreOf(fields(menu).cardRects[0]);
     clickAt(c.x, c.y);
     EXPECT_EQ(playTransitions, 0);
 }
@@ -500,7 +532,7 @@ TEST_F(CoopPanelClickTest, AClickWhileThePanelSlidesDoesNothing)
     menu.setCoopPanelOpen(true, false);
     menu.update(100.0);
     draw();
-    const SDL_FPoint c = centreOf(menu.cardRects[0]);
+    const SDL_FPoint c = centreOf(fields(menu).cardRects[0]);
     clickAt(c.x, c.y);
     EXPECT_EQ(playTransitions, 0);
 }
@@ -529,7 +561,7 @@ TEST_F(CoopInfoImageTest, AMissingImageIsTriedOncePerOpening)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("MenuState: failed to load assets/images/cooperate_info.png: "), std::string::npos)
         << warnings[0];
-    EXPECT_FALSE(menu.coopInfoTex);
+    EXPECT_FALSE(fields(menu).coopInfoTex);
     menu.setCoopPanelOpen(false, false);
     settle();
     render();

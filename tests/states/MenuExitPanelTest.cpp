@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "states/MenuStateFixture.h"
 
 namespace {
@@ -8,7 +11,7 @@ TEST_F(MenuStateTest, ExitPanelYesQuitsAndNoCloses)
     settle();
     press(SDL_SCANCODE_RETURN); // NO
     EXPECT_EQ(quits, 0);
-    EXPECT_EQ(menu.exitPanel.direction, -1);
+    EXPECT_EQ(fields(menu).exitPanel.direction, -1);
     settle();
     menu.openExitPanel();
     settle();
@@ -46,21 +49,50 @@ TEST_F(MenuStateTest, ExitPanelKeys)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        menu.exitPanel = MenuPanel(360.0);
+        fields(menu).exitPanel = MenuPanel(360.0);
         menu.openExitPanel();
         settle();
-        menu.exitSelection = row.selection;
-        menu.exitScroll = row.scroll;
-        menu.selectedButton = 8;
+        fields(menu).exitSelection = row.selection;
+        fields(menu).exitScroll = row.scroll;
+        fields(menu).selectedButton = 8;
         quits = 0;
         press(row.key);
-        EXPECT_EQ(menu.exitSelection, row.selectionAfter);
-        EXPECT_DOUBLE_EQ(menu.exitScroll, row.scrollAfter);
-        EXPECT_EQ(menu.exitPanel.direction == -1, row.closes);
+        EXPECT_EQ(fields(menu).exitSelection, row.selectionAfter);
+        EXPECT_DOUBLE_EQ(fields(menu).exitScroll, row.scrollAfter);
+        EXPECT_EQ(fields(menu).exitPanel.direction == -1, row.closes);
         EXPECT_EQ(exitPopup, !row.closes);
         EXPECT_EQ(quits, row.quits);
-        EXPECT_EQ(menu.selectedButton, 8) << "nothing reaches the main row";
+        EXPECT_EQ(fields(menu).selectedButton, 8) << "nothing reaches the main row";
     }
+}
+
+TEST_F(MenuRenderTest, ExitTextWrapsInsideThePanelAndScrollsOnlyInItsView)
+{
+    const std::vector<std::string> lines = exitPanelLines(&font);
+    EXPECT_GT(lines.size(), 4u) << "the long lines wrap";
+    for (const std::string& line : lines) {
+        int w = 0;
+        int h = 0;
+        font.measureText(line, 1.0f, &w, &h);
+        EXPECT_LE(static_cast<float>(w), kExitTextWidth) << line;
+    }
+
+    menu.openExitPanel();
+    settle();
+    // The panel rests at (340, 220), 520 wide; its text view runs from 50 below its top to the
+    // buttons.
+    const SDL_Rect view{340, 270, 520, 212};
+    const Uint32 text = graphics_test::rgba(200, 220, 240);
+    for (double scroll : {0.0, 80.0, 100000.0}) {
+        SCOPED_TRACE(scroll);
+        fields(menu).exitScroll = scroll;
+        target->clear(0, 0, 0);
+        render();
+        EXPECT_GT(countPixels(text), 100) << "some text shows, also scrolled to the end";
+        EXPECT_EQ(colourOutside(text, view), 0) << "text outside the panel's view";
+        EXPECT_EQ(inkIn(SDL_Rect{860, 150, 340, 850}), 0) << "ink right of the panel";
+    }
+    EXPECT_LT(fields(menu).exitScroll, 100000.0) << "the scroll stops at the end of the text";
 }
 
 } // namespace

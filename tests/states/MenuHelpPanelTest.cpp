@@ -29,22 +29,22 @@ TEST_F(MenuStateTest, HelpKeysChangeTabsAndScroll)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        menu.helpTab = row.tab;
-        menu.helpScroll = row.scroll;
-        menu.selectedButton = 6;
+        fields(menu).helpTab = row.tab;
+        fields(menu).helpScroll = row.scroll;
+        fields(menu).selectedButton = 6;
         press(row.key);
-        EXPECT_EQ(menu.helpTab, row.tabAfter);
-        EXPECT_DOUBLE_EQ(menu.helpScroll, row.scrollAfter);
-        EXPECT_EQ(menu.selectedButton, 6);
-        EXPECT_TRUE(menu.helpPanel.idle());
+        EXPECT_EQ(fields(menu).helpTab, row.tabAfter);
+        EXPECT_DOUBLE_EQ(fields(menu).helpScroll, row.scrollAfter);
+        EXPECT_EQ(fields(menu).selectedButton, 6);
+        EXPECT_TRUE(fields(menu).helpPanel.idle());
     }
     for (SDL_Scancode key : {SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_SPACE, SDL_SCANCODE_KP_ENTER}) {
         SCOPED_TRACE(key);
-        menu.helpPanel = MenuPanel(360.0);
+        fields(menu).helpPanel = MenuPanel(360.0);
         menu.openHelpPanel(false);
         settle();
         press(key);
-        EXPECT_EQ(menu.helpPanel.direction, -1);
+        EXPECT_EQ(fields(menu).helpPanel.direction, -1);
         EXPECT_FALSE(exitPopup) << "ESC closes HELP, not opening EXIT";
     }
 }
@@ -68,20 +68,41 @@ TEST_F(MenuHelpPanelDrawTest, PageDownPastTheEndIsPulledBackOnTheNextFrame)
     // The MENU tab holds the most rows: two sections on the left, eight rows on the right.
     press(SDL_SCANCODE_LEFT);
     press(SDL_SCANCODE_LEFT);
-    ASSERT_EQ(menu.helpTab, 3);
+    ASSERT_EQ(fields(menu).helpTab, 3);
     const float height = helpTabContentHeight(&pixelFont, 3);
     ASSERT_GT(height, 300.0f);
     for (int i = 0; i < 10; ++i) {
         press(SDL_SCANCODE_PAGEDOWN);
     }
-    EXPECT_DOUBLE_EQ(menu.helpScroll, 1600.0);
+    EXPECT_DOUBLE_EQ(fields(menu).helpScroll, 1600.0);
     render();
-    EXPECT_DOUBLE_EQ(menu.helpScroll, height - 300.0f);
+    EXPECT_DOUBLE_EQ(fields(menu).helpScroll, height - 300.0f);
     // A tab change starts the new tab at its top.
     press(SDL_SCANCODE_RIGHT);
-    EXPECT_DOUBLE_EQ(menu.helpScroll, 0.0);
+    EXPECT_DOUBLE_EQ(fields(menu).helpScroll, 0.0);
     render();
-    EXPECT_DOUBLE_EQ(menu.helpScroll, 0.0);
+    EXPECT_DOUBLE_EQ(fields(menu).helpScroll, 0.0);
+}
+
+TEST_F(MenuHelpPanelDrawTest, EveryTabsTextStaysInsideThePanelAtEveryScroll)
+{
+    menu.openHelpPanel(false);
+    settle();
+    for (int tab = 0; tab < 5; ++tab) {
+        for (double scroll : {0.0, 60.0, 100000.0}) {
+            SCOPED_TRACE(::testing::Message() << "tab " << tab << " scroll " << scroll);
+            fields(menu).helpTab = tab;
+            fields(menu).helpScroll = scroll;
+            target->clear(0, 0, 0);
+            render();
+            // The panel rests at (340, 190), 520 wide; its title sits 45 above it.
+            EXPECT_EQ(inkIn(SDL_Rect{860, 140, 340, 860}), 0) << "ink right of the panel";
+            EXPECT_EQ(inkIn(SDL_Rect{0, 140, 340, 860}), 0) << "ink left of the panel";
+            // Between the tab row's underline and the content's view nothing is drawn.
+            EXPECT_EQ(inkIn(SDL_Rect{340, 233, 520, 5}), 0) << "scrolled content over the tabs";
+            EXPECT_EQ(inkIn(SDL_Rect{340, 546, 520, 454}), 0) << "content below the view";
+        }
+    }
 }
 
 TEST_F(MenuHelpPanelDrawTest, EveryTabDrawsTheCurrentTabInGold)
@@ -91,7 +112,7 @@ TEST_F(MenuHelpPanelDrawTest, EveryTabDrawsTheCurrentTabInGold)
     int previous = -1;
     for (int tab = 0; tab < 5; ++tab) {
         SCOPED_TRACE(tab);
-        menu.helpTab = tab;
+        fields(menu).helpTab = tab;
         target->clear(0, 0, 0);
         render();
         const int gold = countPixels(graphics_test::rgba(255, 220, 0));

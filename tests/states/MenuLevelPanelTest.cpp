@@ -4,7 +4,7 @@ namespace {
 
 TEST_F(MenuStateTest, LevelGridMovesWithoutWrapAndEnterSetsTheStartLevel)
 {
-    menu.selectedButton = 3;
+    fields(menu).selectedButton = 3;
     press(SDL_SCANCODE_RETURN);
     settle();
     struct Row
@@ -18,35 +18,35 @@ TEST_F(MenuStateTest, LevelGridMovesWithoutWrapAndEnterSetsTheStartLevel)
                         {9, SDL_SCANCODE_UP, 5},    {6, SDL_SCANCODE_LEFT, 5}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.from);
-        menu.levelCursor = row.from;
+        fields(menu).levelCursor = row.from;
         press(row.key);
-        EXPECT_EQ(menu.levelCursor, row.to);
+        EXPECT_EQ(fields(menu).levelCursor, row.to);
     }
-    menu.levelCursor = 12;
+    fields(menu).levelCursor = 12;
     press(SDL_SCANCODE_RETURN);
     EXPECT_EQ(startLevel, 12);
-    EXPECT_EQ(menu.levelCursor, -1);
-    EXPECT_EQ(menu.selectedButton, 3);
+    EXPECT_EQ(fields(menu).levelCursor, -1);
+    EXPECT_EQ(fields(menu).selectedButton, 3);
 }
 
 TEST_F(MenuStateTest, EscapeInTheLevelGridKeepsTheStartLevel)
 {
     startLevel = 7;
-    menu.levelChosen = 7;
-    menu.selectedButton = 3;
+    fields(menu).levelChosen = 7;
+    fields(menu).selectedButton = 3;
     press(SDL_SCANCODE_RETURN);
     settle();
-    ASSERT_TRUE(menu.levelPanel.idle());
-    EXPECT_EQ(menu.levelCursor, 7) << "the grid opens on the chosen level";
+    ASSERT_TRUE(fields(menu).levelPanel.idle());
+    EXPECT_EQ(fields(menu).levelCursor, 7) << "the grid opens on the chosen level";
     press(SDL_SCANCODE_LEFT);
     press(SDL_SCANCODE_DOWN);
-    EXPECT_EQ(menu.levelCursor, 10);
+    EXPECT_EQ(fields(menu).levelCursor, 10);
     EXPECT_EQ(startLevel, 7) << "moving the cursor chooses nothing";
     press(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(startLevel, 7);
-    EXPECT_EQ(menu.levelChosen, 7);
-    EXPECT_EQ(menu.levelCursor, -1);
-    EXPECT_EQ(menu.levelPanel.direction, -1);
+    EXPECT_EQ(fields(menu).levelChosen, 7);
+    EXPECT_EQ(fields(menu).levelCursor, -1);
+    EXPECT_EQ(fields(menu).levelPanel.direction, -1);
     EXPECT_FALSE(exitPopup) << "ESC closes the grid, not the menu";
 }
 

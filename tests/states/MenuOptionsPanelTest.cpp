@@ -12,7 +12,7 @@ public:
     {
         hookInto(ctx);
         menu.setAudio(&audio);
-        menu.selectedButton = 4;
+        fields(menu).selectedButton = 4;
         press(SDL_SCANCODE_RETURN);
         settle();
     }
@@ -20,7 +20,7 @@ public:
 
 TEST_F(MenuOptionsPanelTest, KeysMoveWithWrapAndPassTheRestOn)
 {
-    ASSERT_TRUE(menu.optionsPanel.idle());
+    ASSERT_TRUE(fields(menu).optionsPanel.idle());
     struct Row
     {
         const char* name;
@@ -38,11 +38,11 @@ TEST_F(MenuOptionsPanelTest, KeysMoveWithWrapAndPassTheRestOn)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        menu.optionsSelection = row.from;
+        fields(menu).optionsSelection = row.from;
         press(row.key);
-        EXPECT_EQ(menu.optionsSelection, row.to);
-        EXPECT_EQ(menu.selectedButton, row.selectedButton);
-        EXPECT_TRUE(menu.optionsPanel.idle());
+        EXPECT_EQ(fields(menu).optionsSelection, row.to);
+        EXPECT_EQ(fields(menu).selectedButton, row.selectedButton);
+        EXPECT_TRUE(fields(menu).optionsPanel.idle());
     }
     EXPECT_EQ(screen_test::savedSettings(), "");
 }
@@ -66,20 +66,20 @@ TEST_F(MenuOptionsPanelTest, EveryActionKeyTogglesItsRowAndSavesTheFile)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        menu.optionsSelection = row.row;
+        fields(menu).optionsSelection = row.row;
         press(row.key);
         EXPECT_TRUE(screen_test::savedLine(row.savedOff)) << screen_test::savedSettings();
         press(row.key);
         EXPECT_TRUE(screen_test::savedLine(row.savedOn)) << screen_test::savedSettings();
-        EXPECT_TRUE(menu.optionsPanel.idle());
-        EXPECT_EQ(menu.optionsSelection, row.row);
+        EXPECT_TRUE(fields(menu).optionsPanel.idle());
+        EXPECT_EQ(fields(menu).optionsSelection, row.row);
     }
     EXPECT_EQ(windowModes, (std::vector<bool>{false, true, false, true}));
 }
 
 TEST_F(MenuOptionsPanelTest, MusicRowMutesTheSoundLikeTheOptionsScreen)
 {
-    menu.optionsSelection = 1;
+    fields(menu).optionsSelection = 1;
     press(SDL_SCANCODE_RETURN);
     EXPECT_FALSE(music);
     EXPECT_TRUE(audio.muted);
@@ -88,25 +88,25 @@ TEST_F(MenuOptionsPanelTest, MusicRowMutesTheSoundLikeTheOptionsScreen)
     EXPECT_TRUE(music);
     EXPECT_FALSE(audio.muted);
 
-    menu.optionsSelection = 2;
+    fields(menu).optionsSelection = 2;
     press(SDL_SCANCODE_RETURN);
     EXPECT_FALSE(SoundEffectManager::instance().isEnabled());
 }
 
 TEST_F(MenuOptionsPanelTest, ReturnRowAndEscapeClose)
 {
-    menu.optionsSelection = 4;
+    fields(menu).optionsSelection = 4;
     press(SDL_SCANCODE_LEFT);
-    EXPECT_EQ(menu.optionsPanel.direction, -1);
+    EXPECT_EQ(fields(menu).optionsPanel.direction, -1);
     settle();
-    EXPECT_FALSE(menu.optionsPanel.open);
+    EXPECT_FALSE(fields(menu).optionsPanel.open);
     EXPECT_EQ(screen_test::savedSettings(), "");
 
-    menu.selectedButton = 4;
+    fields(menu).selectedButton = 4;
     press(SDL_SCANCODE_RETURN);
     settle();
     press(SDL_SCANCODE_ESCAPE); // passed on: the main row closes OPTIONS instead of opening EXIT
-    EXPECT_EQ(menu.optionsPanel.direction, -1);
+    EXPECT_EQ(fields(menu).optionsPanel.direction, -1);
     EXPECT_FALSE(exitPopup);
 }
 
@@ -119,10 +119,10 @@ TEST_F(MenuOptionsPanelDrawTest, RowsShowTheirValuesUnderTheSelectionOutline)
     screen_test::resetSettings();
     bool music = false;
     ctx.musicEnabled = &music;
-    menu.selectedButton = 4;
+    fields(menu).selectedButton = 4;
     press(SDL_SCANCODE_RETURN);
     settle();
-    menu.optionsSelection = 2;
+    fields(menu).optionsSelection = 2;
     render();
     // Row i spans y 246 + 72 i .. + 64 at x 340..860; the outline marks the selected row only.
     const Uint32 outline = graphics_test::rgba(80, 200, 255, 255);

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "states/MenuStateFixture.h"
 #include "states/ProfileAccount.h"
 
@@ -30,7 +33,7 @@ public:
     MenuProfilePanelTest()
     {
         ctx.account = &account;
-        menu.selectedButton = 5;
+        fields(menu).selectedButton = 5;
         press(SDL_SCANCODE_RETURN);
         settle();
     }
@@ -53,15 +56,15 @@ TEST_F(MenuProfilePanelTest, KeysCloseSignInOrAreConsumed)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        menu.profilePanel = MenuPanel(380.0);
-        menu.profilePanel.startOpening();
+        fields(menu).profilePanel = MenuPanel(380.0);
+        fields(menu).profilePanel.startOpening();
         settle();
         account.signIns = 0;
-        menu.selectedButton = 5;
+        fields(menu).selectedButton = 5;
         press(row.key);
-        EXPECT_EQ(menu.profilePanel.direction == -1, row.closes);
+        EXPECT_EQ(fields(menu).profilePanel.direction == -1, row.closes);
         EXPECT_EQ(account.signIns, row.signIns);
-        EXPECT_EQ(menu.selectedButton, 5) << "nothing reaches the main row";
+        EXPECT_EQ(fields(menu).selectedButton, 5) << "nothing reaches the main row";
         EXPECT_FALSE(exitPopup);
     }
 }
@@ -71,15 +74,89 @@ TEST_F(MenuProfilePanelTest, AFailingSignInIsSwallowed)
     account.throwOnSignIn = true;
     press(SDL_SCANCODE_RETURN);
     EXPECT_EQ(account.signIns, 1);
-    EXPECT_EQ(menu.profilePanel.direction, -1);
+    EXPECT_EQ(fields(menu).profilePanel.direction, -1);
 }
 
-TEST_F(MenuProfilePanelTest, WithoutABackendEnterOnlyCloses)
+TEST_F(MenuProfilePanelTest, WithoutABackendEnterClosesAndSaysSo)
 {
     account.online = false;
     press(SDL_SCANCODE_RETURN);
     EXPECT_EQ(account.signIns, 0);
-    EXPECT_EQ(menu.profilePanel.direction, -1);
+    EXPECT_EQ(fields(menu).profilePanel.direction, -1);
+    EXPECT_EQ(ctx.toast, "Online play is not set up");
+    EXPECT_GT(ctx.toastTimer, 0.0);
+}
+
+TEST_F(MenuStateTest, LOnTheMainRowSignsInOrSaysOnlinePlayIsNotSetUp)
+{
+    struct Row
+    {
+        const char* name;
+        bool hasAccount;
+        bool online;
+        bool signedIn;
+        int signIns;
+        const char* toast;
+    };
+    const Row rows[] = {
+        {"signed out with a backend", true, true, false, 1, ""},
+        {"already signed in", true, true, true, 0, ""},
+        {"no backend", true, false, false, 0, "Online play is not set up"},
+        {"no account at all", false, false, false, 0, "Online play is not set up"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CountingAccount account;
+        account.online = row.online;
+        account.view.signedIn = row.signedIn;
+        ctx.account = row.hasAccount ? &account : nullptr;
+        ctx.toast.clear();
+        ctx.toastTimer = 0.0;
+        MenuState fresh(&ctx);
+        fresh.handleEvent(keyDown(SDL_SCANCODE_L));
+        EXPECT_EQ(account.signIns, row.signIns);
+        EXPECT_EQ(ctx.toast, row.toast);
+        EXPECT_EQ(ctx.toastTimer > 0.0, row.toast[0] != '\0');
+    }
+    ctx.account = nullptr;
+}
+
+// The panel drawn into the menu's software canvas.
+class MenuProfilePanelDrawTest : public MenuRenderTest
+{
+};
+
+TEST_F(MenuProfilePanelDrawTest, ALongAddressStaysRightOfTheLabel)
+{
+    CountingAccount account;
+    ctx.account = &account;
+    fields(menu).selectedButton = 5;
+    press(SDL_SCANCODE_RETURN);
+    settle();
+    for (const char* email : {"a@b.c", "someone.with.a.very.long.name@an-example-mail-provider.example.org"}) {
+        SCOPED_TRACE(email);
+        account.view = AccountView{true, "id", email};
+        target->clear(0, 0, 0);
+        render();
+        const std::vector<Uint32> px = target->pixels();
+        int labelRight = -1;
+        int valueLeft = 1200;
+        int valueRight = -1;
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const int x = static_cast<int>(i % 1200);
+            if (px[i] == graphics_test::rgba(170, 210, 220)) {
+                labelRight = std::max(labelRight, x);
+            } else if (px[i] == graphics_test::rgba(160, 240, 255)) {
+                valueLeft = std::min(valueLeft, x);
+                valueRight = std::max(valueRight, x);
+            }
+        }
+        ASSERT_GE(labelRight, 0);
+        ASSERT_GE(valueRight, 0);
+        EXPECT_GT(valueLeft, labelRight + 8) << "the address runs into the label";
+        EXPECT_LE(valueRight, 340 + 520 - 10) << "inside the panel's row";
+    }
+    ctx.account = nullptr;
 }
 
 TEST(MenuProfilePanelValue, ShowsTheBestNameOfTheAccount)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +18,67 @@
 #include "states/MenuState.h"
 #include "support/SdlEvents.h"
 #include "support/TempWorkDir.h"
+
+// The menu's private state as its tests set and read it (a friend of MenuState).
+struct MenuStateFields
+{
+    explicit MenuStateFields(MenuState& m)
+        : selectedButton(m.selectedButton), flash(m.flash), pulseValue(m.pulseValue), pulseTimeMs(m.pulseTimeMs),
+          pulseEnabled(m.pulseEnabled), optionsSelection(m.optionsSelection), levelCursor(m.levelCursor),
+          levelChosen(m.levelChosen), exitSelection(m.exitSelection), exitScroll(m.exitScroll),
+          helpScroll(m.helpScroll), helpTab(m.helpTab), coopCard(m.coopCard), coopStep(m.coopStep), netRole(m.netRole),
+          bindAddress(m.bindAddress), joinAddress(m.joinAddress), port(m.port), status(m.status),
+          pendingSession(m.pendingSession), cardRects(m.cardRects), cardsDrawn(m.cardsDrawn),
+          aboutLogoTex(m.aboutLogoTex), aboutLogoW(m.aboutLogoW), aboutLogoH(m.aboutLogoH), coopInfoTex(m.coopInfoTex),
+          coopPanel(m.panelOf(MenuPanelId::Coop)), exitPanel(m.panelOf(MenuPanelId::Exit)),
+          optionsPanel(m.panelOf(MenuPanelId::Options)), profilePanel(m.panelOf(MenuPanelId::Profile)),
+          helpPanel(m.panelOf(MenuPanelId::Help)), aboutPanel(m.panelOf(MenuPanelId::About)),
+          levelPanel(m.panelOf(MenuPanelId::Level))
+    {
+    }
+    int& selectedButton;
+    double& flash;
+    double& pulseValue;
+    double& pulseTimeMs;
+    bool& pulseEnabled;
+    int& optionsSelection;
+    int& levelCursor;
+    int& levelChosen;
+    int& exitSelection;
+    double& exitScroll;
+    double& helpScroll;
+    int& helpTab;
+    int& coopCard;
+    int& coopStep;
+    int& netRole;
+    std::string& bindAddress;
+    std::string& joinAddress;
+    std::uint16_t& port;
+    std::string& status;
+    std::unique_ptr<CoopConnection>& pendingSession;
+    SDL_FRect (&cardRects)[3];
+    bool& cardsDrawn;
+    TexturePtr& aboutLogoTex;
+    int& aboutLogoW;
+    int& aboutLogoH;
+    TexturePtr& coopInfoTex;
+    MenuPanel& coopPanel;
+    MenuPanel& exitPanel;
+    MenuPanel& optionsPanel;
+    MenuPanel& profilePanel;
+    MenuPanel& helpPanel;
+    MenuPanel& aboutPanel;
+    MenuPanel& levelPanel;
+};
+
+inline MenuStateFields fields(MenuState& menu)
+{
+    return MenuStateFields(menu);
+}
+inline MenuStateFields fields(const MenuState& menu)
+{
+    return MenuStateFields(const_cast<MenuState&>(menu));
+}
 
 // A menu on a context with the flags it points at, counting play transitions and quits.
 class MenuStateTest : public ::testing::Test
@@ -95,6 +158,30 @@ protected:
         int n = 0;
         for (Uint32 p : target->pixels()) {
             n += p == colour ? 1 : 0;
+        }
+        return n;
+    }
+
+    // Pixels that are not black inside the area (canvas pixels; the target is cleared to black).
+    int inkIn(const SDL_Rect& area) const
+    {
+        const std::vector<Uint32> px = target->pixels();
+        int n = 0;
+        for (int y = std::max(area.y, 0); y < std::min(area.y + area.h, 1000); ++y) {
+            for (int x = std::max(area.x, 0); x < std::min(area.x + area.w, 1200); ++x) {
+                n += px[static_cast<std::size_t>(y * 1200 + x)] != graphics_test::rgba(0, 0, 0) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    // Pixels of exactly that colour outside the area.
+    int colourOutside(Uint32 colour, const SDL_Rect& area) const
+    {
+        const std::vector<Uint32> px = target->pixels();
+        int n = 0;
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const SDL_Point p{static_cast<int>(i % 1200), static_cast<int>(i / 1200)};
+            n += px[i] == colour && !SDL_PointInRect(&p, &area) ? 1 : 0;
         }
         return n;
     }

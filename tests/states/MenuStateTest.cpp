@@ -1,5 +1,6 @@
 #include "states/MenuState.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -15,6 +16,8 @@
 #include "game/Game.h"
 #include "graphics/Font.h"
 #include "graphics/GraphicsTestSupport.h"
+#include "graphics/SdlHandles.h"
+#include "states/MenuButtonGrid.h"
 #include "states/MenuStateFixture.h"
 
 namespace {
@@ -41,11 +44,11 @@ TEST_F(MenuStateTest, MainRowKeysMoveTheSelectionWithWrapAndFlash)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        menu.selectedButton = row.from;
-        menu.flash = 0.0;
+        fields(menu).selectedButton = row.from;
+        fields(menu).flash = 0.0;
         press(row.key, row.repeat);
-        EXPECT_EQ(menu.selectedButton, row.to);
-        EXPECT_EQ(menu.flash, row.flash);
+        EXPECT_EQ(fields(menu).selectedButton, row.to);
+        EXPECT_EQ(fields(menu).flash, row.flash);
     }
 }
 
@@ -70,31 +73,32 @@ TEST_F(MenuStateTest, EnterActsOnTheSelectedButton)
          }},
         {"COOPERATE opens the co-op panel", 1, SDL_SCANCODE_KP_ENTER,
          []([[maybe_unused]] const MenuStateTest& t, [[maybe_unused]] const MenuState& m) {
-             return m.coopPanel.animating && m.coopPanel.progress > 0.0 && t.playTransitions == 0;
+             return fields(m).coopPanel.animating && fields(m).coopPanel.progress > 0.0 && t.playTransitions == 0;
          }},
         {"LEVEL opens the grid at the chosen level", 3, SDL_SCANCODE_RETURN,
          []([[maybe_unused]] const MenuStateTest& t, [[maybe_unused]] const MenuState& m) {
-             return m.levelPanel.animating && m.levelCursor == 5;
+             return fields(m).levelPanel.animating && fields(m).levelCursor == 5;
          }},
         {"OPTIONS", 4, SDL_SCANCODE_RETURN,
          []([[maybe_unused]] const MenuStateTest& t, [[maybe_unused]] const MenuState& m) {
-             return m.optionsPanel.animating;
+             return fields(m).optionsPanel.animating;
          }},
         {"PROFILE", 5, SDL_SCANCODE_RETURN,
          []([[maybe_unused]] const MenuStateTest& t, [[maybe_unused]] const MenuState& m) {
-             return m.profilePanel.animating;
+             return fields(m).profilePanel.animating;
          }},
         {"HELP scrolls to the top", 6, SDL_SCANCODE_RETURN,
          []([[maybe_unused]] const MenuStateTest& t, [[maybe_unused]] const MenuState& m) {
-             return m.helpPanel.animating && m.helpScroll == 0.0;
+             return fields(m).helpPanel.animating && fields(m).helpScroll == 0.0;
          }},
         {"ABOUT", 7, SDL_SCANCODE_RETURN,
          []([[maybe_unused]] const MenuStateTest& t, [[maybe_unused]] const MenuState& m) {
-             return m.aboutPanel.animating;
+             return fields(m).aboutPanel.animating;
          }},
         {"EXIT opens with NO selected", 8, SDL_SCANCODE_RETURN,
          []([[maybe_unused]] const MenuStateTest& t, [[maybe_unused]] const MenuState& m) {
-             return m.exitPanel.animating && m.exitSelection == 1 && t.exitPopup && t.exitSelection == 1;
+             return fields(m).exitPanel.animating && fields(m).exitSelection == 1 && t.exitPopup &&
+                    t.exitSelection == 1;
          }},
     };
     for (const Row& row : rows) {
@@ -104,9 +108,9 @@ TEST_F(MenuStateTest, EnterActsOnTheSelectedButton)
         skipLevelUp = false;
         game.setMode(GameMode::Cooperate);
         MenuState fresh(&ctx);
-        fresh.levelChosen = 5;
-        fresh.helpScroll = 50.0;
-        fresh.selectedButton = row.selected;
+        fields(fresh).levelChosen = 5;
+        fields(fresh).helpScroll = 50.0;
+        fields(fresh).selectedButton = row.selected;
         fresh.handleEvent(keyDown(row.key));
         EXPECT_TRUE(row.check(*this, fresh));
     }
@@ -136,33 +140,33 @@ TEST_F(MenuStateTest, AKeyPressEndsMouseHover)
 TEST_F(MenuStateTest, EscapeOpensExitOnceAndClosesOptionsOrTheSettingsPopupFirst)
 {
     press(SDL_SCANCODE_ESCAPE);
-    EXPECT_TRUE(menu.exitPanel.animating);
+    EXPECT_TRUE(fields(menu).exitPanel.animating);
     EXPECT_TRUE(exitPopup);
-    EXPECT_EQ(menu.exitSelection, 1);
+    EXPECT_EQ(fields(menu).exitSelection, 1);
     menu.update(100.0);
     press(SDL_SCANCODE_ESCAPE); // still sliding in: nothing
-    EXPECT_EQ(menu.exitPanel.direction, 1);
+    EXPECT_EQ(fields(menu).exitPanel.direction, 1);
     settle();
-    EXPECT_TRUE(menu.exitPanel.idle());
+    EXPECT_TRUE(fields(menu).exitPanel.idle());
     press(SDL_SCANCODE_ESCAPE); // the open panel closes like NO
-    EXPECT_EQ(menu.exitPanel.direction, -1);
+    EXPECT_EQ(fields(menu).exitPanel.direction, -1);
     EXPECT_FALSE(exitPopup);
     settle();
-    EXPECT_FALSE(menu.exitPanel.open);
+    EXPECT_FALSE(fields(menu).exitPanel.open);
 
-    menu.selectedButton = 4;
+    fields(menu).selectedButton = 4;
     press(SDL_SCANCODE_RETURN);
     settle();
-    ASSERT_TRUE(menu.optionsPanel.idle());
+    ASSERT_TRUE(fields(menu).optionsPanel.idle());
     press(SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(menu.optionsPanel.direction, -1);
-    EXPECT_FALSE(menu.exitPanel.animating);
+    EXPECT_EQ(fields(menu).optionsPanel.direction, -1);
+    EXPECT_FALSE(fields(menu).exitPanel.animating);
     settle();
 
     settingsPopup = true;
     press(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(settingsPopup);
-    EXPECT_FALSE(menu.exitPanel.animating);
+    EXPECT_FALSE(fields(menu).exitPanel.animating);
 }
 
 TEST_F(MenuStateTest, PanelsSlideForTheirOwnDurations)
@@ -170,20 +174,20 @@ TEST_F(MenuStateTest, PanelsSlideForTheirOwnDurations)
     struct Row
     {
         const char* name;
-        MenuPanel MenuState::*panel;
+        MenuPanelId panel;
         double durationMs;
         bool pushesTitle;
     };
     const Row rows[] = {
-        {"OPTIONS", &MenuState::optionsPanel, 400, true}, {"PROFILE", &MenuState::profilePanel, 380, true},
-        {"LEVEL", &MenuState::levelPanel, 400, true},     {"EXIT", &MenuState::exitPanel, 360, true},
-        {"HELP", &MenuState::helpPanel, 360, true},       {"ABOUT", &MenuState::aboutPanel, 360, true},
-        {"CO-OP", &MenuState::coopPanel, 320, false},
+        {"OPTIONS", MenuPanelId::Options, 400, true}, {"PROFILE", MenuPanelId::Profile, 380, true},
+        {"LEVEL", MenuPanelId::Level, 400, true},     {"EXIT", MenuPanelId::Exit, 360, true},
+        {"HELP", MenuPanelId::Help, 360, true},       {"ABOUT", MenuPanelId::About, 360, true},
+        {"CO-OP", MenuPanelId::Coop, 320, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         MenuState fresh(&ctx);
-        MenuPanel& panel = fresh.*row.panel;
+        MenuPanel& panel = const_cast<MenuPanel&>(fresh.panel(row.panel));
         panel.startOpening();
         fresh.update(row.durationMs / 2);
         EXPECT_NEAR(panel.progress, 0.5, 1e-9);
@@ -208,20 +212,20 @@ TEST_F(MenuStateTest, PlayPulseIsATriangleWaveOfOneSecond)
     EXPECT_NEAR(menuPulseValue(0.0, 1.0, 0.6, 1.0), 0.6, 1e-9);
     for (double value : expected) {
         menu.update(250.0);
-        EXPECT_NEAR(menu.pulseValue, value, 1e-9) << menu.pulseTimeMs;
+        EXPECT_NEAR(fields(menu).pulseValue, value, 1e-9) << fields(menu).pulseTimeMs;
     }
-    menu.pulseEnabled = false;
+    fields(menu).pulseEnabled = false;
     menu.update(100.0);
-    EXPECT_EQ(menu.pulseValue, 1.0);
+    EXPECT_EQ(fields(menu).pulseValue, 1.0);
 }
 
 TEST_F(MenuStateTest, FlashFadesInFourHundredMilliseconds)
 {
-    menu.flash = 1.0;
+    fields(menu).flash = 1.0;
     menu.update(200.0);
-    EXPECT_NEAR(menu.flash, 0.5, 1e-9);
+    EXPECT_NEAR(fields(menu).flash, 0.5, 1e-9);
     menu.update(300.0);
-    EXPECT_EQ(menu.flash, 0.0);
+    EXPECT_EQ(fields(menu).flash, 0.0);
 }
 
 TEST_F(MenuStateTest, ToastIsEmptiedWhenItsTimerRunsOut)
@@ -268,7 +272,7 @@ TEST(MenuScoreTable, FocusPicksTheGameType)
     EXPECT_STREQ(scoreTableType(-1), "classic");
 }
 
-TEST(MenuScoreTable, RowsOfOneTypeInListOrderAndAtLeastTen)
+TEST(MenuScoreTable, RowsOfOneTypeInListOrder)
 {
     std::vector<HighscoreEntry> all;
     for (int i = 0; i < 13; ++i) {
@@ -281,9 +285,8 @@ TEST(MenuScoreTable, RowsOfOneTypeInListOrderAndAtLeastTen)
     ASSERT_EQ(classic.size(), 13u);
     EXPECT_EQ(classic.front().name, "C0");
     EXPECT_EQ(classic.back().name, "C12");
-    EXPECT_EQ(scoreTableRowCount(classic.size()), 13u);
-    EXPECT_EQ(scoreTableRowCount(scoreTableEntries(all, "challenge").size()), 10u);
-    EXPECT_EQ(scoreTableRowCount(0), 10u);
+    EXPECT_EQ(scoreTableEntries(all, "challenge").size(), 2u);
+    EXPECT_TRUE(scoreTableEntries(all, "cooperate").empty());
 }
 
 TEST(MenuScoreTable, RowScalesShrinkToAFloor)
@@ -323,6 +326,169 @@ TEST_F(MenuRenderTest, FrameWritesItsTraceLinesInOrder)
     EXPECT_EQ(text.str().substr(0, expected.size()), expected);
     EXPECT_NE(text.str().find("MenuState::render drawing buttons; pixelFont="), std::string::npos);
     EXPECT_EQ(text.str().substr(text.str().size() - 23), "MenuState::render exit\n");
+}
+
+TEST_F(MenuRenderTest, TheTableShowsTenRowsAboveTheButtonsWhateverTheEntryCount)
+{
+    graphics_test::TempWorkDir dir;
+    HighscoreList list("scores.txt");
+    for (int i = 0; i < 25; ++i) {
+        list.entries.push_back(HighscoreEntry{10000 - i, i, 1, 30.0, "P" + std::to_string(i), "classic"});
+    }
+    ctx.highScores = &list;
+    render();
+    const std::vector<Uint32> all = target->pixels();
+    const float buttonsTop = computeMenuButtonRects({1200, 1000, 1200, 1000, 1.0f})[0].y;
+    for (int y = static_cast<int>(buttonsTop); y < 1000; ++y) {
+        for (int x = 0; x < 1200; ++x) {
+            ASSERT_EQ(all[static_cast<std::size_t>(y * 1200 + x)], graphics_test::rgba(0, 0, 0))
+                << "table text at " << x << "," << y << " runs into the buttons";
+        }
+    }
+    list.entries.resize(10);
+    target->clear(0, 0, 0);
+    render();
+    EXPECT_EQ(target->pixels(), all) << "entries past the tenth are not shown";
+
+    list.entries.resize(3);
+    target->clear(0, 0, 0);
+    render();
+    EXPECT_NE(target->pixels(), all) << "fewer entries leave filler rows";
+}
+
+TEST_F(MenuRenderTest, ALongNameStopsBeforeTheScoreColumn)
+{
+    graphics_test::TempWorkDir dir;
+    HighscoreList list("scores.txt");
+    for (const char* type : {"classic", "cooperate"}) {
+        list.entries.push_back(HighscoreEntry{100, 1, 1, 30.0, std::string(64, 'W'), type});
+    }
+    ctx.highScores = &list;
+    struct Row
+    {
+        const char* name;
+        int focus;
+        float scoreColumn; // the canvas x where the SCORE column starts
+    };
+    // Classic: centre 582, inner width 756, score at -0.06; cooperate: 582, 896, -0.02.
+    const Row rows[] = {{"classic", 0, 582.0f - 0.06f * 756.0f}, {"cooperate", 1, 582.0f - 0.02f * 896.0f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        hovered = row.focus;
+        target->clear(0, 0, 0);
+        render();
+        // Just left of the score column, from below the title (which ends at 130) down.
+        EXPECT_EQ(inkIn(SDL_Rect{static_cast<int>(row.scoreColumn) - 10, 135, 9, 865}), 0)
+            << "the name runs into the score";
+    }
+    hovered = -1;
+}
+
+TEST_F(MenuRenderTest, TheTableRisesWithTheTitleAndFadesAsAPanelOpens)
+{
+    graphics_test::TempWorkDir dir;
+    SurfacePtr logoImage(SDL_CreateRGBSurfaceWithFormat(0, 144, 72, 32, SDL_PIXELFORMAT_RGBA32));
+    ASSERT_TRUE(logoImage);
+    SDL_FillRect(logoImage.get(), nullptr, SDL_MapRGBA(logoImage->format, 40, 40, 200, 255));
+    TexturePtr logo(SDL_CreateTextureFromSurface(target->get(), logoImage.get()));
+    ctx.logoTex = logo.get();
+    const auto gold = [](Uint32 p) {
+        const int r = static_cast<int>((p >> 24) & 0xFF);
+        const int g = static_cast<int>((p >> 16) & 0xFF);
+        const int b = static_cast<int>((p >> 8) & 0xFF);
+        return r >= 60 && b <= 10 && r >= g; // the first row, at any fade
+    };
+    menu.openPanel(MenuPanelId::Options);
+    // OPTIONS slides 400 ms; the title stays on the canvas for the first 150 ms of it.
+    for (double ms : {1.0, 40.0, 60.0, 50.0}) {
+        SCOPED_TRACE(ms);
+        menu.update(ms);
+        target->clear(0, 0, 0);
+        render();
+        const std::vector<Uint32> px = target->pixels();
+        int titleBottom = -1;
+        int goldTop = 1000;
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const int y = static_cast<int>(i / 1200);
+            if (px[i] == graphics_test::rgba(200, 220, 230)) {
+                titleBottom = std::max(titleBottom, y);
+            } else if (gold(px[i])) {
+                goldTop = std::min(goldTop, y);
+            }
+        }
+        ASSERT_GE(titleBottom, 0) << "the title is on the canvas";
+        ASSERT_LT(goldTop, 1000) << "the first row is drawn";
+        EXPECT_GT(goldTop, titleBottom) << "the table stays below the title and the logo";
+    }
+    menu.update(1000.0);
+    target->clear(0, 0, 0);
+    render();
+    const std::vector<Uint32> open = target->pixels();
+    EXPECT_EQ(std::count_if(open.begin(), open.end(), gold), 0) << "a fully open panel leaves no table rows";
+    ctx.logoTex = nullptr;
+}
+
+TEST_F(MenuRenderTest, TheSignInLineSitsInTheCanvassTopRightCorner)
+{
+    struct Row
+    {
+        const char* name;
+        int w;
+        int h;
+    };
+    const Row rows[] = {{"the canvas's own shape", 1200, 1000}, {"16:9", 1280, 720}, {"portrait", 1080, 1920}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        graphics_test::SoftwareTarget window(row.w, row.h);
+        window.clear(0, 0, 0);
+        const float scale = std::min(static_cast<float>(row.w) / 1200.0f, static_cast<float>(row.h) / 1000.0f);
+        SDL_RenderSetScale(window.get(), scale, scale);
+        menu.render(window.get(), scale, SDL_Rect{0, 0, row.w, row.h});
+        // Where the canvas's point (1080, 10) lands in the window.
+        const float originX = (static_cast<float>(row.w) - 1200.0f * scale) / 2.0f;
+        const float originY = (static_cast<float>(row.h) - 1000.0f * scale) / 2.0f;
+        const int right = static_cast<int>(originX + 1080.0f * scale);
+        const int top = static_cast<int>(originY + 10.0f * scale);
+        const std::vector<Uint32> px = window.pixels();
+        int inkRight = -1;
+        int inkTop = row.h;
+        for (int y = 0; y < top + static_cast<int>(30 * scale); ++y) {
+            for (int x = 0; x < row.w; ++x) {
+                if (px[static_cast<std::size_t>(y * row.w + x)] != graphics_test::rgba(0, 0, 0)) {
+                    inkRight = std::max(inkRight, x);
+                    inkTop = std::min(inkTop, y);
+                }
+            }
+        }
+        EXPECT_NEAR(inkRight, right, 4) << "the line ends at the canvas's x 1080";
+        EXPECT_NEAR(inkTop, top, 6) << "just below the canvas's top";
+    }
+}
+
+TEST_F(MenuRenderTest, TheSettingsPopUpIsCentredOnTheCanvasOnEveryWindowShape)
+{
+    settingsPopup = true;
+    for (const SDL_Point size : {SDL_Point{1200, 1000}, SDL_Point{1920, 1080}, SDL_Point{1080, 1920}}) {
+        SCOPED_TRACE(::testing::Message() << size.x << " x " << size.y);
+        graphics_test::SoftwareTarget window(size.x, size.y);
+        window.clear(0, 0, 0);
+        const float scale = std::min(static_cast<float>(size.x) / 1200.0f, static_cast<float>(size.y) / 1000.0f);
+        SDL_RenderSetScale(window.get(), scale, scale);
+        menu.render(window.get(), scale, SDL_Rect{0, 0, size.x, size.y});
+        // The pop-up's frame colour, left and right edges of its 358-wide frame.
+        const std::vector<Uint32> px = window.pixels();
+        int left = size.x;
+        int right = -1;
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            if (px[i] == graphics_test::rgba(100, 120, 160)) {
+                left = std::min(left, static_cast<int>(i % static_cast<std::size_t>(size.x)));
+                right = std::max(right, static_cast<int>(i % static_cast<std::size_t>(size.x)));
+            }
+        }
+        ASSERT_GE(right, 0);
+        EXPECT_NEAR((left + right) / 2.0, size.x / 2.0, 3.0);
+        EXPECT_NEAR(right - left, 358.0 * scale, 4.0);
+    }
 }
 
 TEST_F(MenuRenderTest, ScoreTableHidesWhileTheCoopPanelIsOpen)
@@ -382,7 +548,7 @@ TEST_F(MenuStateTest, AFailingEventIsDroppedWithOneErrorLine)
 {
     ctx.startPlayTransition = [] { throw std::runtime_error("no transition today"); };
     graphics_test::LogCapture log;
-    menu.selectedButton = 0;
+    fields(menu).selectedButton = 0;
     EXPECT_NO_THROW(press(SDL_SCANCODE_RETURN));
     int reports = 0;
     for (const auto& line : log.lines()) {
@@ -391,7 +557,7 @@ TEST_F(MenuStateTest, AFailingEventIsDroppedWithOneErrorLine)
     EXPECT_EQ(reports, 1);
     EXPECT_TRUE(log.contains("no transition today", SDL_LOG_PRIORITY_ERROR));
     press(SDL_SCANCODE_RIGHT);
-    EXPECT_EQ(menu.selectedButton, 1) << "the next event is handled as usual";
+    EXPECT_EQ(fields(menu).selectedButton, 1) << "the next event is handled as usual";
 }
 
 } // namespace

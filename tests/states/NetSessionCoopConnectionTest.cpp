@@ -16,6 +16,7 @@
 #include "net/NetTestSupport.h"
 #include "states/CoopSetupKeys.h"
 #include "states/MenuState.h"
+#include "states/MenuStateFixture.h"
 #include "states/ScreenTestSupport.h"
 #include "support/SdlEvents.h"
 
@@ -35,11 +36,11 @@ struct MenuMachine
         ctx.countdownPending = &countdownPending;
         ctx.textFieldFocused = &typing;
         menu.setAudio(&audio);
-        menu.connectionFactory = [this] {
+        menu.setConnectionFactory([this] {
             auto made = std::make_unique<NetSessionCoopConnection>();
             connection = made.get();
             return made;
-        };
+        });
     }
     ~MenuMachine()
     {
@@ -55,7 +56,7 @@ struct MenuMachine
     {
         menu.setCoopPanelOpen(true, false);
         menu.update(1000.0);
-        menu.coopCard = CoopModeNetwork;
+        fields(menu).coopCard = CoopModeNetwork;
         press(SDL_SCANCODE_RETURN);
         if (join) {
             press(SDL_SCANCODE_RIGHT);
@@ -99,19 +100,19 @@ TEST(NetSessionCoopConnectionTest, HostAndJoinerStartTheSameGameFromTheirPanels)
 {
     MenuMachine host;
     MenuMachine joiner;
-    host.menu.bindAddress = "127.0.0.1";
-    host.menu.port = 0; // the system picks one
+    fields(host.menu).bindAddress = "127.0.0.1";
+    fields(host.menu).port = 0; // the system picks one
     host.startLevel = 19;
     host.connect(false);
-    ASSERT_EQ(host.menu.coopStep, CoopStepConnecting) << host.menu.status;
-    EXPECT_EQ(host.menu.status, "WAITING FOR PLAYER...");
+    ASSERT_EQ(fields(host.menu).coopStep, CoopStepConnecting) << fields(host.menu).status;
+    EXPECT_EQ(fields(host.menu).status, "WAITING FOR PLAYER...");
     ASSERT_NE(host.connection, nullptr);
 
-    joiner.menu.joinAddress = "127.0.0.1";
-    joiner.menu.port = host.connection->localPort();
+    fields(joiner.menu).joinAddress = "127.0.0.1";
+    fields(joiner.menu).port = host.connection->localPort();
     joiner.connect(true);
-    ASSERT_EQ(joiner.menu.coopStep, CoopStepConnecting) << joiner.menu.status;
-    EXPECT_EQ(joiner.menu.status, "CONNECTING...");
+    ASSERT_EQ(fields(joiner.menu).coopStep, CoopStepConnecting) << fields(joiner.menu).status;
+    EXPECT_EQ(fields(joiner.menu).status, "CONNECTING...");
 
     ASSERT_TRUE(stepUntil(host, &joiner, [&] {
         return host.manager.getState() == AppState::Playing && joiner.manager.getState() == AppState::Playing;
@@ -126,7 +127,7 @@ TEST(NetSessionCoopConnectionTest, HostAndJoinerStartTheSameGameFromTheirPanels)
         EXPECT_EQ(ctx.netNewGame, 1) << "the lockstep starts from clean move states";
         ASSERT_TRUE(ctx.netSession);
         EXPECT_EQ(ctx.netSession->getState(), NetState::Connected);
-        EXPECT_FALSE(m->menu.pendingSession);
+        EXPECT_FALSE(fields(m->menu).pendingSession);
         EXPECT_EQ(m->game.getMode(), GameMode::Cooperate);
         EXPECT_EQ(m->startLevel, 19) << "the joiner takes the host's level";
         EXPECT_EQ(m->coop.startLevel, 19);
@@ -142,17 +143,17 @@ TEST(NetSessionCoopConnectionTest, JoinerTakesOrRefusesTheLevelAndNoticesAHostTh
     host.setLingerMs(0);
     ASSERT_TRUE(host.host("127.0.0.1", 0));
     MenuMachine first;
-    first.menu.port = host.localPort();
+    fields(first.menu).port = host.localPort();
     first.connect(true);
     ASSERT_TRUE(stepUntil(first, nullptr, [&] {
         host.poll();
-        return first.menu.status == "CONNECTED - WAITING FOR HOST...";
+        return fields(first.menu).status == "CONNECTED - WAITING FOR HOST...";
     }));
     // A host that leaves before its handshake: the joiner says so instead of waiting forever.
     host.shutdown();
-    ASSERT_TRUE(stepUntil(first, nullptr, [&] { return first.menu.coopStep == CoopStepRole; }));
-    EXPECT_EQ(first.menu.status, "JOIN FAILED: connection closed");
-    EXPECT_FALSE(first.menu.pendingSession);
+    ASSERT_TRUE(stepUntil(first, nullptr, [&] { return fields(first.menu).coopStep == CoopStepRole; }));
+    EXPECT_EQ(fields(first.menu).status, "JOIN FAILED: connection closed");
+    EXPECT_FALSE(fields(first.menu).pendingSession);
 
     // The level is hashed: the joiner plays the host's level as written, beyond the 20 levels
     // it offers itself, or it refuses the game at once.
@@ -167,14 +168,14 @@ TEST(NetSessionCoopConnectionTest, JoinerTakesOrRefusesTheLevelAndNoticesAHostTh
         ASSERT_TRUE(host.host("127.0.0.1", 0));
         MenuMachine joiner;
         joiner.startLevel = 3;
-        joiner.menu.port = host.localPort();
+        fields(joiner.menu).port = host.localPort();
         joiner.connect(true);
         ASSERT_TRUE(stepUntil(joiner, nullptr, [&] {
             host.poll();
             if (host.getState() == NetState::Connected && host.sentHandshakes == 0) {
                 host.sendHandshake(NetHandshake{77, 0, row.level});
             }
-            return joiner.manager.getState() == AppState::Playing || joiner.menu.coopStep == CoopStepRole;
+            return joiner.manager.getState() == AppState::Playing || fields(joiner.menu).coopStep == CoopStepRole;
         }));
         if (row.plays) {
             EXPECT_EQ(joiner.manager.getState(), AppState::Playing);
@@ -185,9 +186,9 @@ TEST(NetSessionCoopConnectionTest, JoinerTakesOrRefusesTheLevelAndNoticesAHostTh
             EXPECT_EQ(joiner.ctx.netSeed, 77u);
         } else {
             EXPECT_EQ(joiner.manager.getState(), AppState::Menu);
-            EXPECT_EQ(joiner.menu.status,
+            EXPECT_EQ(fields(joiner.menu).status,
                       "NET ERROR: host's start level " + std::to_string(row.level) + " is beyond 29");
-            EXPECT_FALSE(joiner.menu.pendingSession);
+            EXPECT_FALSE(fields(joiner.menu).pendingSession);
             EXPECT_FALSE(joiner.ctx.netSession);
             EXPECT_EQ(joiner.startLevel, 3) << "the joiner's own level stays";
         }
@@ -203,19 +204,19 @@ TEST(NetSessionCoopConnectionTest, AJoinerFloodedBeforeTheHandshakeShowsTheError
     ASSERT_TRUE(host.host("127.0.0.1", 0));
     nettest::liftSendLimits(host);
     MenuMachine joiner;
-    joiner.menu.port = host.localPort();
+    fields(joiner.menu).port = host.localPort();
     joiner.connect(true);
     ASSERT_TRUE(stepUntil(joiner, nullptr, [&] {
         host.poll();
-        return joiner.menu.status == "CONNECTED - WAITING FOR HOST...";
+        return fields(joiner.menu).status == "CONNECTED - WAITING FOR HOST...";
     }));
     ASSERT_TRUE(nettest::sendRaw(host, std::vector<std::uint8_t>(2 * 1024 * 1024, 0x01)));
     ASSERT_TRUE(stepUntil(joiner, nullptr, [&] {
         host.poll();
-        return joiner.menu.coopStep == CoopStepRole;
+        return fields(joiner.menu).coopStep == CoopStepRole;
     }));
-    EXPECT_EQ(joiner.menu.status, "NET ERROR: peer flooded the connection");
-    EXPECT_FALSE(joiner.menu.pendingSession);
+    EXPECT_EQ(fields(joiner.menu).status, "NET ERROR: peer flooded the connection");
+    EXPECT_FALSE(fields(joiner.menu).pendingSession);
     EXPECT_EQ(joiner.manager.getState(), AppState::Menu);
 }
 

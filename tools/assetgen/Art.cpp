@@ -460,6 +460,33 @@ float signInClearing(int x, int y)
     return inX * inY;
 }
 
+// The menu opens its SETTINGS pop-up from a click in the canvas box 1140-1190 x 10-40: a gear in
+// a rounded frame there shows where.
+void drawSettingsMark(Image& img, Rgb colour)
+{
+    struct
+    {
+        float x, y, w, h;
+    } const box{1140.0f, 10.0f, 50.0f, 30.0f};
+    const float cx = box.x + box.w / 2.0f, cy = box.y + box.h / 2.0f;
+    for (int y = static_cast<int>(box.y) - 2; y < static_cast<int>(box.y + box.h) + 2; ++y)
+        for (int x = static_cast<int>(box.x) - 2; x < static_cast<int>(box.x + box.w) + 2; ++x) {
+            const float px = x + 0.5f - cx, py = y + 0.5f - cy;
+            // Frame: a dark backing with a thin lit edge.
+            const float frame = roundedBoxSdf(px, py, box.w / 2.0f - 1.0f, box.h / 2.0f - 1.0f, 7.0f);
+            const float inside = coverage(frame);
+            const float edge = coverage(std::fabs(frame + 0.75f) - 0.75f);
+            img.over(x, y, premul(rgb8(4, 10, 24), inside * 0.7f));
+            img.over(x, y, premul(colour, edge * 0.6f));
+            // Gear: eight teeth round a ring with a hole.
+            const float r = std::sqrt(px * px + py * py);
+            const float teeth = smoothstep(0.15f, 0.55f, std::cos(8.0f * std::atan2(py, px)));
+            const float outer = 8.0f + 3.0f * teeth;
+            const float gear = coverage(r - outer) * (1.0f - coverage(r - 3.5f));
+            img.over(x, y, premul(mix(colour, white(), 0.25f), gear * 0.95f));
+        }
+}
+
 } // namespace
 
 Image makeMainScreen()
@@ -498,8 +525,10 @@ Image makeMainScreen()
         softLine(light, cx, cy + sy * 100, cx, cy + sy * 112, 3.0f, premul(c, 0.8f));
     };
     bracket(16, 16, 1, 1, cyan);
-    // Short enough that its glow ends before the sign-in line, which ends at x 1080.
-    bracket(W - 16.0f, 16, -1, 1, violet, 40.0f);
+    // The top-right corner holds the SETTINGS mark, so its bracket keeps only the vertical arm,
+    // starting below the mark (and its glow ends before the sign-in line, which ends at x 1080).
+    softLine(light, W - 16.0f, 52, W - 16.0f, 142, 3.0f, premul(violet, 1.0f));
+    softLine(light, W - 16.0f, 152, W - 16.0f, 164, 3.0f, premul(violet, 0.8f));
     bracket(16, H - 16.0f, 1, -1, violet);
     bracket(W - 16.0f, H - 16.0f, -1, -1, cyan);
     // Bottom light bar behind the button rows.
@@ -513,6 +542,7 @@ Image makeMainScreen()
     blur(glow, 14);
     img.composite(glow, 0, 0, 1.0f);
     img.composite(light, 0, 0, 0.9f);
+    drawSettingsMark(img, cyan);
     // A planet's limb in the lower-left corner, lit from the right.
     const float pcx = 10, pcy = H + 300, pr = 420;
     for (int y = H - 300; y < H; ++y)
@@ -552,9 +582,12 @@ Image makeCoopInfo(const Fonts& fonts)
             float border = coverage(std::fabs(d + 1.5f) - 1.0f);
             img.at(x, y) = premul(mix(body, rgb8(80, 170, 255), border * 0.8f), std::max(c * 0.78f, border * 0.9f));
         }
+    // The menu draws this picture 1:1 above its mode cards: the cards and their glow (and at the
+    // later steps the HOST / JOIN buttons) cover the band from 66 to 162 below its top. The text
+    // goes above and below that band, the mini well below it, so nothing of it is hidden.
     // Mini well: 20 columns by 7 rows, split in two halves with an energy divider.
-    const int cell = 14, cols = 20, rows = 7, gap = 10;
-    const int wellW = cols * cell + gap, wellX = 40, wellY = 46;
+    const int cell = 10, cols = 20, rows = 7, gap = 8;
+    const int wellW = cols * cell + gap, wellX = 30, wellY = 172;
     Rgb p1 = rgb8(0, 230, 255), p2 = rgb8(255, 80, 220);
     // Board pattern: row 6 full on both sides (clears), row 5 full only on the left (waits).
     const char* pattern[rows] = {
@@ -583,8 +616,9 @@ Image makeCoopInfo(const Fonts& fonts)
         }
     // Clearing row highlight.
     Image light(W, H);
-    softLine(light, static_cast<float>(wellX - 6), wellY + (rows - 0.5f) * cell, static_cast<float>(wellX + wellW + 6),
-             wellY + (rows - 0.5f) * cell, 3.0f, premul(white(), 0.9f));
+    const float rowY = wellY + (rows - 0.5f) * cell;
+    softLine(light, static_cast<float>(wellX - 6), rowY, static_cast<float>(wellX + wellW + 6), rowY, 3.0f,
+             premul(white(), 0.9f));
     // Divider.
     float divX = wellX + 10 * cell + gap / 2.0f;
     softLine(light, divX, static_cast<float>(wellY - 6), divX, static_cast<float>(wellY + rows * cell + 6), 2.0f,
@@ -604,15 +638,17 @@ Image makeCoopInfo(const Fonts& fonts)
         img.composite(halo, cx - m.width() / 2, y, 0.6f);
         img.composite(g, cx - m.width() / 2, y);
     };
-    caption(fonts.title, 14, "PLAYER 1", cellX(5), 20, p1);
-    caption(fonts.title, 14, "PLAYER 2", cellX(15), 20, p2);
-    int textX = wellX + wellW + 16, textCx = textX + (W - 20 - textX) / 2;
-    caption(fonts.title, 16, "SHARED WELL", textCx, 40, rgb8(255, 220, 90));
-    caption(fonts.text, 15, "each player fills one half", textCx, 70, rgb8(210, 225, 240));
-    caption(fonts.text, 15, "a row clears only when", textCx, 90, rgb8(210, 225, 240));
-    caption(fonts.text, 15, "both halves are full", textCx, 110, rgb8(210, 225, 240));
+    // Above the cards.
+    caption(fonts.title, 15, "SHARED WELL", W / 2, 4, rgb8(255, 220, 90));
+    caption(fonts.text, 14, "each player fills one half of it", W / 2, 25, rgb8(210, 225, 240));
+    caption(fonts.text, 14, "a row clears only when both halves are full", W / 2, 42, rgb8(210, 225, 240));
+    // Below them: the well on the left, its story on the right.
+    const int textX = wellX + wellW + 24, textCx = textX + (W - 20 - textX) / 2;
+    caption(fonts.title, 13, "PLAYER 1", textCx - 70, 168, p1);
+    caption(fonts.title, 13, "PLAYER 2", textCx + 70, 168, p2);
+    caption(fonts.text, 14, "left half full, right half waiting:", textCx, 187, rgb8(160, 190, 215));
+    caption(fonts.text, 14, "no clear yet", textCx, 204, rgb8(160, 190, 215));
     // Arrow from the clearing row to its label.
-    float rowY = wellY + (rows - 0.5f) * cell;
     softLine(img, static_cast<float>(wellX + wellW + 8), rowY, static_cast<float>(textX + 40), rowY, 2.0f,
              premul(rgb8(255, 220, 90), 0.9f));
     softLine(img, static_cast<float>(textX + 40), rowY, static_cast<float>(textX + 32), rowY - 5, 2.0f,
@@ -620,8 +656,7 @@ Image makeCoopInfo(const Fonts& fonts)
     softLine(img, static_cast<float>(textX + 40), rowY, static_cast<float>(textX + 32), rowY + 5, 2.0f,
              premul(rgb8(255, 220, 90), 0.9f));
     caption(fonts.title, 14, "CLEAR!", textX + 90, static_cast<int>(rowY) - 10, rgb8(255, 220, 90));
-    caption(fonts.text, 14, "Left half full, right half waiting: no clear yet.", W / 2, 176, rgb8(160, 190, 215));
-    caption(fonts.title, 13, "CLEAR LINES TOGETHER  \xE2\x80\xA2  TEAM SCORE", W / 2, 206, rgb8(120, 220, 255));
+    caption(fonts.title, 12, "TEAM SCORE", textCx + 80, static_cast<int>(rowY) - 8, rgb8(120, 220, 255));
     return img;
 }
 
