@@ -585,13 +585,13 @@ void Impl::shutdown()
     slots.clear();
     publishTextureSlots(slots, context);
 
+    // Uploads, the menu's refresh, the token refresh and the sign-in listener: their transfers are
+    // cancelled, so that neither they nor the start-up fetch of the table hold the quit.
+    online.shutdown();
     publishHighscoresWhenLoaded();
     if (music.menuTrackThread.joinable()) {
         music.menuTrackThread.join();
     }
-    // Uploads, the menu's refresh, the token refresh and the sign-in listener, each bounded by its
-    // time-outs.
-    online.shutdown();
     if (IAudioSystem* audio = getAudio()) {
         audio->shutdown();
     }
