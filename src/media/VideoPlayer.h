@@ -25,9 +25,9 @@ public:
     VideoPlayer(const VideoPlayer&) = delete;
     VideoPlayer& operator=(const VideoPlayer&) = delete;
 
-    // Opens the file and its first video stream and decodes nothing yet. Every failure writes
-    // its line to stderr and returns false; the player then stays finished. A renderer of null,
-    // or one that cannot make the texture, leaves the frames in the buffer only.
+    // Opens the file and its first video stream and decodes nothing yet. A picture larger than
+    // kMaxVideoSide on a side is refused. Every failure writes its line to stderr and returns false; the player then
+    // stays finished. A renderer of null, or one that cannot make the texture, leaves the frames in the buffer only.
     bool open(SDL_Renderer* renderer, const std::string& path);
 
     // Converts the next frame into the buffer and the texture; false when none came (the end
@@ -55,6 +55,7 @@ public:
 
 private:
     bool fail(const char* line);
+    bool failTooLarge(int pictureWidth, int pictureHeight);
     void close();
     bool convert(const AVFrame& decoded);
 

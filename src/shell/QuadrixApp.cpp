@@ -589,11 +589,12 @@ void Impl::shutdown()
     // cancelled, so that neither they nor the start-up fetch of the table hold the quit.
     online.shutdown();
     publishHighscoresWhenLoaded();
-    if (music.menuTrackThread.joinable()) {
-        music.menuTrackThread.join();
-    }
+    // The audio system's stop request also ends the menu track's decoding, so it goes first.
     if (IAudioSystem* audio = getAudio()) {
         audio->shutdown();
+    }
+    if (music.menuTrackThread.joinable()) {
+        music.menuTrackThread.join();
     }
     SoundEffectManager::instance().shutdown();
     // Every texture goes exactly once, before the renderer that made it.
