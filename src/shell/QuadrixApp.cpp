@@ -23,6 +23,7 @@
 #include "app/MissionLog.h"
 #include "app/NameEntry.h"
 #include "app/PlatformStart.h"
+#include "app/QuitSignal.h"
 #include "app/SdlModelServices.h"
 #include "app/StateContext.h"
 #include "app/StateFade.h"
@@ -110,7 +111,8 @@ struct Impl
     std::unique_ptr<TtfLibrary> ttf;
     WindowPtr window;
     RendererPtr renderer;
-    std::unique_ptr<TextCache> textCache; // the fonts' rendered texts; goes before the renderer
+    std::unique_ptr<QuitSignalWatch> quitWatch; // a quit signal is noticed inside a busy event pump
+    std::unique_ptr<TextCache> textCache;       // the fonts' rendered texts; goes before the renderer
 
     AssetLoader assetLoader;
     std::unique_ptr<AssetLoaderRef> assetLoaderRef;
@@ -288,6 +290,7 @@ int Impl::openPlatform()
     renderer = std::move(started.renderer);
     windowLimit = started.windowLimit;
     paceFrames = started.paceFrames;
+    quitWatch = std::make_unique<QuitSignalWatch>();
     textCache = std::make_unique<TextCache>(renderer.get());
     pixelFont.setTextCache(textCache.get());
     font.setTextCache(textCache.get());
@@ -612,6 +615,7 @@ void Impl::shutdown()
     pixelFont.close();
     font.close();
     ttf.reset();
+    quitWatch.reset();
     renderer.reset();
     window.reset();
     sdl.reset();
