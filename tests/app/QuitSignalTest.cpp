@@ -19,6 +19,14 @@ bool quitQueued()
 TEST(QuitSignalWatch, NotesTheSignalKeepsSdlsQuitAndLeavesFullScreenOnTheNextWindowEvent)
 {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    struct sigaction sdlHandler
+    {
+    };
+    sigaction(SIGTERM, nullptr, &sdlHandler);
+    if (sdlHandler.sa_handler == SIG_DFL || sdlHandler.sa_handler == SIG_IGN) {
+        SDL_Quit();
+        GTEST_SKIP() << "SDL installed no signal handler (SDL_NO_SIGNAL_HANDLERS): a raise would end the test";
+    }
     {
         const WindowPtr window(SDL_CreateWindow("quit", 0, 0, 320, 200, SDL_WINDOW_FULLSCREEN_DESKTOP));
         ASSERT_TRUE(window);
