@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 // SDL turns SIGTERM and SIGINT into a quit event, but only at the end of an event pump. A storm of
@@ -16,8 +17,10 @@ public:
     QuitSignalWatch(const QuitSignalWatch&) = delete;
     QuitSignalWatch& operator=(const QuitSignalWatch&) = delete;
 
-    // A quit signal arrived while installed.
+    // A quit signal arrived while installed (false again once the watch is gone).
     static bool signalled();
+    // The same as a flag that blocking work on the main thread (opening a media file) can watch.
+    static const std::atomic<bool>& flag();
 
     struct Previous;
 

@@ -82,9 +82,15 @@ QuitSignalWatch::~QuitSignalWatch()
             sigaction(kSignals[i], &sdlActions[i], nullptr);
         }
     }
+    quitSignalled.store(false); // only while installed
 }
 
 bool QuitSignalWatch::signalled()
 {
     return quitSignalled.load();
+}
+
+const std::atomic<bool>& QuitSignalWatch::flag()
+{
+    return quitSignalled;
 }

@@ -64,12 +64,12 @@ void VideoPlayer::close()
     frameAccumulatorMs = 0.0;
 }
 
-bool VideoPlayer::open(SDL_Renderer* renderer, const std::string& filePath)
+bool VideoPlayer::open(SDL_Renderer* renderer, const std::string& filePath, const std::atomic<bool>* cancel)
 {
     close();
     path = filePath;
     av_log_set_level(AV_LOG_QUIET);
-    formatContext = openLocalMediaFile(path);
+    formatContext = openLocalMediaFile(path, cancel);
     if (!formatContext) {
         std::fprintf(stderr, "VideoPlayer: failed to open %s\n", path.c_str());
         return false;

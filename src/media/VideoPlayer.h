@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -28,7 +29,8 @@ public:
     // Opens the file and its first video stream and decodes nothing yet. A picture larger than
     // kMaxVideoSide on a side is refused. Every failure writes its line to stderr and returns false; the player then
     // stays finished. A renderer of null, or one that cannot make the texture, leaves the frames in the buffer only.
-    bool open(SDL_Renderer* renderer, const std::string& path);
+    // Every read of the file stops once `cancel` (when given; it must outlive the player) is set.
+    bool open(SDL_Renderer* renderer, const std::string& path, const std::atomic<bool>* cancel = nullptr);
 
     // Converts the next frame into the buffer and the texture; false when none came (the end
     // of the file, or nothing open). Frames still held by the decoder at the end are not shown.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/AppState.h"
+#include "app/QuitSignal.h"
 #include "app/StateContext.h"
 #include "app/StateManager.h"
 #include "graphics/RenderTargetScope.h"
@@ -69,7 +70,8 @@ bool VideoState::begin(SDL_Renderer* renderer, const std::string& path)
     if (!player) {
         player = std::make_unique<VideoPlayer>();
     }
-    if (!player->open(renderer, path)) {
+    // The open runs on the main thread, which sees no quit event meanwhile: a quit signal ends it.
+    if (!player->open(renderer, path, &QuitSignalWatch::flag())) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[VideoState] Failed to open intro video: %s", path.c_str());
         return false;
     }

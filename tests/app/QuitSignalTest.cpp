@@ -46,8 +46,10 @@ TEST(QuitSignalWatch, NotesTheSignalKeepsSdlsQuitAndLeavesFullScreenOnTheNextWin
         EXPECT_TRUE(quitQueued()) << "SDL's handler still runs";
         SDL_PushEvent(&shown);
         EXPECT_EQ(SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN, 0u);
+        EXPECT_TRUE(QuitSignalWatch::flag().load());
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
+    EXPECT_FALSE(QuitSignalWatch::signalled()) << "only while installed";
     std::raise(SIGTERM); // SDL's handler is back in place: a quit event, not the end of the test
     EXPECT_TRUE(quitQueued());
     SDL_Quit();

@@ -1,5 +1,6 @@
 #include "media/VideoPlayer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -332,6 +333,21 @@ TEST(VideoPlayerTest, PicturesLargerThanTheBoundAreRefused)
             EXPECT_EQ(player.getRgbaBufferSize(), 0);
         }
     }
+}
+
+// With the quit flag set the open gives up at once, before it has read the file.
+TEST(VideoPlayerTest, ASetCancelFlagEndsTheOpen)
+{
+    ASSERT_TRUE(haveFfmpeg());
+    ASSERT_TRUE(makeColourClip("cancel.mp4", "0x0000FF", 32, 32, 25, 2));
+    std::atomic<bool> cancel{true};
+    VideoPlayer player;
+    CaptureStderr();
+    EXPECT_FALSE(player.open(nullptr, "cancel.mp4", &cancel));
+    EXPECT_EQ(GetCapturedStderr(), "VideoPlayer: failed to open cancel.mp4\n");
+    cancel = false;
+    EXPECT_TRUE(player.open(nullptr, "cancel.mp4", &cancel));
+    EXPECT_EQ(decodeAll(player), 2);
 }
 
 TEST(VideoPlayerTest, ReopeningAfterAFailurePlaysTheNewFile)
