@@ -1,16 +1,48 @@
 #include "app/PlatformStart.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 #include <SDL.h>
 
 #include "app/CanvasLayout.h"
 #include "app/FramePacing.h"
 
+bool videoDriverShowsOrWasAskedFor(const char* driver, const char* requested)
+{
+    if (driver == nullptr) {
+        return true; // no video at all: the window's creation says so
+    }
+    const std::string_view name(driver);
+    if (name != "offscreen" && name != "dummy" && name != "evdev") {
+        return true;
+    }
+    std::string_view asked(requested != nullptr ? requested : "");
+    while (!asked.empty()) {
+        const auto comma = asked.find(',');
+        if (asked.substr(0, comma) == name) {
+            return true;
+        }
+        asked = comma == std::string_view::npos ? std::string_view() : asked.substr(comma + 1);
+    }
+    return false;
+}
+
 PlatformStart startPlatform(bool fullscreen)
 {
     auto sdlLibrary = std::make_unique<SdlLibrary>(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
     auto ttfLibrary = std::make_unique<TtfLibrary>();
+
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!videoDriverShowsOrWasAskedFor(driver, SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+        const char* display = std::getenv("DISPLAY");
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                     "No usable display (DISPLAY=%s): SDL fell back to its %s video driver, which shows nothing. "
+                     "Start the game on a desktop, or set SDL_VIDEODRIVER=%s to run it without one.",
+                     display != nullptr ? display : "", driver, driver);
+        return {};
+    }
 
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
     if (fullscreen) {

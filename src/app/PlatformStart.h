@@ -17,9 +17,13 @@ struct PlatformStart
     bool paceFrames = false;  // the renderer cannot wait for vertical sync
 };
 
+// False for a video driver that shows nothing (SDL falls back to its offscreen driver when no
+// display can be reached) unless `requested` (SDL_VIDEODRIVER, names separated by commas) names it.
+bool videoDriverShowsOrWasAskedFor(const char* driver, const char* requested);
+
 // Starts the platform with a canvas-sized resizable window (on the desktop's full screen when
-// asked). On a failure it logs, and what was made so far goes again in reverse order; the result
-// then holds no window.
+// asked). Without a usable display (and no headless driver asked for) it fails. On a failure it logs, and what was made
+// so far goes again in reverse order; the result then holds no window.
 PlatformStart startPlatform(bool fullscreen);
 
 // Without a window manager to enforce the maximum size, a resize from outside arrives with the

@@ -31,6 +31,7 @@ bool Font::init(const std::string& path, int baseSize)
 {
     path_ = path;
     baseSize_ = baseSize;
+    failureLogged_ = false;
     return true;
 }
 
@@ -40,14 +41,21 @@ TTF_Font* Font::getFont(int pointSize)
     if (it != sizes_.end()) {
         return it->second;
     }
+    TTF_Font* font = nullptr;
     // TTF_OpenFont would block on a FIFO and read a device forever.
     if (isNonRegularFile(path_)) {
         SDL_SetError("Couldn't open %s: not a regular file", path_.c_str());
-        return nullptr;
+    } else {
+        font = TTF_OpenFont(path_.c_str(), pointSize);
     }
-    TTF_Font* font = TTF_OpenFont(path_.c_str(), pointSize);
     if (font) {
         sizes_.emplace(pointSize, font);
+        failureLogged_ = false;
+    } else if (!failureLogged_) {
+        // Every text of this font is left out from now on; said once, not on every frame.
+        failureLogged_ = true;
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Font %s unusable (%s); its texts are not drawn", path_.c_str(),
+                    SDL_GetError());
     }
     return font;
 }

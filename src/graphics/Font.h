@@ -24,7 +24,7 @@ public:
     // Stores the path and the base size; opens and checks nothing.
     bool init(const std::string& path, int baseSize);
     // The font at that point size, opened now if needed; null when the open fails (retried on
-    // the next call).
+    // the next call; the first failure is logged, once until a size opens).
     TTF_Font* getFont(int pointSize);
     // Draws UTF-8 text with its top-left corner at (x, y); nothing when scale <= 0.
     void drawText(SDL_Renderer* renderer, float x, float y, const std::string& text, float scale, SDL_Color color);
@@ -48,6 +48,7 @@ private:
     int baseSize_ = 24;
     std::map<int, TTF_Font*> sizes_;
     TextCache* textCache_ = nullptr;
+    bool failureLogged_ = false;
 };
 
 // Fills the rectangle in the colour (red, green, blue, alpha as given).

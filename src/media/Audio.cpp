@@ -131,7 +131,7 @@ void Audio::addTrack(const std::string& path)
 {
     MusicTrack track;
     track.path = path;
-    track.loaded = decodeAudioFile(path, track.pcm);
+    track.loaded = decodeAudioFile(path, track.pcm, &stopRequested);
     if (!track.loaded) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[Audio] Failed to decode %s", path.c_str());
     }
@@ -228,8 +228,11 @@ void Audio::setMenuTrack(const std::string& path)
 {
     MusicTrack track;
     track.path = path;
-    if (!decodeAudioFile(path, track.pcm)) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[Audio] Failed to decode menu track %s", path.c_str());
+    // Runs on the shell's menu-track thread: shutdown's stop request ends the decoding.
+    if (!decodeAudioFile(path, track.pcm, &stopRequested)) {
+        if (!stopRequested) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[Audio] Failed to decode menu track %s", path.c_str());
+        }
         return;
     }
     installMenuTrack(std::move(track));

@@ -11,6 +11,8 @@
 
 inline constexpr int kDecoderChannels = 2;
 inline constexpr int kDecoderSampleRate = 44100;
+// A longer file is refused (with a log line): its samples would take more than 300 MB.
+inline constexpr int kMaxDecodedSeconds = 30 * 60;
 
 // Per-process start-up and shut-down of the decoder (keeps the library's own logging quiet).
 // Any number of calls, from any thread.
@@ -19,7 +21,8 @@ void stopAudioDecoder();
 
 // Decodes the first audio stream of a local file. Mono is kept at full level on both sides.
 // Returns true when at least one sample came out; otherwise pcm is empty. A set cancel flag
-// ends the decode early with false. opened, when given, tells whether the file could be opened
+// ends the decode early with false, also while FFmpeg opens or probes the file. Files past
+// kMaxMediaFileBytes or kMaxDecodedSeconds are refused. opened, when given, tells whether the file could be opened
 // as a media file at all.
 bool decodeAudioFile(const std::string& path, std::vector<int16_t>& pcm, const std::atomic<bool>* cancel = nullptr,
                      bool* opened = nullptr);

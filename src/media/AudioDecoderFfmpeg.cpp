@@ -12,6 +12,8 @@ extern "C" {
 
 #include <algorithm>
 
+#include <SDL.h>
+
 namespace {
 
 // A layout the resampler accepts: an unspecified order becomes the default for its count.
@@ -151,30 +153,36 @@ bool drainDecoder(AVCodecContext* codec, AVFrame* frame, FrameConverter& convert
 // The output's sample count from the declared duration, a little over so that the vector never
 // grows mid-track (growing copies the whole decoded track); 0 when no duration is declared.
 // Bounded, so that a file claiming hours reserves no more than a long track needs.
+// The duration the file declares; 0 when it declares none.
+double declaredSeconds(const AVFormatContext* format, const AVStream* stream)
+{
+    if (stream->duration > 0 && stream->time_base.num > 0 && stream->time_base.den > 0) {
+        return static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    }
+    if (format->duration > 0) {
+        return static_cast<double>(format->duration) / AV_TIME_BASE;
+    }
+    return 0.0;
+}
+
 size_t expectedSamples(const AVFormatContext* format, const AVStream* stream)
 {
-    double seconds = 0.0;
-    if (stream->duration > 0 && stream->time_base.num > 0 && stream->time_base.den > 0) {
-        seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
-    } else if (format->duration > 0) {
-        seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
-    }
-    constexpr double kMaxReservedSeconds = 30.0 * 60.0;
+    double seconds = declaredSeconds(format, stream);
     if (!(seconds > 0.0)) {
         return 0;
     }
-    seconds = std::min(seconds, kMaxReservedSeconds) * 1.01 + 0.5;
+    seconds = std::min(seconds, static_cast<double>(kMaxDecodedSeconds)) * 1.01 + 0.5;
     return static_cast<size_t>(seconds * kDecoderSampleRate) * kDecoderChannels;
 }
 
 bool decodeInto(const std::string& path, std::vector<int16_t>& pcm, const std::atomic<bool>* cancel, bool& opened)
 {
-    AVFormatContextPtr format = openLocalMediaFile(path);
+    AVFormatContextPtr format = openLocalMediaFile(path, cancel);
     if (!format) {
         return false;
     }
     opened = true;
-    if (avformat_find_stream_info(format.get(), nullptr) < 0) {
+    if (!findStreamInfoBounded(format.get())) {
         return false;
     }
 
@@ -204,10 +212,23 @@ bool decodeInto(const std::string& path, std::vector<int16_t>& pcm, const std::a
     if (!packet || !frame) {
         return false;
     }
+    if (declaredSeconds(format.get(), format->streams[streamIndex]) > kMaxDecodedSeconds) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Audio] %s plays longer than %d minutes; not decoded", path.c_str(),
+                    kMaxDecodedSeconds / 60);
+        return false;
+    }
     pcm.reserve(expectedSamples(format.get(), format->streams[streamIndex]));
     FrameConverter converter(pcm);
+    constexpr size_t kMaxSamples = static_cast<size_t>(kMaxDecodedSeconds) * kDecoderSampleRate * kDecoderChannels;
     while (av_read_frame(format.get(), packet.get()) >= 0) {
         if (cancelled(cancel)) {
+            av_packet_unref(packet.get());
+            return false;
+        }
+        if (pcm.size() > kMaxSamples) {
+            av_packet_unref(packet.get());
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Audio] %s plays longer than %d minutes; not decoded",
+                        path.c_str(), kMaxDecodedSeconds / 60);
             return false;
         }
         if (packet->stream_index == streamIndex) {

@@ -1,5 +1,9 @@
 #include "media/MediaHandles.h"
 
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 #include <SDL.h>
 
 extern "C" {
@@ -13,20 +17,63 @@ extern "C" {
 
 #include "data/RegularFile.h"
 
-AVFormatContextPtr openLocalMediaFile(const std::string& path)
+namespace {
+
+// FFmpeg's interrupt callback: non-zero ends the blocking call it is in.
+int interruptRequested(void* flag)
+{
+    return flag != nullptr && static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+} // namespace
+
+AVFormatContextPtr openLocalMediaFile(const std::string& path, const std::atomic<bool>* cancel)
 {
     if (isNonRegularFile(path)) {
         return nullptr;
     }
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(path, error);
+    if (!error && bytes > static_cast<std::uintmax_t>(kMaxMediaFileBytes)) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
+                    "[Media] %s is %ju MB, more than the %lld MB a game file may be; not read", path.c_str(),
+                    static_cast<std::uintmax_t>(bytes >> 20), static_cast<long long>(kMaxMediaFileBytes >> 20));
+        return nullptr;
+    }
+    AVFormatContext* rawFormat = avformat_alloc_context();
+    if (rawFormat == nullptr) {
+        return nullptr;
+    }
+    rawFormat->interrupt_callback.callback = &interruptRequested;
+    rawFormat->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(cancel);
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext* rawFormat = nullptr;
+    // On failure avformat_open_input frees the context it was given.
     const int openResult = avformat_open_input(&rawFormat, path.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (openResult < 0) {
         return nullptr;
     }
     return AVFormatContextPtr(rawFormat);
+}
+
+bool findStreamInfoBounded(AVFormatContext* format)
+{
+    const unsigned count = format->nb_streams;
+    std::vector<AVDictionary*> options(count, nullptr);
+    for (AVDictionary*& streamOptions : options) {
+        av_dict_set_int(&streamOptions, "max_pixels", kMaxVideoPixels, 0);
+    }
+    const int result = avformat_find_stream_info(format, count > 0 ? options.data() : nullptr);
+    for (AVDictionary*& streamOptions : options) {
+        av_dict_free(&streamOptions);
+    }
+    return result >= 0;
+}
+
+bool videoSizeAllowed(int width, int height)
+{
+    return width > 0 && height > 0 && width <= kMaxVideoSide && height <= kMaxVideoSide;
 }
 
 void AVFormatContextCloser::operator()(AVFormatContext* context) const

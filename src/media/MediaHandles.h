@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,10 +71,28 @@ using SDLTexturePtr = std::unique_ptr<SDL_Texture, SDLTextureDestroyer>;
 using SDLAudioStreamPtr = std::unique_ptr<SDL_AudioStream, SDLAudioStreamFreer>;
 using SDLWavPtr = std::unique_ptr<Uint8, SDLWavFreer>;
 
+// No game file comes near this (half an hour of MP3 at 320 kbit/s is 72 MB): a larger one is
+// refused unread, since probing a damaged file can read and hold all of it (a 2 GB file took
+// 2.1 GB and 13 s; this size about 200 MB and half a second).
+inline constexpr std::int64_t kMaxMediaFileBytes = 96LL << 20;
+// The largest picture worth decoding: nothing shows more than a 4K output, and a 15000 x 15000
+// intro took gigabytes in its frames and buffers.
+inline constexpr int kMaxVideoSide = 4096;
+inline constexpr std::int64_t kMaxVideoPixels = static_cast<std::int64_t>(kMaxVideoSide) * kMaxVideoSide;
+
 // A container in a local file, opened for reading with FFmpeg's file protocol alone, also for
 // anything the container refers to; never a FIFO or a device, which that protocol would block on
-// or read forever. Null when it cannot be opened.
-AVFormatContextPtr openLocalMediaFile(const std::string& path);
+// or read forever, nor a file past kMaxMediaFileBytes (logged). Every read of the context stops
+// as soon as `cancel` (when given; it must outlive the context) is set. Null when it cannot be
+// opened.
+AVFormatContextPtr openLocalMediaFile(const std::string& path, const std::atomic<bool>* cancel = nullptr);
+
+// avformat_find_stream_info with every stream's decoder held to kMaxVideoPixels, so that probing a
+// huge picture allocates nothing for it. False on failure.
+bool findStreamInfoBounded(AVFormatContext* format);
+
+// Whether a picture of that size may be decoded (both sides positive, within kMaxVideoSide).
+bool videoSizeAllowed(int width, int height);
 
 // An open SDL playback device. Closing waits for a running callback to return, so never reset
 // it while holding a lock that the callback takes. After SDL_Quit the device is already gone

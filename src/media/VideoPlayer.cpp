@@ -39,6 +39,14 @@ bool VideoPlayer::fail(const char* line)
     return false;
 }
 
+bool VideoPlayer::failTooLarge(int pictureWidth, int pictureHeight)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "VideoPlayer: picture of %d x %d is larger than %d x %d; not played", pictureWidth,
+                  pictureHeight, kMaxVideoSide, kMaxVideoSide);
+    return fail(line);
+}
+
 void VideoPlayer::close()
 {
     texture.reset();
@@ -56,17 +64,25 @@ void VideoPlayer::close()
     frameAccumulatorMs = 0.0;
 }
 
-bool VideoPlayer::open(SDL_Renderer* renderer, const std::string& filePath)
+bool VideoPlayer::open(SDL_Renderer* renderer, const std::string& filePath, const std::atomic<bool>* cancel)
 {
     close();
     path = filePath;
     av_log_set_level(AV_LOG_QUIET);
-    formatContext = openLocalMediaFile(path);
+    formatContext = openLocalMediaFile(path, cancel);
     if (!formatContext) {
         std::fprintf(stderr, "VideoPlayer: failed to open %s\n", path.c_str());
         return false;
     }
-    if (avformat_find_stream_info(formatContext.get(), nullptr) < 0) {
+    // A picture too large to decode is refused by its header, before anything is decoded for it.
+    for (unsigned i = 0; i < formatContext->nb_streams; ++i) {
+        const AVCodecParameters* declared = formatContext->streams[i]->codecpar;
+        if (declared->codec_type == AVMEDIA_TYPE_VIDEO && (declared->width > 0 || declared->height > 0) &&
+            !videoSizeAllowed(declared->width, declared->height)) {
+            return failTooLarge(declared->width, declared->height);
+        }
+    }
+    if (!findStreamInfoBounded(formatContext.get())) {
         return fail("VideoPlayer: failed to find stream info");
     }
     for (unsigned i = 0; i < formatContext->nb_streams; ++i) {
@@ -90,6 +106,8 @@ bool VideoPlayer::open(SDL_Renderer* renderer, const std::string& filePath)
     if (avcodec_parameters_to_context(codecContext.get(), stream->codecpar) < 0) {
         return fail("VideoPlayer: param to ctx failed");
     }
+    // Also a later frame that grows past the bound is refused by the decoder itself.
+    codecContext->max_pixels = kMaxVideoPixels;
     if (avcodec_open2(codecContext.get(), decoder, nullptr) < 0) {
         return fail("VideoPlayer: open codec failed");
     }
@@ -99,6 +117,9 @@ bool VideoPlayer::open(SDL_Renderer* renderer, const std::string& filePath)
     // The scaler and the buffer are made for this size and format; without them nothing fits.
     if (width <= 0 || height <= 0 || codecContext->pix_fmt == AV_PIX_FMT_NONE) {
         return fail("VideoPlayer: picture size or format unknown");
+    }
+    if (!videoSizeAllowed(width, height)) {
+        return failTooLarge(width, height);
     }
     frame.reset(av_frame_alloc());
     if (!frame) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -25,10 +26,11 @@ public:
     VideoPlayer(const VideoPlayer&) = delete;
     VideoPlayer& operator=(const VideoPlayer&) = delete;
 
-    // Opens the file and its first video stream and decodes nothing yet. Every failure writes
-    // its line to stderr and returns false; the player then stays finished. A renderer of null,
-    // or one that cannot make the texture, leaves the frames in the buffer only.
-    bool open(SDL_Renderer* renderer, const std::string& path);
+    // Opens the file and its first video stream and decodes nothing yet. A picture larger than
+    // kMaxVideoSide on a side is refused. Every failure writes its line to stderr and returns false; the player then
+    // stays finished. A renderer of null, or one that cannot make the texture, leaves the frames in the buffer only.
+    // Every read of the file stops once `cancel` (when given; it must outlive the player) is set.
+    bool open(SDL_Renderer* renderer, const std::string& path, const std::atomic<bool>* cancel = nullptr);
 
     // Converts the next frame into the buffer and the texture; false when none came (the end
     // of the file, or nothing open). Frames still held by the decoder at the end are not shown.
@@ -55,6 +57,7 @@ public:
 
 private:
     bool fail(const char* line);
+    bool failTooLarge(int pictureWidth, int pictureHeight);
     void close();
     bool convert(const AVFrame& decoded);
 

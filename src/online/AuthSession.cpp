@@ -174,6 +174,7 @@ bool AuthSession::refreshTokens()
                        "Content-Type: application/x-www-form-urlencoded"};
     request.body = "grant_type=refresh_token&refresh_token=" + CurlTransfer::escape(current);
     request.timeoutMs = kRefreshTimeoutMs;
+    request.cancel = &cancelTransfers_;
     const auto response = CurlTransfer::perform(request);
     if (!response) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[SignIn] Token refresh failed: no answer");
@@ -227,6 +228,7 @@ std::optional<AuthSession::User> AuthSession::lookUpUser(const std::string& toke
     request.url = backend.base() + "/auth/v1/user";
     request.headers = {"apikey: " + backend.apiKey, "Authorization: Bearer " + token};
     request.timeoutMs = kLookupTimeoutMs;
+    request.cancel = &cancelTransfers_;
     const auto response = CurlTransfer::perform(request);
     if (!response || response->status != 200) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[SignIn] Account lookup failed (HTTP %ld)",
@@ -407,6 +409,13 @@ void AuthSession::joinThreads()
     stopListener();
     joinIfRunning(refreshThread_);
     joinIfRunning(tokenThread_);
+}
+
+void AuthSession::shutdown()
+{
+    cancelTransfers_ = true;
+    joinThreads();
+    cancelTransfers_ = false;
 }
 
 std::string AuthSession::urlDecode(const std::string& text)

@@ -23,7 +23,7 @@ class Settings;
 //
 // The object's worker threads (token refresh, sign-in listener, typed-token check) are joinable:
 // `joinThreads` (also run by the destructor) stops the listener and waits for the others, each
-// bounded by its transfer time-out.
+// bounded by its transfer time-out; `shutdown` cancels their transfers first.
 class AuthSession
 {
 public:
@@ -81,6 +81,8 @@ public:
     bool listenerRunning() const { return listenerRunning_.load(); }
     // Stops the listener and waits for every worker thread.
     void joinThreads();
+    // The same at once, whatever the backend does: the transfers on their way are cancelled.
+    void shutdown();
 
     // True when a refresh is due at start-up.
     static bool refreshDue(const std::string& refreshToken, std::int64_t expiresAt, std::int64_t now);
@@ -122,6 +124,7 @@ private:
     std::thread listenerThread_;
     std::thread tokenThread_;
     std::atomic<bool> stopListener_{false};
+    std::atomic<bool> cancelTransfers_{false}; // set while shutdown waits
     std::atomic<int> listenerPort_{0};
     std::atomic<bool> listenerRunning_{false};
     UrlOpener opener_;

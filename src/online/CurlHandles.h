@@ -11,6 +11,12 @@ struct CurlEasyDeleter
 };
 using CurlEasyPtr = std::unique_ptr<CURL, CurlEasyDeleter>;
 
+struct CurlMultiDeleter
+{
+    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+};
+using CurlMultiPtr = std::unique_ptr<CURLM, CurlMultiDeleter>;
+
 struct CurlSlistDeleter
 {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }

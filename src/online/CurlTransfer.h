@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -7,7 +8,8 @@
 
 // One HTTP request to the backend over a libcurl easy handle of its own, so calls from different
 // threads are independent. Only https is spoken, or plain http to a loopback host (a local
-// backend); redirects are not followed and answers are capped in size.
+// backend); redirects are not followed and answers are capped in size. A transfer can be cancelled
+// from another thread (shut-down), whatever the server does.
 class CurlTransfer
 {
 public:
@@ -17,6 +19,8 @@ public:
         std::vector<std::string> headers; // sent in this order
         std::optional<std::string> body;  // present: a POST with these bytes
         long timeoutMs = 5000;
+        // Once set, the transfer ends as a failure within kCancelPollMs.
+        const std::atomic<bool>* cancel = nullptr;
     };
     struct Response
     {
@@ -25,9 +29,11 @@ public:
     };
 
     static constexpr std::size_t kMaxReplyBytes = 1 << 20;
+    static constexpr int kCancelPollMs = 50;
 
-    // The answer whatever its status; empty when the transfer failed or the URL is refused.
-    static std::optional<Response> perform(const Request& request);
+    // The answer whatever its status; empty when the transfer failed, was cancelled or the URL is
+    // refused, and then `failure` (when given) says why, in libcurl's words where it has them.
+    static std::optional<Response> perform(const Request& request, std::string* failure = nullptr);
 
     // https to any host, or http to 127.0.0.1, localhost or [::1].
     static bool isAllowedUrl(const std::string& url);

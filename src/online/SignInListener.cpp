@@ -55,7 +55,8 @@ SignInListener::SignInListener(std::string nonce, Limits limits) : nonce_(std::m
 
 bool SignInListener::open()
 {
-    socket_ = Socket::listenLoopback(1);
+    // Room for a burst of connections (a browser opens several at once) while the loop serves.
+    socket_ = Socket::listenLoopback(16);
     port_ = socket_.localPort();
     if (!socket_.valid() || port_ == 0) {
         socket_.close();
@@ -195,7 +196,15 @@ void SignInListener::run(const std::atomic<bool>& stop, const TokenHandler& hand
         }
         if (!answered && ready[0]) {
             Socket client = socket_.accept();
-            if (client.valid() && connections.size() < limits_.maxConnections) {
+            if (client.valid()) {
+                if (connections.size() >= limits_.maxConnections) {
+                    // Full: the new one takes the place of the oldest that has sent nothing (else
+                    // the oldest), so idle or slow clients never keep the browser out.
+                    const auto idle = std::find_if(connections.begin(), connections.end(),
+                                                   [](const Connection& c) { return c.data.empty(); });
+                    connections.erase(idle != connections.end() ? idle : connections.begin());
+                    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[SignIn] Too many connections; dropped the oldest");
+                }
                 connections.push_back(Connection{std::move(client), {}, now + limits_.receiveTimeout});
             }
         }

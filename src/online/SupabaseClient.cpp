@@ -189,7 +189,7 @@ std::optional<std::vector<HighscoreEntry>> parseRows(const std::string& body)
 }
 
 bool submitHighscore(const BackendConfig& config, const HighscoreEntry& entry, const std::string& accessToken,
-                     const std::string& displayName)
+                     const std::string& displayName, const std::atomic<bool>* cancel)
 {
     if (!config.isConfigured()) {
         return false;
@@ -200,23 +200,31 @@ bool submitHighscore(const BackendConfig& config, const HighscoreEntry& entry, c
     request.headers = headers(config, asUser ? accessToken : config.apiKey);
     request.body = uploadBody(entry, asUser ? displayName : std::string(), unixNow());
     request.timeoutMs = kTimeoutMs;
-    auto response = CurlTransfer::perform(request);
+    request.cancel = cancel;
+    std::string failure;
+    auto response = CurlTransfer::perform(request, &failure);
     if (asUser && response && response->status == 401) {
         // An access token that expired during the run: keep the score, without the account.
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Online] Account token refused; uploading the score anonymously");
         request.headers = headers(config, config.apiKey);
         request.body = uploadBody(entry, std::string(), unixNow());
-        response = CurlTransfer::perform(request);
+        response = CurlTransfer::perform(request, &failure);
     }
     const bool stored = response && response->status >= 200 && response->status < 300;
-    if (!stored) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Online] Score upload failed (HTTP %ld)",
-                    response ? response->status : 0L);
+    if (stored) {
+        return true;
     }
-    return stored;
+    if (response) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Online] Score upload failed (HTTP %ld)", response->status);
+    } else if (cancel != nullptr && cancel->load()) {
+        SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "[Online] Score upload cancelled at shut-down; kept locally");
+    } else {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Online] Score upload failed: %s", failure.c_str());
+    }
+    return false;
 }
 
-void submitHighscore(const HighscoreEntry& entry)
+void submitHighscore(const HighscoreEntry& entry, const std::atomic<bool>* cancel)
 {
     try {
         const BackendConfig config = BackendConfig::current();
@@ -225,7 +233,7 @@ void submitHighscore(const HighscoreEntry& entry)
         }
         const std::string token = AuthSession::instance().account().accessToken;
         const std::string displayName = token.empty() ? std::string() : Settings::instance().getPlayerName();
-        submitHighscore(config, entry, token, displayName);
+        submitHighscore(config, entry, token, displayName, cancel);
     } catch (const std::exception&) {
         // an upload that cannot be built is lost, like one that fails on the way
     }
@@ -236,8 +244,8 @@ void submitThread(HighscoreEntry entry)
     submitHighscore(entry);
 }
 
-std::optional<std::vector<HighscoreEntry>> fetchHighscoresChecked(const BackendConfig& config,
-                                                                  const std::string& gameType)
+std::optional<std::vector<HighscoreEntry>>
+fetchHighscoresChecked(const BackendConfig& config, const std::string& gameType, const std::atomic<bool>* cancel)
 {
     const auto query = fetchQuery(gameType);
     if (!config.isConfigured() || !query) {
@@ -247,6 +255,7 @@ std::optional<std::vector<HighscoreEntry>> fetchHighscoresChecked(const BackendC
     request.url = restUrl(config, kTable) + *query;
     request.headers = headers(config, config.apiKey);
     request.timeoutMs = kTimeoutMs;
+    request.cancel = cancel;
     const auto response = CurlTransfer::perform(request);
     if (!response) {
         return std::nullopt;
@@ -258,23 +267,23 @@ std::optional<std::vector<HighscoreEntry>> fetchHighscoresChecked(const BackendC
     }
 }
 
-std::vector<HighscoreEntry> fetchHighscores(const std::string& gameType)
+std::vector<HighscoreEntry> fetchHighscores(const std::string& gameType, const std::atomic<bool>* cancel)
 {
-    return fetchHighscoresChecked(BackendConfig::current(), gameType).value_or(std::vector<HighscoreEntry>{});
+    return fetchHighscoresChecked(BackendConfig::current(), gameType, cancel).value_or(std::vector<HighscoreEntry>{});
 }
 
-bool refreshMenuTable(const BackendConfig& config, HighscoreList& list)
+bool refreshMenuTable(const BackendConfig& config, HighscoreList& list, const std::atomic<bool>* cancel)
 {
     std::vector<HighscoreEntry> merged;
     std::vector<std::string> fetched;
     for (const char* type : {"classic", "cooperate", "challenge"}) {
-        if (auto rows = fetchHighscoresChecked(config, type)) {
+        if (auto rows = fetchHighscoresChecked(config, type, cancel)) {
             merged.insert(merged.end(), rows->begin(), rows->end());
             fetched.emplace_back(type);
         }
     }
-    if (merged.empty()) {
-        return false; // offline, or nothing online: the local table stays
+    if (merged.empty() || (cancel != nullptr && cancel->load())) {
+        return false; // offline, nothing online, or shutting down: the local table stays
     }
     list.showOnline(merged, fetched);
     return true;

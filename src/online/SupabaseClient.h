@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,24 +40,27 @@ std::optional<std::string> fetchQuery(const std::string& gameType);
 // of the wrong type, another game type) is dropped, and the drops of one answer are logged once.
 std::optional<std::vector<HighscoreEntry>> parseRows(const std::string& body);
 
+// Every request below ends at once, as a failure, when `cancel` (if given) is set (shut-down).
+
 // Uploads one row. With an access token the row is sent as that user (the backend takes the user
 // from the token) and, should the token be refused, once more anonymously. True when stored.
 bool submitHighscore(const BackendConfig& config, const HighscoreEntry& entry, const std::string& accessToken,
-                     const std::string& displayName);
+                     const std::string& displayName, const std::atomic<bool>* cancel = nullptr);
 // The same with the process-wide backend, account and player name.
-void submitHighscore(const HighscoreEntry& entry);
+void submitHighscore(const HighscoreEntry& entry, const std::atomic<bool>* cancel = nullptr);
 // Body of an upload thread.
 void submitThread(HighscoreEntry entry);
 
 // At most ten rows of one type ("" for all), in the answer's order; empty when the fetch failed,
 // which is told apart from an answer without rows.
 std::optional<std::vector<HighscoreEntry>> fetchHighscoresChecked(const BackendConfig& config,
-                                                                  const std::string& gameType);
-std::vector<HighscoreEntry> fetchHighscores(const std::string& gameType);
+                                                                  const std::string& gameType,
+                                                                  const std::atomic<bool>* cancel = nullptr);
+std::vector<HighscoreEntry> fetchHighscores(const std::string& gameType, const std::atomic<bool>* cancel = nullptr);
 
 // The menu's refresh: fetches "classic", "cooperate" and "challenge" and, when any row arrived,
 // shows the online rows of the types whose fetch succeeded (the others show their local rows).
 // The local rows and the file are left as they are. True when online rows are shown.
-bool refreshMenuTable(const BackendConfig& config, HighscoreList& list);
+bool refreshMenuTable(const BackendConfig& config, HighscoreList& list, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace SupabaseClient

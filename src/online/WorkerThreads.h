@@ -9,8 +9,8 @@
 #include <thread>
 
 // Worker threads that are joined, never detached: a score upload or an online fetch may still run
-// when the game shuts down, and must end before the objects and libraries it uses go away. Each
-// job is bounded by its own time-outs, so joining is bounded too.
+// when the game shuts down, and must end before the objects and libraries it uses go away. The
+// owner cancels the jobs' transfers before joining, so joining takes no longer than a cancel.
 class WorkerThreads
 {
 public:

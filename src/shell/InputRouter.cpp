@@ -62,9 +62,14 @@ AppState InputRouter::state() const
 
 void InputRouter::pollEvents(const SDL_Rect& viewport, float scale)
 {
+    // Bounded: a storm of window events would otherwise keep the frame here for good, each poll
+    // pumping new ones. After a quit the rest is left: the game is leaving.
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    for (int handled = 0; handled < kMaxEventsPerFrame && SDL_PollEvent(&event); ++handled) {
         route(event, viewport, scale);
+        if (!*t_.running) {
+            return;
+        }
     }
 }
 

@@ -38,9 +38,12 @@ struct InputTargets
 class InputRouter
 {
 public:
+    static constexpr int kMaxEventsPerFrame = 512;
+
     explicit InputRouter(InputTargets targets);
 
-    // Drains SDL's event queue; viewport and scale are this frame's.
+    // Takes SDL's queued events, at most kMaxEventsPerFrame and none after a quit; viewport and
+    // scale are this frame's.
     void pollEvents(const SDL_Rect& viewport, float scale);
     // One event, as the main loop hands it over.
     void route(const SDL_Event& event, const SDL_Rect& viewport, float scale);

@@ -16,8 +16,9 @@ OnlineConnection::~OnlineConnection()
 void OnlineConnection::connect(HighscoreList& scores)
 {
     AuthSession::instance().loadFromSettings();
-    scores.setOnlineFunctions([] { return SupabaseClient::fetchHighscores(""); },
-                              [](const HighscoreEntry& entry) { SupabaseClient::submitHighscore(entry); });
+    scores.setOnlineFunctions(
+        [this] { return SupabaseClient::fetchHighscores("", &stopping_); },
+        [this](const HighscoreEntry& entry) { SupabaseClient::submitHighscore(entry, &stopping_); });
     scores.setTaskStarter([this](std::function<void()> job) { return uploads_.start(std::move(job)); });
 }
 
@@ -26,17 +27,18 @@ void OnlineConnection::refreshMenuTable(HighscoreList* scores)
     if (scores == nullptr || menuRefresh_.running() > 0) {
         return;
     }
-    menuRefresh_.start([scores] {
+    menuRefresh_.start([this, scores] {
         const BackendConfig config = BackendConfig::current();
         if (config.isConfigured()) {
-            SupabaseClient::refreshMenuTable(config, *scores);
+            SupabaseClient::refreshMenuTable(config, *scores, &stopping_);
         }
     });
 }
 
 void OnlineConnection::shutdown()
 {
-    AuthSession::instance().joinThreads();
+    stopping_ = true;
+    AuthSession::instance().shutdown();
     menuRefresh_.joinAll();
     uploads_.joinAll();
 }

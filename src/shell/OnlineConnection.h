@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "online/CurlHandles.h"
 #include "online/WorkerThreads.h"
 
@@ -23,11 +25,14 @@ public:
     // Refreshes the table from the online one on a worker (the menu's fetch); nothing when the
     // table is not published yet or the previous refresh still runs.
     void refreshMenuTable(HighscoreList* scores);
-    // Stops the sign-in listener and joins every online thread. Later work is refused.
+    // Cancels every transfer on its way (an upload that goes is kept in the local file), stops the
+    // sign-in listener and joins every online thread, whatever the backend does. Later work is
+    // refused.
     void shutdown();
 
 private:
     CurlGlobalGuard curl_;
+    std::atomic<bool> stopping_{false};
     WorkerThreads uploads_;
     WorkerThreads menuRefresh_;
 };

@@ -19,6 +19,7 @@
 #include "app/HangupSignal.h"
 #include "app/LoadingSequence.h"
 #include "app/PlatformStart.h"
+#include "app/QuitSignal.h"
 #include "app/SdlModelServices.h"
 #include "app/StateContext.h"
 #include "app/StateFade.h"
@@ -97,7 +98,8 @@ struct Impl
     std::unique_ptr<TtfLibrary> ttf;
     WindowPtr window;
     RendererPtr renderer;
-    std::unique_ptr<TextCache> textCache; // the fonts' rendered texts; goes before the renderer
+    std::unique_ptr<QuitSignalWatch> quitWatch; // a quit signal is noticed inside a busy event pump
+    std::unique_ptr<TextCache> textCache;       // the fonts' rendered texts; goes before the renderer
 
     AssetLoader assetLoader;
     std::unique_ptr<AssetLoaderRef> assetLoaderRef;
@@ -244,6 +246,7 @@ int Impl::openPlatform()
     renderer = std::move(started.renderer);
     windowLimit = started.windowLimit;
     paceFrames = started.paceFrames;
+    quitWatch = std::make_unique<QuitSignalWatch>();
     textCache = std::make_unique<TextCache>(renderer.get());
     pixelFont.setTextCache(textCache.get());
     font.setTextCache(textCache.get());
@@ -511,15 +514,16 @@ void Impl::shutdown()
     slots.clear();
     publishTextureSlots(slots, context);
 
-    publishHighscoresWhenLoaded();
-    if (audio.music.menuTrackThread.joinable()) {
-        audio.music.menuTrackThread.join();
-    }
-    // Uploads, the menu's refresh, the token refresh and the sign-in listener, each bounded by its
-    // time-outs.
+    // Uploads, the menu's refresh, the token refresh and the sign-in listener: their transfers are
+    // cancelled, so that neither they nor the start-up fetch of the table hold the quit.
     online.shutdown();
+    publishHighscoresWhenLoaded();
+    // The audio system's stop request also ends the menu track's decoding, so it goes first.
     if (IAudioSystem* system = getAudio()) {
         system->shutdown();
+    }
+    if (audio.music.menuTrackThread.joinable()) {
+        audio.music.menuTrackThread.join();
     }
     SoundEffectManager::instance().shutdown();
     // Every texture goes exactly once, before the renderer that made it.
@@ -537,6 +541,7 @@ void Impl::shutdown()
     pixelFont.close();
     font.close();
     ttf.reset();
+    quitWatch.reset();
     renderer.reset();
     window.reset();
     sdl.reset();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/AppState.h"
+#include "app/QuitSignal.h"
 #include "app/StateContext.h"
 #include "app/StateManager.h"
 #include "graphics/RenderTargetScope.h"
@@ -50,9 +51,18 @@ private:
 
 } // namespace
 
-VideoState::VideoState(StateContext* context) : State(context), soundTrackDecoder(&VideoState::decodeAudioTrack) {}
+VideoState::VideoState(StateContext* context)
+    : State(context),
+      soundTrackDecoder([this](const std::string& path, std::vector<int16_t>& pcm, int& rate, int& channels) {
+          return decodeAudioTrack(path, pcm, rate, channels, &audioStop);
+      })
+{
+}
 
-VideoState::~VideoState() = default;
+VideoState::~VideoState()
+{
+    stopAudioThread();
+}
 
 bool VideoState::begin(SDL_Renderer* renderer, const std::string& path)
 {
@@ -60,7 +70,8 @@ bool VideoState::begin(SDL_Renderer* renderer, const std::string& path)
     if (!player) {
         player = std::make_unique<VideoPlayer>();
     }
-    if (!player->open(renderer, path)) {
+    // The open runs on the main thread, which sees no quit event meanwhile: a quit signal ends it.
+    if (!player->open(renderer, path, &QuitSignalWatch::flag())) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[VideoState] Failed to open intro video: %s", path.c_str());
         return false;
     }
@@ -77,7 +88,7 @@ bool VideoState::begin(SDL_Renderer* renderer, const std::string& path)
 void VideoState::onEnter()
 {
     // A previous sound track thread still writes the audio fields: join it before clearing them.
-    audioThread.reset();
+    stopAudioThread();
     phase = Phase::FadeIn;
     phaseElapsedMs = 0.0;
     overlayAlpha = 1.0f;
@@ -119,10 +130,17 @@ void VideoState::audioThreadMain(const std::string& path)
     audioReady.store(true, std::memory_order_release);
 }
 
+void VideoState::stopAudioThread()
+{
+    audioStop.store(true);
+    audioThread.reset();
+    audioStop.store(false);
+}
+
 void VideoState::onExit()
 {
-    // The decoding does not look at the stop request: leaving waits for it to end.
-    audioThread.reset();
+    // Leaving (also a quit during the intro) stops the sound track's decoding where it is.
+    stopAudioThread();
     player.reset();
 }
 
@@ -246,10 +264,11 @@ void VideoState::render(SDL_Renderer* renderer, float /*scale*/, const SDL_Rect&
     }
 }
 
-bool VideoState::decodeAudioTrack(const std::string& path, std::vector<int16_t>& pcm, int& sampleRate, int& channels)
+bool VideoState::decodeAudioTrack(const std::string& path, std::vector<int16_t>& pcm, int& sampleRate, int& channels,
+                                  const std::atomic<bool>* cancel)
 {
     // The platform decoder always gives stereo at 44,100 Hz.
-    if (!decodeAudioFile(path, pcm)) {
+    if (!decodeAudioFile(path, pcm, cancel)) {
         return false;
     }
     sampleRate = kDecoderSampleRate;

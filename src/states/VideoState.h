@@ -51,7 +51,9 @@ public:
     void update(double elapsedMs) override;
     void render(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport) override;
 
-    static bool decodeAudioTrack(const std::string& path, std::vector<int16_t>& pcm, int& sampleRate, int& channels);
+    // Decodes the sound track of the video file; a set `cancel` ends it early with false.
+    static bool decodeAudioTrack(const std::string& path, std::vector<int16_t>& pcm, int& sampleRate, int& channels,
+                                 const std::atomic<bool>* cancel = nullptr);
 
     // Seams: where the sound track plays (null: getAudio()) and how it is decoded.
     void setAudioOutput(IAudioSystem* output) { audioOutput = output; }
@@ -65,6 +67,8 @@ public:
 
 private:
     void audioThreadMain(const std::string& path);
+    // Ends the sound track thread: its decoding stops where it is.
+    void stopAudioThread();
     void startAudioIfReady();
     void advancePlayback(double elapsedMs);
     void finishIntro();
@@ -82,6 +86,7 @@ private:
     float overlayAlpha = 1.0f;
     IAudioSystem* audioOutput = nullptr;
     SoundTrackDecoder soundTrackDecoder;
+    std::atomic<bool> audioStop{false}; // set while the sound track thread is being ended
     // Last: it is joined before the fields it writes go.
     std::unique_ptr<std::jthread> audioThread;
 };

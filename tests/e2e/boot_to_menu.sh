@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Boots the real binary without a display, waits for the menu, ends it with SIGTERM (exit 0);
-# then checks that a window that cannot be created gives exit code 1.
+# then checks that a window that cannot be created gives exit code 1, and so does a DISPLAY that
+# names no X server when no headless driver was asked for (SDL would fall back to one that shows
+# nothing), with a line that says so.
 set -u
 bin=$1
 . "$(dirname "$0")/lib.sh"
@@ -25,4 +27,10 @@ SDL_VIDEODRIVER=bogus timeout 20 "$bin" >stdout2.log 2>stderr2.log
 rc=$?
 [[ $rc -eq 1 ]] || e2e_fail "exit code $rc with an unusable video driver"
 grep -q 'SDL_CreateWindow failed:' stderr2.log || { cat stderr2.log; e2e_fail "no window error line"; }
+n=150
+while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
+env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=":$n" timeout 20 "$bin" >stdout3.log 2>stderr3.log
+rc=$?
+[[ $rc -eq 1 ]] || e2e_fail "exit code $rc with DISPLAY=:$n (no X server there)"
+grep -q "No usable display (DISPLAY=:$n)" stderr3.log || { cat stderr3.log; e2e_fail "no display error line"; }
 echo "PASS"

@@ -1,6 +1,8 @@
 #include "graphics/Font.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -130,6 +132,49 @@ TEST_F(FontTest, MissingFileIsOpenedOnceItAppears)
     EXPECT_NE(font.getFont(20), nullptr);
     font.measureText("abc", 1.0f, &w, &h);
     EXPECT_GT(w, 0);
+}
+
+// A font that cannot be used (no fonts folder, a file that is no font) says so once, not on each
+// of the many draws and measures of a frame; a font that opens later may fail and say so again.
+TEST_F(FontTest, UnusableFontIsLoggedOnce)
+{
+    graphics_test::TempWorkDir dir;
+    const std::filesystem::path garbage = dir.work() / "garbage.ttf";
+    {
+        std::FILE* f = std::fopen(garbage.string().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a font at all", f);
+        std::fclose(f);
+    }
+    const std::string missing = (dir.work() / "assets/fonts/Orbitron.ttf").string();
+    SoftwareTarget target(64, 32);
+    for (const std::string& path : {missing, garbage.string()}) {
+        SCOPED_TRACE(path);
+        std::vector<std::string> lines;
+        SDL_LogOutputFunction previous = nullptr;
+        void* previousData = nullptr;
+        SDL_LogGetOutputFunction(&previous, &previousData);
+        SDL_LogSetOutputFunction(
+            [](void* out, int, SDL_LogPriority, const char* message) {
+                static_cast<std::vector<std::string>*>(out)->emplace_back(message);
+            },
+            &lines);
+        Font font;
+        font.init(path, 20);
+        for (int frame = 0; frame < 3; ++frame) {
+            font.drawText(target.get(), 0, 0, "PLAY", 1.0f, kWhite);
+            font.drawText(target.get(), 0, 0, "PLAY", 1.5f, kWhite);
+            int w = 0;
+            int h = 0;
+            font.measureText("PLAY", 1.0f, &w, &h);
+        }
+        font.init(path, 22); // set up anew: said again
+        font.getFont(22);
+        SDL_LogSetOutputFunction(previous, previousData);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].rfind("Font " + path + " unusable (", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find("its texts are not drawn"), std::string::npos) << lines[0];
+    }
 }
 
 TEST_F(FontTest, MeasureMatchesTheBlendedRendering)

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +201,92 @@ TEST(AudioDecoderSpecialFiles, FifoAndEndlessDeviceFailWithoutBlocking)
     }
     ::alarm(0);
     std::filesystem::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+// The decoder's log lines while it lives.
+class DecoderLog
+{
+public:
+    DecoderLog()
+    {
+        SDL_LogGetOutputFunction(&previous_, &previousData_);
+        SDL_LogSetOutputFunction(
+            [](void* out, int, SDL_LogPriority, const char* message) {
+                static_cast<std::vector<std::string>*>(out)->emplace_back(message);
+            },
+            &lines);
+    }
+    ~DecoderLog() { SDL_LogSetOutputFunction(previous_, previousData_); }
+    DecoderLog(const DecoderLog&) = delete;
+    DecoderLog& operator=(const DecoderLog&) = delete;
+
+    std::vector<std::string> lines;
+
+private:
+    SDL_LogOutputFunction previous_ = nullptr;
+    void* previousData_ = nullptr;
+};
+
+// Files past a sensible music track (a sparse 2 GB file, a track of 31 minutes) are refused with a
+// line at once, without being read or decoded into memory.
+TEST(AudioDecoderLimits, OversizedFilesAreRefusedUnreadWithALine)
+{
+    startAudioDecoder();
+    const std::string huge = "huge.mp3";
+    writeFile(huge, {});
+    std::filesystem::resize_file(huge, std::uintmax_t{2} << 30);
+    writeWav("long.wav", std::vector<int16_t>(31 * 60 * 1000, 0), 1, 1000); // 31 min at 1 kHz, 3.7 MB
+    struct Case
+    {
+        const char* path;
+        bool opened;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"huge.mp3", false, "[Media] huge.mp3 is 2048 MB, more than the 96 MB a game file may be; not read"},
+        {"long.wav", true, "[Audio] long.wav plays longer than 30 minutes; not decoded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        DecoderLog log;
+        std::vector<int16_t> pcm;
+        bool opened = !c.opened;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(decodeAudioFile(c.path, pcm, nullptr, &opened));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_TRUE(pcm.empty());
+        EXPECT_EQ(pcm.capacity(), 0u) << "nothing was reserved for it";
+        EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), c.line), log.lines.end())
+            << (log.lines.empty() ? "(no line)" : log.lines.back());
+    }
+    std::filesystem::remove(huge);
+    std::filesystem::remove("long.wav");
+}
+
+// A damaged file within the size bound keeps FFmpeg probing for a long time (one of 90 MB of zeros
+// for about a second); the stop request ends the probe where it is, not only between packets.
+TEST(AudioDecoderLimits, StopRequestEndsTheProbeOfADamagedFile)
+{
+    startAudioDecoder();
+    const std::string zeros = "zeros.mp3";
+    writeFile(zeros, {});
+    std::filesystem::resize_file(zeros, std::uintmax_t{90} << 20);
+    std::atomic<bool> cancel{false};
+    std::vector<int16_t> pcm;
+    bool ok = true;
+    std::thread decoding([&] { ok = decodeAudioFile(zeros, pcm, &cancel); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // well inside the probe
+    const auto stoppedAt = std::chrono::steady_clock::now();
+    cancel = true;
+    decoding.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - stoppedAt, std::chrono::milliseconds(150));
+    EXPECT_FALSE(ok);
+    std::filesystem::remove(zeros);
 }
 
 } // namespace

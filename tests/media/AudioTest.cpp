@@ -295,14 +295,15 @@ TEST_F(AudioLoading, EmptyQueueCompletesWithNothing)
 
 TEST_F(AudioLoading, ShutdownDuringALongDecodeReturnsPromptly)
 {
-    // Forty minutes of sound: decoding all of it takes seconds.
+    // Twenty-five minutes of sound (within the longest track decoded): decoding all of it takes
+    // seconds.
     const std::vector<char> piece = [] {
         makeMp3("piece.mp3", "0.3*sin(2*PI*440*t)", 22050, 10.0);
         return readFile("piece.mp3");
     }();
     ASSERT_FALSE(piece.empty());
     std::vector<char> longFile;
-    for (int i = 0; i < 240; ++i) {
+    for (int i = 0; i < 150; ++i) {
         longFile.insert(longFile.end(), piece.begin(), piece.end());
     }
     writeFile("long.mp3", longFile);

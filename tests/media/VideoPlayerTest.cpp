@@ -1,5 +1,6 @@
 #include "media/VideoPlayer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -278,6 +279,75 @@ TEST(VideoPlayerTest, FilesThatAreNoPlayableVideoFailWithTheirLine)
         EXPECT_FALSE(player.hasFrame());
         EXPECT_EQ(player.getPath(), row.path);
     }
+}
+
+// Sets the picture size that an MP4's H.264 sample entry declares (its width and height fields).
+void declareMp4PictureSize(const std::string& path, int width, int height)
+{
+    std::vector<char> bytes = readFile(path);
+    const std::string data(bytes.begin(), bytes.end());
+    const std::size_t type = data.find("avc1", data.find("stsd")); // not the brand in "ftyp"
+    ASSERT_NE(type, std::string::npos);
+    // After the box type: 6 reserved bytes, the data reference index, 16 bytes of zeros and
+    // reserved fields; then width and height, 16 bits each, big-endian.
+    const std::size_t at = type + 4 + 6 + 2 + 16;
+    ASSERT_LT(at + 4, bytes.size());
+    bytes[at] = static_cast<char>(width >> 8);
+    bytes[at + 1] = static_cast<char>(width & 0xFF);
+    bytes[at + 2] = static_cast<char>(height >> 8);
+    bytes[at + 3] = static_cast<char>(height & 0xFF);
+    writeFile(path, bytes);
+}
+
+// A picture larger than any output shows is refused with its line before a frame of it is made
+// (a real 15000 x 15000 intro took 3 GB); one at the bound plays.
+TEST(VideoPlayerTest, PicturesLargerThanTheBoundAreRefused)
+{
+    ASSERT_TRUE(haveFfmpeg());
+    ASSERT_TRUE(makeColourClip("claims.mp4", "0x00FF00", 64, 48, 25, 2));
+    declareMp4PictureSize("claims.mp4", 15000, 15000);
+    ASSERT_TRUE(makeColourClip("wide.mp4", "0x00FF00", 4112, 16, 25, 2));
+    ASSERT_TRUE(makeColourClip("bound.mp4", "0x00FF00", 4096, 16, 25, 2));
+    struct Row
+    {
+        const char* path;
+        const char* line; // empty: it plays
+    };
+    const Row rows[] = {
+        {"claims.mp4", "VideoPlayer: picture of 15000 x 15000 is larger than 4096 x 4096; not played\n"},
+        {"wide.mp4", "VideoPlayer: picture of 4112 x 16 is larger than 4096 x 4096; not played\n"},
+        {"bound.mp4", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        VideoPlayer player;
+        CaptureStderr();
+        const bool opened = player.open(nullptr, row.path);
+        const std::string err = GetCapturedStderr();
+        EXPECT_EQ(err, row.line);
+        EXPECT_EQ(opened, *row.line == '\0');
+        if (opened) {
+            EXPECT_EQ(decodeAll(player), 2);
+        } else {
+            EXPECT_FALSE(player.isOpen());
+            EXPECT_EQ(player.getRgbaBufferSize(), 0);
+        }
+    }
+}
+
+// With the quit flag set the open gives up at once, before it has read the file.
+TEST(VideoPlayerTest, ASetCancelFlagEndsTheOpen)
+{
+    ASSERT_TRUE(haveFfmpeg());
+    ASSERT_TRUE(makeColourClip("cancel.mp4", "0x0000FF", 32, 32, 25, 2));
+    std::atomic<bool> cancel{true};
+    VideoPlayer player;
+    CaptureStderr();
+    EXPECT_FALSE(player.open(nullptr, "cancel.mp4", &cancel));
+    EXPECT_EQ(GetCapturedStderr(), "VideoPlayer: failed to open cancel.mp4\n");
+    cancel = false;
+    EXPECT_TRUE(player.open(nullptr, "cancel.mp4", &cancel));
+    EXPECT_EQ(decodeAll(player), 2);
 }
 
 TEST(VideoPlayerTest, ReopeningAfterAFailurePlaysTheNewFile)

@@ -1,5 +1,6 @@
 #include "online/AuthSession.h"
 
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -7,6 +8,8 @@
 
 #include "data/Settings.h"
 #include "data/TextSanitize.h"
+#include "online/CurlHandles.h"
+#include "online/Socket.h"
 
 namespace {
 
@@ -158,6 +161,29 @@ TEST_F(AuthSessionOffline, SignInWithoutABackendOpensNothing)
     EXPECT_FALSE(session.listenerRunning());
     EXPECT_FALSE(session.signInWithToken("abc", ""));
     EXPECT_FALSE(session.refreshTokens());
+}
+
+// A token refresh that waits on a backend which never answers does not hold the shut-down.
+TEST_F(AuthSessionOffline, ShutdownCancelsARefreshThatWaitsOnASilentBackend)
+{
+    const CurlGlobalGuard curl;
+    const Socket silent = Socket::listenLoopback(4); // takes the connection, never answers
+    ASSERT_TRUE(silent.valid());
+    settings.withValues([&](SettingsValues& values) {
+        values.backendUrl = "http://127.0.0.1:" + std::to_string(silent.localPort());
+        values.backendApiKey = "key";
+        values.refreshToken = "refresh.token";
+        values.expiresAt = 0; // due
+    });
+    AuthSession session(settings);
+    session.loadFromSettings();
+    const auto connected = Socket::waitReadable({&silent}, 3000);
+    ASSERT_TRUE(!connected.empty() && connected[0]) << "the refresh reached the backend";
+    const auto start = std::chrono::steady_clock::now();
+    session.shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500))
+        << "not the refresh's 5 s time-out";
+    EXPECT_EQ(session.account().refreshToken, "refresh.token") << "the stored account stays";
 }
 
 } // namespace

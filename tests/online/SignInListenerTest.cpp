@@ -199,6 +199,39 @@ TEST_F(SignInListenerLive, IdleConnectionDoesNotHoldUpAnother)
     EXPECT_EQ(statusLine(page), "HTTP/1.1 200 OK");
 }
 
+// Clients that connect and send nothing (or only part of a request), more of them than the listener
+// holds, with the full receive time-out in force: a browser's request is still answered at once.
+TEST(SignInListener, IdleClientsNeverKeepTheBrowserOut)
+{
+    SignInListener::Limits limits; // receive time-out 5 s, eight connections
+    SignInListener listener(kNonce, limits);
+    ASSERT_TRUE(listener.open());
+    const int port = listener.port();
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    std::atomic<bool> stop{false};
+    std::thread thread([&] { listener.run(stop, [](const auto&) { return std::string(); }); });
+
+    for (const std::size_t idleCount : {limits.maxConnections, 3 * limits.maxConnections}) {
+        SCOPED_TRACE(idleCount);
+        std::vector<Socket> idle;
+        for (std::size_t i = 0; i < idleCount; ++i) {
+            idle.push_back(Socket::connectLoopback(port));
+            ASSERT_TRUE(idle.back().valid());
+            if (i % 2 == 1) {
+                idle.back().sendAll("GET /callback HTTP/1.1\r\n"); // a request that never ends
+            }
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const Socket browser = Socket::connectLoopback(port);
+        browser.sendAll("GET /callback HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+        const std::string page = readAll(browser);
+        EXPECT_EQ(statusLine(page), "HTTP/1.1 200 OK");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    }
+    stop = true;
+    thread.join();
+}
+
 TEST(SignInListener, EndsWhenItsLifetimeIsOver)
 {
     SignInListener::Limits limits;

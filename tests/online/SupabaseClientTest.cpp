@@ -1,5 +1,6 @@
 #include "online/SupabaseClient.h"
 
+#include <atomic>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -7,7 +8,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "ScriptedServer.h"
 #include "online/BackendConfig.h"
+#include "online/CurlHandles.h"
 
 namespace {
 
@@ -191,6 +194,84 @@ TEST(SupabaseClientRows, AtMostTenRowsAreTaken)
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 10u);
     EXPECT_EQ(rows->back().score, 9);
+}
+
+// The log lines of a failed upload, against a server that answers from a script.
+class SupabaseClientUploadLog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SDL_LogGetOutputFunction(&previous_, &previousData_);
+        SDL_LogSetOutputFunction(
+            [](void* out, int, SDL_LogPriority, const char* message) {
+                static_cast<std::vector<std::string>*>(out)->emplace_back(message);
+            },
+            &lines);
+    }
+    void TearDown() override { SDL_LogSetOutputFunction(previous_, previousData_); }
+
+    std::vector<std::string> linesWith(const std::string& words) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : lines) {
+            if (line.find(words) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+    CurlGlobalGuard curl;
+    std::vector<std::string> lines;
+
+private:
+    SDL_LogOutputFunction previous_ = nullptr;
+    void* previousData_ = nullptr;
+};
+
+TEST_F(SupabaseClientUploadLog, AFailedUploadSaysWhatFailed)
+{
+    const std::string refused = "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n";
+    const std::string badRow = "HTTP/1.1 400 Bad Request\r\nContent-Length: 2\r\n\r\n{}";
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> answers; // after the last one, connections are refused
+        const char* token;
+        bool cancelled;
+        const char* failedLine; // the start of the one failure line; empty: none
+    };
+    const Case cases[] = {
+        {"token refused, nobody there for the retry",
+         {refused},
+         "user.token.value",
+         false,
+         "[Online] Score upload failed: "},
+        {"row refused", {badRow}, "", false, "[Online] Score upload failed (HTTP 400)"},
+        {"cancelled at shut-down", {}, "", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        const ScriptedServer server(c.answers);
+        const BackendConfig config{server.url(""), "key", ""};
+        std::atomic<bool> cancel{c.cancelled};
+        EXPECT_FALSE(SupabaseClient::submitHighscore(config, HighscoreEntry{10, 1, 1, 5.0, "Ann", "classic"}, c.token,
+                                                     "Pilot", &cancel));
+        const auto failed = linesWith("Score upload failed");
+        if (*c.failedLine == '\0') {
+            EXPECT_TRUE(failed.empty()) << failed.front();
+            EXPECT_EQ(linesWith("cancelled at shut-down").size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_EQ(failed[0].rfind(c.failedLine, 0), 0u) << failed[0];
+        if (std::string(c.failedLine).back() == ' ') {
+            EXPECT_GT(failed[0].size(), std::string(c.failedLine).size() + 5) << "names the failure: " << failed[0];
+        }
+        EXPECT_EQ(failed[0].find("HTTP 0"), std::string::npos) << failed[0];
+    }
 }
 
 } // namespace

@@ -132,6 +132,39 @@ TEST_F(InputRouterTest, QuitEventsStopTheLoopAndReachNoScreen)
     EXPECT_TRUE(reached.empty());
 }
 
+// A storm of events (window map and unmap) never keeps a frame polling for good, and a quit is
+// acted on at once, with the events behind it left.
+TEST_F(InputRouterTest, PollingTakesABoundedNumberOfEventsAndNoneAfterAQuit)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    const auto push = [](Uint32 type, int count) {
+        for (int i = 0; i < count; ++i) {
+            SDL_Event e{};
+            e.type = type;
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        }
+    };
+    const auto queued = [] { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT); };
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    push(SDL_USEREVENT, InputRouter::kMaxEventsPerFrame + 100);
+    router->pollEvents(viewport, 1.0f);
+    EXPECT_EQ(reached.size(), static_cast<std::size_t>(InputRouter::kMaxEventsPerFrame));
+    EXPECT_EQ(queued(), 100) << "the rest waits for the next frame";
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    reached.clear();
+    push(SDL_USEREVENT, 1);
+    push(SDL_QUIT, 1);
+    push(SDL_USEREVENT, 2);
+    router->pollEvents(viewport, 1.0f);
+    EXPECT_FALSE(running);
+    EXPECT_EQ(reached.size(), 1u);
+    EXPECT_EQ(queued(), 2);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 TEST_F(InputRouterTest, TheHelpOverlayKeepsInputFromTheScreensButNotOtherEvents)
 {
     struct Row
