@@ -5,6 +5,8 @@
 #include "graphics/SdlHandles.h"
 #include "states/State.h"
 
+class Game;
+
 // The Playing screen: turns key presses into the model's one-off actions, steps the single-board
 // game, finishes line clears and draws the scene, blurred behind the pause and quit overlays.
 class PlayingState : public State
@@ -22,6 +24,13 @@ public:
 
     // Up rotates clockwise (else counter-clockwise); X flips it.
     bool upRotatesClockwise() const;
+
+    // Whether the quit dialog is open and drawn: the countdown and the level-clear dissolve draw
+    // the scene without it, and a dialog takes keys and clicks only while it can be seen.
+    static bool exitDialogShown(const StateContext& context);
+    // The reset of a game that is being left for the menu: the model announces no level on the
+    // way out (a challenge reset sets its first level up again).
+    static void resetForMenu(Game& game, int startLevel);
 
 private:
     bool isCoop() const;
