@@ -109,7 +109,9 @@ void handleGameOverEvent(NameEntry& entry, const FinishedGame& game, const SDL_E
             const NameSubmission submitted = confirmName(entry, game.mode);
             if (submitted.submitted) {
                 host.addScore(resultOf(game, submitted.entryName));
-                host.setProfileName(submitted.profileName);
+                if (!submitted.profileName.empty()) {
+                    host.setProfileName(submitted.profileName);
+                }
                 host.setTextInput(false);
             }
         }

@@ -195,6 +195,39 @@ TEST_F(GameOverFlowTest, NameEntryTable)
     }
 }
 
+TEST_F(GameOverFlowTest, OnlyATypedNameBecomesTheProfileName)
+{
+    struct Row
+    {
+        const char* name;
+        NameEntryMode mode;
+        std::vector<std::string> events;
+        std::string profile;
+    };
+    const Row rows[] = {
+        {"single, typed", NameEntryMode::SingleBoard, {"Ace", "<ENTER>"}, "Ace"},
+        {"single, left empty", NameEntryMode::SingleBoard, {"<ENTER>"}, "unchanged"},
+        {"two players, first typed", NameEntryMode::CoopTwoPlayers, {"Ann", "<ENTER>", "<ENTER>"}, "Ann"},
+        {"two players, both empty", NameEntryMode::CoopTwoPlayers, {"<ENTER>", "<ENTER>"}, "unchanged"},
+        {"computer partner, typed", NameEntryMode::CoopWithComputer, {"Kim", "<ENTER>"}, "Kim"},
+        {"computer partner, left empty", NameEntryMode::CoopWithComputer, {"<ENTER>"}, "unchanged"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        profile = "unchanged";
+        entry = NameEntry{};
+        entry.playerName = "Nova";
+        game = FinishedGame{row.mode, false, 300, 12, 3, 61.0};
+        beginGameOver(entry, game, host);
+        for (const std::string& e : row.events) {
+            send(e);
+        }
+        ASSERT_FALSE(entry.active);
+        EXPECT_EQ(profile, row.profile);
+        EXPECT_EQ(entry.playerName, row.profile == "unchanged" ? "Nova" : row.profile);
+    }
+}
+
 TEST_F(GameOverFlowTest, TheResultIsEnteredOnce)
 {
     game = FinishedGame{NameEntryMode::SingleBoard, false, 900, 20, 4, 100.0};

@@ -13,14 +13,14 @@ struct EntryCase
     NameEntryMode mode;
     std::vector<std::string> keys; // text to type, "<BS>" for BACKSPACE, "<ENTER>"
     std::string expectedEntry;     // empty: nothing submitted
-    std::string expectedProfile;
+    std::string expectedProfile;   // empty: the profile keeps its name
 };
 
 TEST(NameEntry, TypingAndSubmittingTable)
 {
     const std::vector<EntryCase> cases = {
         {"single with a name", NameEntryMode::SingleBoard, {"A", "c", "e", "<ENTER>"}, "Ace", "Ace"},
-        {"single left empty", NameEntryMode::SingleBoard, {"<ENTER>"}, "PLAYER", "PLAYER"},
+        {"single left empty", NameEntryMode::SingleBoard, {"<ENTER>"}, "PLAYER", ""},
         {"single backspace on empty does nothing", NameEntryMode::SingleBoard, {"<BS>", "Z", "<ENTER>"}, "Z", "Z"},
         {"single keeps the first 12",
          NameEntryMode::SingleBoard,
@@ -37,14 +37,19 @@ TEST(NameEntry, TypingAndSubmittingTable)
          {"A", "\xf0\x9f\x9a\x80", "<BS>", "<BS>", "B", "<ENTER>"},
          "B",
          "B"},
-        {"two players both empty", NameEntryMode::CoopTwoPlayers, {"<ENTER>", "<ENTER>"}, "P1 & P2", "P1"},
+        {"two players both empty", NameEntryMode::CoopTwoPlayers, {"<ENTER>", "<ENTER>"}, "P1 & P2", ""},
+        {"two players, only the second named",
+         NameEntryMode::CoopTwoPlayers,
+         {"<ENTER>", "Bo", "<ENTER>"},
+         "P1 & Bo",
+         ""},
         {"two players named",
          NameEntryMode::CoopTwoPlayers,
          {"Ann", "<ENTER>", "Bo", "<BS>", "b", "<ENTER>"},
          "Ann & Bb",
          "Ann"},
         {"two players: first ENTER submits nothing", NameEntryMode::CoopTwoPlayers, {"Ann", "<ENTER>"}, "", ""},
-        {"computer partner, empty", NameEntryMode::CoopWithComputer, {"<ENTER>"}, "CPU & P2", "P2"},
+        {"computer partner, empty", NameEntryMode::CoopWithComputer, {"<ENTER>"}, "CPU & P2", ""},
         {"computer partner, named", NameEntryMode::CoopWithComputer, {"Kim", "<ENTER>"}, "CPU & Kim", "Kim"},
         {"leading spaces are not typed", NameEntryMode::SingleBoard, {" ", " ", " m", "kn", "<ENTER>"}, "mkn", "mkn"},
         {"trailing spaces are trimmed", NameEntryMode::SingleBoard, {"Ace", " ", " ", "<ENTER>"}, "Ace", "Ace"},
@@ -53,7 +58,7 @@ TEST(NameEntry, TypingAndSubmittingTable)
          NameEntryMode::SingleBoard,
          {"A", " ", "<BS>", "<BS>", " ", "<ENTER>"},
          "PLAYER",
-         "PLAYER"},
+         ""},
         {"erased to a space, then trimmed", NameEntryMode::SingleBoard, {"a b", "<BS>", "<ENTER>"}, "a", "a"},
         {"two players, both trimmed",
          NameEntryMode::CoopTwoPlayers,
@@ -81,6 +86,10 @@ TEST(NameEntry, TypingAndSubmittingTable)
         EXPECT_EQ(last.entryName, c.expectedEntry);
         EXPECT_EQ(last.profileName, c.expectedProfile);
         EXPECT_EQ(entry.active, c.expectedEntry.empty());
+        if (last.submitted) {
+            EXPECT_EQ(entry.playerName, c.expectedProfile.empty() ? "Old" : c.expectedProfile)
+                << "the field shows the profile name again";
+        }
     }
 }
 
