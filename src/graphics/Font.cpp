@@ -72,6 +72,9 @@ void Font::drawText(SDL_Renderer* renderer, float x, float y, const std::string&
     if (!font) {
         return;
     }
+    if (drawObserver_) {
+        reportDrawn(renderer, font, x, y, text);
+    }
     if (textCache_ && textCache_->renderer() == renderer) {
         const TextCache::Texture cached = textCache_->get(this, pointSize, font, text, color);
         if (cached.texture) {
@@ -89,6 +92,25 @@ void Font::drawText(SDL_Renderer* renderer, float x, float y, const std::string&
         const SDL_FRect dst{x, y, static_cast<float>(surface->w), static_cast<float>(surface->h)};
         SDL_RenderCopyF(renderer, texture.get(), nullptr, &dst);
     }
+}
+
+void Font::reportDrawn(SDL_Renderer* renderer, TTF_Font* font, float x, float y, const std::string& text) const
+{
+    int w = 0;
+    int h = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0 || w <= 0) {
+        return;
+    }
+    float sx = 1.0f;
+    float sy = 1.0f;
+    SDL_Rect view{0, 0, 0, 0};
+    if (renderer) {
+        SDL_RenderGetScale(renderer, &sx, &sy);
+        SDL_RenderGetViewport(renderer, &view); // in units of the current scale
+    }
+    const SDL_FRect out{(static_cast<float>(view.x) + x) * sx, (static_cast<float>(view.y) + y) * sy,
+                        static_cast<float>(w) * sx, static_cast<float>(h) * sy};
+    drawObserver_(text, out);
 }
 
 void Font::measureText(const std::string& text, float scale, int* width, int* height)
