@@ -453,7 +453,7 @@ void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFr
     const PanelRect scoreBox =
         drawScorePanel(draw, sdl, text, f.scorePanelTex, game, game.elapsedSeconds(), f.debugEnabled, l);
     if (f.missionText && game.mode == GameMode::Challenge) {
-        drawMissionLog(text, *f.missionText, f.missionAlpha, l, scoreBox);
+        drawMissionLog(text, *f.missionText, f.missionAlpha, l);
     }
     drawDebugLine(text, game, f.canvasW, f.debugEnabled);
     drawHoldBox(draw, sdl, text, f.blocksTex, f.holdPanelTex, game.hold, scoreBox, l.cell);
