@@ -19,6 +19,7 @@
 #include "states/HelpOverlay.h"
 #include "states/MenuState.h"
 #include "states/State.h"
+#include "view/BoardLayout.h"
 #include "view/GameRenderer.h"
 #include "view/LevelBackground.h"
 #include "view/SpaceWarp.h"
@@ -195,8 +196,12 @@ void DrawPass::drawOverlays(AppState state, const SDL_Rect& viewport)
         fillBlack(fadeAlphaByte(fade.alpha));
     }
     if (fade.countdownActive && state == AppState::Playing) {
+        const float wellWidth =
+            computeBoardLayout(static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight), 1.0f,
+                               static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight))
+                .boardW;
         drawCountdownOverlay(r, t_.context->pixelFont, viewport.w, viewport.h, *t_.countdown, *t_.context->missionText,
-                             *t_.context->missionAlpha);
+                             *t_.context->missionAlpha, wellWidth);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     }
     if (*t_.context->showHelpOverlay) {
