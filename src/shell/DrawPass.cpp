@@ -15,6 +15,7 @@
 #include "game/Game.h"
 #include "graphics/AssetLoaderRef.h"
 #include "graphics/TextureLoader.h"
+#include "shell/GameOverScene.h"
 #include "shell/LoadingDriver.h"
 #include "states/HelpOverlay.h"
 #include "states/MenuState.h"
@@ -169,13 +170,7 @@ void DrawPass::drawMenuImage(const SDL_Rect& viewport, float scale)
 
 void DrawPass::drawGameOver(const SDL_Rect& viewport, float scale)
 {
-    const TextureSlots& slots = *t_.slots;
-    // The ended single-board game stays visible under the panel, also after a co-op game.
-    GameRenderer::renderGame(t_.renderer, t_.context->game, t_.context->pixelFont, t_.context->lineClearEffect,
-                             slots.blocks, slots.asteroids, slots.statisticsPanel, slots.scorePanel, slots.nextPanel,
-                             slots.holdPanel, false, static_cast<float>(kCanvasWidth),
-                             static_cast<float>(kCanvasHeight), scale, static_cast<float>(viewport.w),
-                             static_cast<float>(viewport.h), false, nullptr, 0.0, 0.0, nullptr, 0.0f);
+    drawGameOverScene(t_.renderer, *t_.context, *t_.slots, viewport, scale);
     const CanvasLayout layout = computeCanvasLayout(viewport.w, viewport.h);
     drawGameOverPanel(t_.renderer, t_.context->pixelFont, layout.originX, layout.originY, t_.gameOverPanel());
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <SDL.h>
+
+struct StateContext;
+struct TextureSlots;
+
+// The ended game under the game-over panel: the co-op well after a co-op game (frozen: the model
+// is no longer stepped and its effects stand still), else the single board. Neither steps a model,
+// so no clock runs behind the panel.
+void drawGameOverScene(SDL_Renderer* renderer, const StateContext& context, const TextureSlots& slots,
+                       const SDL_Rect& viewport, float scale);
+
+// Whether the game that ended was a co-op game (the single board then stood idle behind it).
+bool endedGameWasCoop(const StateContext& context);
