@@ -1,7 +1,6 @@
 #include "app/CountdownOverlay.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include <SDL.h>
@@ -39,10 +38,7 @@ void drawCountdownOverlay(SDL_Renderer* renderer, Font* font, int windowW, int w
     }
     const CanvasLayout canvas = computeCanvasLayout(windowW, windowH);
     SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-    const SDL_Rect area{static_cast<int>(std::lround(canvas.originX * canvas.scale)),
-                        static_cast<int>(std::lround(canvas.originY * canvas.scale)),
-                        static_cast<int>(std::lround(kCanvasW * canvas.scale)),
-                        static_cast<int>(std::lround(kCanvasH * canvas.scale))};
+    const SDL_Rect area = canvasPixelRect(windowW, windowH);
     SDL_RenderSetViewport(renderer, &area);
     SDL_RenderSetScale(renderer, canvas.scale, canvas.scale);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);

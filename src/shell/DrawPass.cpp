@@ -38,8 +38,19 @@ void DrawPass::draw(AppState state, const SDL_Rect& viewport, float scale)
     drawBackground(state, viewport.w, viewport.h);
 
     SDL_RenderSetViewport(r, &viewport);
+    // The menu's screens keep to the canvas: what slides out of it (the score table and the title
+    // while a panel opens) is not left standing in the bands beside it. Set at scale 1, in pixels.
+    const bool clipToCanvas = state == AppState::Menu || state == AppState::Options || state == AppState::Profile ||
+                              state == AppState::LevelSelector;
+    if (clipToCanvas) {
+        const SDL_Rect canvas = canvasPixelRect(viewport.w, viewport.h);
+        SDL_RenderSetClipRect(r, &canvas);
+    }
     SDL_RenderSetScale(r, scale, scale);
     drawContent(state, viewport, scale);
+    if (clipToCanvas) {
+        SDL_RenderSetClipRect(r, nullptr);
+    }
     drawOverlays(state, viewport);
     const Uint64 beforePresent = SDL_GetPerformanceCounter();
     SDL_RenderPresent(r);
@@ -157,9 +168,15 @@ void DrawPass::drawMenuImage(const SDL_Rect& viewport, float scale)
     SDL_RenderSetViewport(r, nullptr);
     SDL_RenderSetScale(r, 1.0f, 1.0f);
     SDL_SetTextureBlendMode(image, SDL_BLENDMODE_BLEND);
-    const float h = static_cast<float>(viewport.h);
-    const float w = h / static_cast<float>(ih) * static_cast<float>(iw);
-    const SDL_FRect dst{(static_cast<float>(viewport.w) - w) / 2.0f, 0.0f, w, h};
+    // The frame fits the canvas, keeping its own shape, centred on it (sized to the window's
+    // height it lost its corners in a tall window).
+    const SDL_Rect canvas = canvasPixelRect(viewport.w, viewport.h);
+    const float fit = std::min(static_cast<float>(canvas.w) / static_cast<float>(iw),
+                               static_cast<float>(canvas.h) / static_cast<float>(ih));
+    const float w = static_cast<float>(iw) * fit;
+    const float h = static_cast<float>(ih) * fit;
+    const SDL_FRect dst{static_cast<float>(canvas.x) + (static_cast<float>(canvas.w) - w) / 2.0f,
+                        static_cast<float>(canvas.y) + (static_cast<float>(canvas.h) - h) / 2.0f, w, h};
     if (menuImageParts_.texture() != image) {
         menuImageParts_ = VisibleRegions::of(r, image);
     }
