@@ -101,6 +101,31 @@ void Font::reportDrawn(SDL_Renderer* renderer, TTF_Font* font, float x, float y,
     if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0 || w <= 0) {
         return;
     }
+    // Vertically the ink of the glyphs, not the line box (which holds the font's leading, so that
+    // lines set their height apart would seem to touch).
+    int top = h;
+    int bottom = 0;
+    const int ascent = TTF_FontAscent(font);
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        Uint32 code = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        }
+        i += length;
+        int minY = 0;
+        int maxY = 0;
+        if (code != ' ' && TTF_GlyphMetrics32(font, code, nullptr, nullptr, &minY, &maxY, nullptr) == 0 &&
+            maxY > minY) {
+            top = std::min(top, ascent - maxY);
+            bottom = std::max(bottom, ascent - minY);
+        }
+    }
+    if (bottom <= top) {
+        top = 0;
+        bottom = h;
+    }
     float sx = 1.0f;
     float sy = 1.0f;
     SDL_Rect view{0, 0, 0, 0};
@@ -108,8 +133,9 @@ void Font::reportDrawn(SDL_Renderer* renderer, TTF_Font* font, float x, float y,
         SDL_RenderGetScale(renderer, &sx, &sy);
         SDL_RenderGetViewport(renderer, &view); // in units of the current scale
     }
-    const SDL_FRect out{(static_cast<float>(view.x) + x) * sx, (static_cast<float>(view.y) + y) * sy,
-                        static_cast<float>(w) * sx, static_cast<float>(h) * sy};
+    const SDL_FRect out{(static_cast<float>(view.x) + x) * sx,
+                        (static_cast<float>(view.y) + y + static_cast<float>(top)) * sy, static_cast<float>(w) * sx,
+                        static_cast<float>(bottom - top) * sy};
     drawObserver_(text, out);
 }
 

@@ -36,7 +36,8 @@ public:
     // Borrowed; null detaches. The cache must outlive its use here (the owner detaches it first).
     void setTextCache(TextCache* cache) { textCache_ = cache; }
     // Told of every text drawn, with the rectangle it covers in output pixels (after the
-    // renderer's viewport and scale): for checks of where texts land. Null detaches.
+    // renderer's viewport and scale): the text's width, and from the top of its highest glyph to
+    // the bottom of its lowest. For checks of where texts land. Null detaches.
     using DrawObserver = std::function<void(const std::string& text, const SDL_FRect& outputRect)>;
     void setDrawObserver(DrawObserver observer) { drawObserver_ = std::move(observer); }
     // Closes every opened size. Must run before TTF_Quit.
