@@ -527,7 +527,9 @@ protected:
             menu->update(16.0);
         }
     }
-    void checkMenu()
+    // panelOpen: the panels are the 520-wide column from canvas x 340 above the buttons, so a text
+    // that starts in it must end in it.
+    void checkMenu(bool panelOpen = true)
     {
         checkAtEveryShape(
             [&](SDL_Renderer* r, float s, const SDL_Rect& v) {
@@ -535,8 +537,21 @@ protected:
                 menu->render(r, s, v);
                 menu->renderMainButtons(r, s, v);
             },
-            canvasOnly, 5, true);
+            [&](const CanvasLayout& c, const Shape&) {
+                if (panelOpen) {
+                    const SDL_FRect column = toWindow(SDL_FRect{340.0f, 0.0f, 520.0f, kButtonsTop}, c);
+                    for (const Drawn& d : drawn) {
+                        const bool startsInColumn = d.rect.x >= column.x - 1.0f && d.rect.x < column.x + column.w &&
+                                                    d.rect.y < column.y + column.h;
+                        EXPECT_FALSE(startsInColumn && d.rect.x + d.rect.w > column.x + column.w + slackFor(c.scale))
+                            << describe(d) << " runs past the panel's right edge";
+                    }
+                }
+                return Expectation{};
+            },
+            5, true);
     }
+    static constexpr float kButtonsTop = 870.0f; // canvas y of the button rows' texts
 
     std::unique_ptr<MenuState> menu;
 };
@@ -549,7 +564,7 @@ protected:
 TEST_F(TextLayoutMenuTest, DISABLED_ScoreTableWithThirtyRows)
 {
     settle();
-    checkMenu();
+    checkMenu(false);
 }
 
 // Menu fault: with a panel open the score table's tail (rows past the tenth) shows at the top,
@@ -577,12 +592,14 @@ TEST_F(TextLayoutMenuTest, DISABLED_LevelPanel)
     checkMenu();
 }
 
-// Menu fault: the score table's tail at the top, over the HELP panel's title.
+// Menu fault: the score table's tail at the top, over the HELP panel's title; key lines (the
+// COOPERATE tab's second player, "Toggle rotation direction used by UP") and the tab row run past
+// the panel's right edge.
 TEST_F(TextLayoutMenuTest, DISABLED_HelpPanelTabs)
 {
     activate(MenuAction::HELP);
     settle();
-    for (int tab = 0; tab < 3; ++tab) {
+    for (int tab = 0; tab < 5; ++tab) {
         SCOPED_TRACE(tab);
         checkMenu();
         press(SDL_SCANCODE_RIGHT);
@@ -598,8 +615,8 @@ TEST_F(TextLayoutMenuTest, DISABLED_AboutPanel)
     checkMenu();
 }
 
-// Menu fault: EXIT's scrolling text runs over its title without bound (and the score table's tail
-// shows at the top).
+// Menu fault: EXIT's scrolling text runs over its title without bound and past the panel's right
+// edge (and the score table's tail shows at the top).
 TEST_F(TextLayoutMenuTest, DISABLED_ExitPanelMidScroll)
 {
     press(SDL_SCANCODE_ESCAPE);
@@ -618,14 +635,14 @@ TEST_F(TextLayoutMenuTest, CoopPanelSteps)
     activate(MenuAction::COOPERATE);
     settle();
     SCOPED_TRACE("cards");
-    checkMenu();
+    checkMenu(false);         // the CO-OP panel is wider than the others
     press(SDL_SCANCODE_LEFT); // the NET card
     press(SDL_SCANCODE_RETURN);
     SCOPED_TRACE("host or join");
-    checkMenu();
+    checkMenu(false);
     press(SDL_SCANCODE_RETURN);
     SCOPED_TRACE("typing the address");
-    checkMenu();
+    checkMenu(false);
 }
 
 } // namespace
