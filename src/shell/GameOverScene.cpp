@@ -23,6 +23,9 @@ void drawGameOverScene(SDL_Renderer* renderer, const StateContext& context, cons
         GameRenderer::renderCoopGame(renderer, context.coopGame, context.pixelFont, context.lineClearEffect,
                                      slots.blocks, slots.scorePanel, slots.nextPanel, true, canvasW, canvasH, scale,
                                      outW, outH);
+        // The co-op view leaves blending off, under which the panel's dimming layer would
+        // overwrite the well with black instead of dimming it as after a single-board game.
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         return;
     }
     GameRenderer::renderGame(renderer, context.game, context.pixelFont, context.lineClearEffect, slots.blocks,

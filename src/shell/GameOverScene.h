@@ -7,7 +7,8 @@ struct TextureSlots;
 
 // The ended game under the game-over panel: the co-op well after a co-op game (frozen: the model
 // is no longer stepped and its effects stand still), else the single board. Neither steps a model,
-// so no clock runs behind the panel.
+// so no clock runs behind the panel. Leaves blending on, so that the panel's dimming layer dims
+// the scene.
 void drawGameOverScene(SDL_Renderer* renderer, const StateContext& context, const TextureSlots& slots,
                        const SDL_Rect& viewport, float scale);
 

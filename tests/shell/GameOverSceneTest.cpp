@@ -84,6 +84,29 @@ TEST_F(GameOverSceneTest, AfterACoopGameTheEndedWellStandsStill)
     EXPECT_FALSE(has(first, "HOLD")) << "the single board's boxes are not drawn";
 }
 
+TEST_F(GameOverSceneTest, TheEndedCoopWellShowsDimmedUnderThePanel)
+{
+    game.setMode(GameMode::Cooperate);
+    coop.reset(0);
+    coop.gameOver = true;
+    graphics_test::SoftwareTarget target(1200, 1000);
+    target.clear(0, 0, 0);
+    drawGameOverScene(target.get(), ctx, slots, SDL_Rect{0, 0, 1200, 1000}, 1.0f);
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(target.get(), &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_BLEND) << "the dimming layer blends";
+    // What the panel's dimming layer does next: the well stays visible through it.
+    const std::vector<Uint32> before = target.pixels();
+    SDL_SetRenderDrawColor(target.get(), 0, 0, 0, 180);
+    SDL_RenderFillRect(target.get(), nullptr);
+    const std::vector<Uint32> after = target.pixels();
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        lit += (before[i] & 0xFFFFFF00u) != 0 && (after[i] & 0xFFFFFF00u) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 1000u) << "the co-op well shows through the dimming";
+}
+
 TEST_F(GameOverSceneTest, AfterASingleGameItsBoardStandsStill)
 {
     game.setMode(GameMode::Classic);
