@@ -1,18 +1,17 @@
 # The two entry points: `make run` builds and starts the game, `make test` builds and runs every test.
-# Both install what they need first (scripts/setup.sh).
+# Both install what they need first (scripts/setup.sh). Generator, build type and flags come from
+# CMakePresets.json (preset `default`, build folder build/), as for scripts/test.sh.
 .PHONY: run test setup build
-
-BUILD_DIR ?= build
 
 setup:
 	@scripts/setup.sh
 
 build: setup
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD_DIR) --target nebulock
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default --target nebulock
 
 run: build
-	@cd $(BUILD_DIR) && ./nebulock
+	@cd build && ./nebulock
 
 test: setup
 	@scripts/test.sh

@@ -7,9 +7,7 @@
 #include "FrameBenchSupport.h"
 #include "game/CoopGame.h"
 #include "graphics/Font.h"
-#include "view/CoopDividerEffect.h"
-#include "view/CoopGameView.h"
-#include "view/GameRenderer.h"
+#include "view/PlayViews.h"
 
 namespace {
 
@@ -49,20 +47,21 @@ void BM_CoopFrameSoftware(benchmark::State& state)
     Font font; // never opened: the panels' text is not part of this measurement
     const TexturePtr atlas = makeBlockAtlas(renderer);
     const SDL_Rect viewport{0, 0, 1200, 1000};
+    PlayViews views;
     // A second of frames first, so that motes and sparks are at their running numbers.
     for (int i = 0; i < 60; ++i) {
-        GameRenderer::renderCoopGame(renderer, &game, &font, nullptr, atlas.get(), nullptr, nullptr, false, 1200.0f,
-                                     1000.0f, 1.0f, 1200.0f, 1000.0f);
+        GameRenderer::renderCoopGame(views.coop, renderer, &game, &font, nullptr, atlas.get(), nullptr, nullptr, false,
+                                     1200.0f, 1000.0f, 1.0f, 1200.0f, 1000.0f);
         SDL_Delay(16);
     }
     for (auto _ : state) {
         SDL_RenderSetViewport(renderer, &viewport);
         SDL_RenderSetScale(renderer, 1.0f, 1.0f);
-        GameRenderer::renderCoopGame(renderer, &game, &font, nullptr, atlas.get(), nullptr, nullptr, false, 1200.0f,
-                                     1000.0f, 1.0f, 1200.0f, 1000.0f);
+        GameRenderer::renderCoopGame(views.coop, renderer, &game, &font, nullptr, atlas.get(), nullptr, nullptr, false,
+                                     1200.0f, 1000.0f, 1.0f, 1200.0f, 1000.0f);
         SDL_RenderFlush(renderer);
     }
-    state.counters["dividerSparks"] = static_cast<double>(coopDividerEffect().sparks.size());
+    state.counters["dividerSparks"] = static_cast<double>(views.effects.divider.sparks.size());
 }
 BENCHMARK(BM_CoopFrameSoftware)->Unit(benchmark::kMicrosecond);
 
@@ -77,7 +76,8 @@ void BM_CoopFrameBuildOnly(benchmark::State& state)
     frame.game = &game;
     frame.font = &font;
     frame.blocksTex = reinterpret_cast<SDL_Texture*>(&tag); // never drawn
-    CoopGameView view;
+    PlayEffects effects;
+    CoopGameView view(effects);
     CountingRenderer counter;
     Uint32 now = 1000;
     for (auto _ : state) {

@@ -109,7 +109,14 @@ void BM_LockstepOverDelay(benchmark::State& state)
     state.counters["stalled_frames"] = stalledShare;
     state.counters["wire_bytes_per_s"] = bytesPerSecond;
 }
-BENCHMARK(BM_LockstepOverDelay)->Arg(0)->Arg(20)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_LockstepOverDelay)
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(50)
+    ->Arg(100)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // One input byte from one session to the other over loopback: send, flush, service, look up.
 void BM_SessionRoundTrip(benchmark::State& state)
@@ -140,5 +147,48 @@ void BM_SessionRoundTrip(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(tick));
 }
 BENCHMARK(BM_SessionRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// A burst of 7,000 far-future inputs from the peer, then one input of the current tick: how long
+// until the host has that input (the peer's sends included), in how many polls, and how much of
+// it the host's polls take (what a frame pays for draining).
+void BM_SessionDrainsBurst(benchmark::State& state)
+{
+    NetSession host;
+    NetSession client;
+    host.setLingerMs(0);
+    client.setLingerMs(0);
+    if (!host.host("127.0.0.1", 0) || !client.join("127.0.0.1", host.localPort())) {
+        state.SkipWithError("cannot connect on loopback");
+        return;
+    }
+    const auto connectBy = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < connectBy &&
+           !(host.getState() == NetState::Connected && client.getState() == NetState::Connected)) {
+        host.poll();
+        client.poll();
+    }
+    constexpr std::uint32_t burst = 7000;
+    std::uint32_t tick = 0;
+    std::uint64_t polls = 0;
+    double pollMs = 0.0;
+    for (auto _ : state) {
+        for (std::uint32_t i = 0; i < burst; ++i) {
+            client.sendInput(1000000 + i, 0x01);
+        }
+        client.sendInput(tick, 0x05);
+        while (!host.getRemoteInput(tick) && host.getState() == NetState::Connected) {
+            const auto start = Clock::now();
+            host.poll();
+            pollMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            ++polls;
+            client.poll();
+        }
+        host.setCurrentTick(++tick);
+    }
+    state.counters["polls_per_burst"] = static_cast<double>(polls) / static_cast<double>(tick);
+    state.counters["host_poll_ms_per_burst"] = pollMs / static_cast<double>(tick);
+    state.SetItemsProcessed(static_cast<std::int64_t>(tick) * burst);
+}
+BENCHMARK(BM_SessionDrainsBurst)->Unit(benchmark::kMillisecond);
 
 } // namespace

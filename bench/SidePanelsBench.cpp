@@ -2,6 +2,7 @@
 // motes and debris, the spark bursts, the spawn transition and the two pause-time overlays, on the
 // software renderer at the canvas size (ARGB8888, the format SDL blends fastest in software).
 #include <cstdlib>
+#include <random>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -96,7 +97,7 @@ void BM_BoardParticles(benchmark::State& state)
     f.dtMs = 1000.0f / 60;
     f.dt = f.dtMs / 1000;
     f.attractorActive = true;
-    std::mt19937& rng = GameRenderer::viewRandom();
+    std::mt19937 rng{std::random_device{}()};
     long frame = 0;
     for (int i = 0; i < 120; ++i) { // warm up to the steady population
         particles.stepMotes(draw, t.renderer.get(), f, rng);

@@ -9,7 +9,8 @@
 #include "FrameBenchSupport.h"
 #include "game/Game.h"
 #include "graphics/Font.h"
-#include "view/GameRenderer.h"
+#include "view/PlayEffects.h"
+#include "view/SingleBoardView.h"
 
 namespace {
 
@@ -41,10 +42,12 @@ void runFrames(benchmark::State& state, SDL_Renderer* renderer, int w, int h)
     const TexturePtr atlas = makeBlockAtlas(renderer);
     const float scale = std::min(w / 1200.0f, h / 1000.0f);
     const SDL_Rect viewport{0, 0, w, h};
+    PlayEffects effects;
+    SingleBoardView view(effects);
     for (auto _ : state) {
         SDL_RenderSetViewport(renderer, &viewport);
         SDL_RenderSetScale(renderer, scale, scale);
-        GameRenderer::renderGame(renderer, &game, &font, nullptr, atlas.get(), nullptr, nullptr, nullptr, nullptr,
+        GameRenderer::renderGame(view, renderer, &game, &font, nullptr, atlas.get(), nullptr, nullptr, nullptr, nullptr,
                                  nullptr, false, 1200.0f, 1000.0f, scale, static_cast<float>(w), static_cast<float>(h),
                                  false, nullptr, 0.0, 0.0, nullptr, 0.0f);
         SDL_RenderFlush(renderer);
@@ -84,10 +87,12 @@ void BM_SingleBoardFrameBuildOnly(benchmark::State& state)
     frame.game = &game;
     frame.font = &font;
     frame.blocksTex = reinterpret_cast<SDL_Texture*>(&tag); // never drawn
+    PlayEffects effects;
+    SingleBoardView view(effects);
     CountingRenderer counter;
     for (auto _ : state) {
         counter.calls = 0;
-        GameRenderer::renderGame(counter, nullptr, frame);
+        view.render(counter, nullptr, frame);
         benchmark::DoNotOptimize(counter.calls);
     }
     state.counters["drawCalls"] = static_cast<double>(counter.calls);

@@ -24,9 +24,9 @@
 #include "graphics/TextCache.h"
 #include "graphics/VisibleRegions.h"
 #include "states/MenuState.h"
-#include "view/GameRenderer.h"
 #include "view/LevelBackground.h"
 #include "view/LineClearEffect.h"
+#include "view/PlayViews.h"
 #include "view/SpaceWarp.h"
 
 namespace {
@@ -113,6 +113,7 @@ void playFrame(benchmark::State& state, bool gl)
         }
         LevelBackground background;
         LineClearEffect effect;
+        PlayViews views;
         Game game(0);
         fillBoard(game);
         game.clearedRows = {Game::height - 1};
@@ -135,9 +136,9 @@ void playFrame(benchmark::State& state, bool gl)
             background.setLevel(r, 3);
             background.render(r, 1200, 1000, static_cast<float>(elapsed));
             SDL_RenderSetScale(r, 1.0f, 1.0f);
-            GameRenderer::renderGame(r, &game, &fonts.pixel, &effect, blocks.get(), nullptr, stats.get(), score.get(),
-                                     next.get(), hold.get(), false, 1200.0f, 1000.0f, 1.0f, 1200.0f, 1000.0f, false,
-                                     nullptr, 0.0, 0.0, nullptr, 0.0f);
+            GameRenderer::renderGame(views.single, r, &game, &fonts.pixel, &effect, blocks.get(), nullptr, stats.get(),
+                                     score.get(), next.get(), hold.get(), false, 1200.0f, 1000.0f, 1.0f, 1200.0f,
+                                     1000.0f, false, nullptr, 0.0, 0.0, nullptr, 0.0f);
             target->finish();
             cache->endFrame();
             if (++frames > 60) {

@@ -40,3 +40,23 @@ CREATE TABLE IF NOT EXISTS public.highscores (
 );
 
 CREATE INDEX IF NOT EXISTS highscores_type_score ON public.highscores (game_type, score DESC);
+
+-- What every result the game sends meets, so that a forged row cannot top the table: counts that
+-- are never negative, a level no game reaches with that many lines (the highest start level, 255
+-- over the network, plus one level per ten lines; a challenge level is at most 100), a play time
+-- within the game's own bound (it keeps at most 10^9 seconds), names within the game's 64-byte
+-- limit (so at most 64 characters) and without the control characters it strips. NOT VALID: the
+-- checks hold for every new row without refusing a deployment whose table holds older rows.
+-- Dropped and added again, so that applying this file twice changes nothing.
+ALTER TABLE public.highscores DROP CONSTRAINT IF EXISTS highscores_counts_range;
+ALTER TABLE public.highscores ADD CONSTRAINT highscores_counts_range
+    CHECK (score >= 0 AND lines >= 0 AND level >= 0 AND level <= 255 + lines / 10) NOT VALID;
+ALTER TABLE public.highscores DROP CONSTRAINT IF EXISTS highscores_time_range;
+ALTER TABLE public.highscores ADD CONSTRAINT highscores_time_range
+    CHECK (time_sec BETWEEN 0 AND 1000000000) NOT VALID;
+ALTER TABLE public.highscores DROP CONSTRAINT IF EXISTS highscores_name_text;
+ALTER TABLE public.highscores ADD CONSTRAINT highscores_name_text
+    CHECK (char_length(name) <= 64 AND name !~ '[\x01-\x1f\x7f]') NOT VALID;
+ALTER TABLE public.highscores DROP CONSTRAINT IF EXISTS highscores_display_name_text;
+ALTER TABLE public.highscores ADD CONSTRAINT highscores_display_name_text
+    CHECK (char_length(display_name) <= 64 AND display_name !~ '[\x01-\x1f\x7f]') NOT VALID;

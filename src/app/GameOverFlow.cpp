@@ -53,6 +53,7 @@ const char* gameTypeOf(const FinishedGame& game)
 
 void beginGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHost& host)
 {
+    entry.saveFailed = false;
     if (game.score <= 0) {
         entry.active = false;
         const char* name = "PLAYER";
@@ -61,7 +62,7 @@ void beginGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHos
         } else if (game.mode == NameEntryMode::CoopWithComputer) {
             name = "CPU & P2";
         }
-        host.addScore(resultOf(game, name));
+        entry.saveFailed = !host.addScore(resultOf(game, name));
         return;
     }
     beginNameEntry(entry, game.mode);
@@ -70,6 +71,19 @@ void beginGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHos
     } else {
         host.setTextInput(true);
     }
+}
+
+void commitGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHost& host)
+{
+    const NameSubmission submitted = commitTypedName(entry, game.mode);
+    if (!submitted.submitted) {
+        return;
+    }
+    entry.saveFailed = !host.addScore(resultOf(game, submitted.entryName));
+    if (!submitted.profileName.empty()) {
+        host.setProfileName(submitted.profileName);
+    }
+    host.setTextInput(false);
 }
 
 void handleGameOverEvent(NameEntry& entry, const FinishedGame& game, const SDL_Event& event, const GameOverHost& host)
@@ -87,10 +101,7 @@ void handleGameOverEvent(NameEntry& entry, const FinishedGame& game, const SDL_E
         }
         return;
     case SDL_MOUSEBUTTONDOWN:
-        if (entry.active) {
-            cancelNameEntry(entry);
-            host.setTextInput(false);
-        }
+        commitGameOver(entry, game, host);
         host.toMenu();
         return;
     case SDL_KEYDOWN:
@@ -108,7 +119,7 @@ void handleGameOverEvent(NameEntry& entry, const FinishedGame& game, const SDL_E
         } else if (isEnter(key)) {
             const NameSubmission submitted = confirmName(entry, game.mode);
             if (submitted.submitted) {
-                host.addScore(resultOf(game, submitted.entryName));
+                entry.saveFailed = !host.addScore(resultOf(game, submitted.entryName));
                 if (!submitted.profileName.empty()) {
                     host.setProfileName(submitted.profileName);
                 }

@@ -36,7 +36,8 @@ struct FinishedGame
 // What the game-over flow does to the application; every member must be set.
 struct GameOverHost
 {
-    std::function<void(const GameOverResult&)> addScore; // waits for the score loader, then enters
+    // Waits for the score loader, then enters; false when the result could not be saved.
+    std::function<bool(const GameOverResult&)> addScore;
     std::function<void(const std::string&)> setProfileName;
     std::function<void(bool)> setTextInput;
     std::function<bool()> anyKeyHeld; // the keyboard's state now
@@ -55,5 +56,9 @@ FinishedGame finishedGameOf(const Game* game, const CoopGame* coop, bool coopVsC
 void beginGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHost& host);
 
 // One event in the GameOver state. ENTER submits a name or, once the result is in, restarts;
-// one key press never does both. A click goes to the menu and abandons a running entry.
+// one key press never does both. A click goes to the menu, entering the name typed so far first.
 void handleGameOverEvent(NameEntry& entry, const FinishedGame& game, const SDL_Event& event, const GameOverHost& host);
+
+// Leaving while the name entry runs (a quit, a click): the result goes in with the name typed so
+// far, or the defaults (a single player's profile name). Nothing when no entry runs.
+void commitGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHost& host);

@@ -16,6 +16,7 @@ GameOverPanelModel gameOverPanelModelOf(const FinishedGame& ended, const NameEnt
     model.lines = ended.lines;
     model.level = ended.level;
     model.newHighscore = newHighscore;
+    model.saveFailed = entry.saveFailed;
     model.entryActive = entry.active;
     model.coop = ended.mode != NameEntryMode::SingleBoard;
     model.activeField = entry.activeField;
@@ -99,6 +100,10 @@ void drawGameOverPanel(SDL_Renderer* renderer, Font* font, float originX, float 
         centred(renderer, *font, originX, originY, text, 465.0f, 1.2f, white);
         std::snprintf(text, sizeof text, "LEVEL: %d", model.level);
         centred(renderer, *font, originX, originY, text, 505.0f, 1.2f, white);
+        if (model.saveFailed) {
+            centred(renderer, *font, originX, originY, "THE RESULT COULD NOT BE SAVED", 545.0f, 0.8f,
+                    SDL_Color{255, 60, 60, 255});
+        }
         centred(renderer, *font, originX, originY, "PRESS ENTER TO RESTART", 585.0f, 0.9f, gold);
         centred(renderer, *font, originX, originY, "PRESS ESC FOR MENU", 615.0f, 0.9f, gold);
         return;

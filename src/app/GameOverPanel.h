@@ -14,6 +14,7 @@ struct GameOverPanelModel
     int lines = 0;
     int level = 0;
     bool newHighscore = false;
+    bool saveFailed = false; // the result is entered but not in the score file
     bool entryActive = false;
     bool coop = false;
     int activeField = 0;

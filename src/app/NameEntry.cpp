@@ -110,6 +110,36 @@ NameSubmission confirmName(NameEntry& entry, NameEntryMode mode)
     return result;
 }
 
+NameSubmission commitTypedName(NameEntry& entry, NameEntryMode mode)
+{
+    if (!entry.active) {
+        return {};
+    }
+    trimSpaces(entry.playerName);
+    trimSpaces(entry.secondName);
+    // Defaults go into the row only, as on ENTER: the profile is renamed only to a typed name.
+    bool typedNone = false;
+    if (mode == NameEntryMode::SingleBoard && entry.playerName.empty()) {
+        std::string profile = entry.savedName;
+        trimSpaces(profile);
+        entry.playerName = profile; // still empty: confirmName gives the row "PLAYER"
+        typedNone = true;
+    }
+    if (mode == NameEntryMode::CoopTwoPlayers && entry.activeField == 0) {
+        entry.firstNameDefaulted = entry.playerName.empty();
+        if (entry.firstNameDefaulted) {
+            entry.playerName = "P1";
+        }
+        entry.activeField = 1; // the first name is in as it stands
+    }
+    NameSubmission result = confirmName(entry, mode);
+    if (typedNone) {
+        result.profileName.clear();
+        entry.playerName = entry.savedName;
+    }
+    return result;
+}
+
 void beginNameEntry(NameEntry& entry, NameEntryMode mode)
 {
     if (!entry.active) {
@@ -126,15 +156,4 @@ void beginNameEntry(NameEntry& entry, NameEntryMode mode)
         entry.playerName.clear();
         entry.activeField = 0;
     }
-}
-
-void cancelNameEntry(NameEntry& entry)
-{
-    if (!entry.active) {
-        return;
-    }
-    entry.active = false;
-    entry.playerName = entry.savedName;
-    entry.secondName.clear();
-    entry.activeField = 0;
 }

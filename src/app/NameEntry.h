@@ -9,11 +9,13 @@ struct NameEntry
     std::string playerName; // also the profile name shown and edited elsewhere
     std::string secondName;
     int activeField = 0;             // 0 first name, 1 second name
-    std::string savedName;           // the profile name from before the entry, put back when it is abandoned
+    std::string savedName;           // the profile name from before the entry, kept when none is typed
     bool firstNameDefaulted = false; // co-op: the first name was left empty and became "P1"
     // Keys still held from the top-out (a hard drop a moment too late) must not type into the
     // name: text is taken only once they are all released.
     bool waitingForKeyRelease = false;
+    // The finished game's result is entered but could not be written to the score file.
+    bool saveFailed = false;
 
     static constexpr std::size_t kMaxBytes = 12;
 };
@@ -46,8 +48,10 @@ void eraseNameByte(NameEntry& entry, NameEntryMode mode);
 // name again (the typed one, or the one from before the entry).
 NameSubmission confirmName(NameEntry& entry, NameEntryMode mode);
 
+// Leaving during the entry (a quit, a click): the names as typed so far, trimmed, every name that
+// is still empty filled with its default (a single player's with the profile name from before the
+// entry), and the entry turned off. Nothing is submitted when no entry runs.
+NameSubmission commitTypedName(NameEntry& entry, NameEntryMode mode);
+
 // Starts the entry when a game with points has ended.
 void beginNameEntry(NameEntry& entry, NameEntryMode mode);
-
-// Abandons a running entry (nothing is entered): the profile name from before it comes back.
-void cancelNameEntry(NameEntry& entry);

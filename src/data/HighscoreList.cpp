@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <istream>
+#include <iterator>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -72,6 +73,12 @@ std::vector<HighscoreEntry> storableRows(const std::vector<HighscoreEntry>& rows
                     rows.size() - usable.size());
     }
     return usable;
+}
+
+void sortByScore(std::vector<HighscoreEntry>& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const HighscoreEntry& a, const HighscoreEntry& b) { return a.score > b.score; });
 }
 
 const std::vector<HighscoreEntry>& builtInRows()
@@ -176,19 +183,26 @@ std::vector<HighscoreEntry> HighscoreList::parse(std::istream& in, std::size_t m
     return parseText(text, maxLines);
 }
 
-std::vector<HighscoreEntry> HighscoreList::parseText(std::string_view text, std::size_t maxLines, std::size_t* skipped)
+std::vector<HighscoreEntry> HighscoreList::parseText(std::string_view text, std::size_t maxLines, std::size_t* skipped,
+                                                     std::size_t* unreadable)
 {
     std::vector<HighscoreEntry> rows;
+    std::size_t notRecords = 0;
     const std::size_t longLines = forEachLine(text, kMaxLineBytes, [&](std::string_view line) {
         if (rows.size() >= maxLines) {
             return;
         }
         if (auto entry = parseLine(line)) {
             rows.push_back(std::move(*entry));
+        } else if (line.find_first_not_of(" \t\r") != std::string_view::npos) {
+            ++notRecords;
         }
     });
     if (skipped) {
         *skipped = longLines;
+    }
+    if (unreadable) {
+        *unreadable = notRecords;
     }
     return rows;
 }
@@ -208,6 +222,8 @@ void HighscoreList::load()
 {
     std::lock_guard lock(mutex);
     entries.clear();
+    online_.clear();
+    onlineTypes_.clear();
 
     std::vector<HighscoreEntry> online;
     if (fetch_) {
@@ -218,17 +234,16 @@ void HighscoreList::load()
             online.clear();
         }
     }
+    loadFileLocked();
     if (!online.empty()) {
-        std::vector<HighscoreEntry> usable = storableRows(online);
-        if (!usable.empty()) {
-            entries = std::move(usable);
-            sortAndCutLocked();
-            saveLocked();
-            return;
-        }
+        showOnlineLocked(online, {"classic", "cooperate", "challenge"});
     }
+}
 
+void HighscoreList::loadFileLocked()
+{
     removeStaleTemporaryFiles(filePath());
+    removeStaleTemporaryFiles(DamagedFileCopy::copyPath(filePath()));
     FileReadResult file = readRegularFile(filePath(), kMaxPlayerFileBytes);
     if (file.status == FileReadStatus::Missing) {
         builtInTableLocked();
@@ -246,10 +261,19 @@ void HighscoreList::load()
         return;
     }
     std::size_t skipped = 0;
-    entries = parseText(file.contents, maxEntries, &skipped);
+    std::size_t unreadable = 0;
+    entries = parseText(file.contents, maxEntries, &skipped, &unreadable);
     if (skipped > 0) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Skipped %zu over-long lines in %s", skipped,
                     filePath().c_str());
+    }
+    if (unreadable > 0) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Skipped %zu unreadable lines in %s", unreadable,
+                    filePath().c_str());
+    }
+    const bool blank = file.contents.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (!blank && (skipped > 0 || unreadable > 0 || entries.empty())) {
+        damaged_.remember(std::move(file.contents));
     }
     if (entries.empty()) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] No readable score in %s; using the built-in table",
@@ -260,19 +284,22 @@ void HighscoreList::load()
     sortAndCutLocked();
 }
 
-void HighscoreList::save()
+bool HighscoreList::save()
 {
     std::lock_guard lock(mutex);
-    saveLocked();
+    return saveLocked();
 }
 
-void HighscoreList::saveLocked()
+bool HighscoreList::saveLocked()
 {
     if (saveRefused_) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
                     "[Highscores] Not saving the table: %s could not be read at start-up and is left as it was",
                     filePath().c_str());
-        return;
+        return false;
+    }
+    if (!damaged_.keepBeside(filePath(), kFilePermissions, "[Highscores] ")) {
+        return false;
     }
     std::string text;
     for (const HighscoreEntry& entry : entries) {
@@ -280,20 +307,21 @@ void HighscoreList::saveLocked()
     }
     std::string error;
     if (!writeFileAtomically(filePath(), text, kFilePermissions, &error)) {
-        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] %s", error.c_str());
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Could not save the score table: %s", error.c_str());
+        return false;
     }
+    return true;
 }
 
 void HighscoreList::sortAndCutLocked()
 {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const HighscoreEntry& a, const HighscoreEntry& b) { return a.score > b.score; });
+    sortByScore(entries);
     if (entries.size() > maxEntries) {
         entries.resize(maxEntries);
     }
 }
 
-void HighscoreList::addScore(int score, int lines, int level, double timeSec, const std::string& name,
+bool HighscoreList::addScore(int score, int lines, int level, double timeSec, const std::string& name,
                              const std::string& gameType)
 {
     HighscoreEntry entry{score,
@@ -304,16 +332,21 @@ void HighscoreList::addScore(int score, int lines, int level, double timeSec, co
                          isKnownGameType(gameType) ? gameType : std::string("classic")};
     UploadFunction upload;
     TaskStarter startTask;
+    bool saved = false;
     {
         std::lock_guard lock(mutex);
         entries.push_back(entry);
         sortAndCutLocked();
-        saveLocked();
+        saved = saveLocked();
+        if (std::find(onlineTypes_.begin(), onlineTypes_.end(), entry.gameType) != onlineTypes_.end()) {
+            online_.push_back(entry); // shown at once; the next fetch brings the uploaded row
+            sortByScore(online_);
+        }
         upload = upload_;
         startTask = startTask_;
     }
     if (!upload) {
-        return;
+        return saved;
     }
     auto job = [upload = std::move(upload), entry = std::move(entry)] {
         try {
@@ -328,13 +361,14 @@ void HighscoreList::addScore(int score, int lines, int level, double timeSec, co
         if (!startTask(std::move(job))) {
             SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Cannot start the score upload");
         }
-        return;
+        return saved;
     }
     try {
         std::thread(std::move(job)).detach();
     } catch (const std::system_error& e) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Cannot start the score upload: %s", e.what());
     }
+    return saved;
 }
 
 bool HighscoreList::isHighscore(int score)
@@ -355,21 +389,37 @@ void HighscoreList::replaceAll(const std::vector<HighscoreEntry>& rows)
     saveLocked();
 }
 
-void HighscoreList::replaceTypes(const std::vector<HighscoreEntry>& rows, const std::vector<std::string>& types)
+void HighscoreList::showOnline(const std::vector<HighscoreEntry>& rows, const std::vector<std::string>& types)
 {
     std::lock_guard lock(mutex);
+    showOnlineLocked(rows, types);
+}
+
+void HighscoreList::showOnlineLocked(const std::vector<HighscoreEntry>& rows, const std::vector<std::string>& types)
+{
     std::vector<HighscoreEntry> usable = storableRows(rows);
     if (!rows.empty() && usable.empty()) {
         return;
     }
-    for (const HighscoreEntry& entry : entries) {
-        if (std::find(types.begin(), types.end(), entry.gameType) == types.end()) {
-            usable.push_back(entry);
-        }
-    }
-    entries = std::move(usable);
-    sortAndCutLocked();
-    saveLocked();
+    sortByScore(usable);
+    online_ = std::move(usable);
+    onlineTypes_ = types;
+    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "[Highscores] Showing %zu online rows; the local table keeps its %zu",
+                online_.size(), entries.size());
+}
+
+std::vector<HighscoreEntry> HighscoreList::shownTable()
+{
+    std::lock_guard lock(mutex);
+    const auto fetched = [this](const HighscoreEntry& entry) {
+        return std::find(onlineTypes_.begin(), onlineTypes_.end(), entry.gameType) != onlineTypes_.end();
+    };
+    std::vector<HighscoreEntry> shown;
+    std::copy_if(online_.begin(), online_.end(), std::back_inserter(shown), fetched);
+    std::copy_if(entries.begin(), entries.end(), std::back_inserter(shown),
+                 [&](const HighscoreEntry& entry) { return !fetched(entry); });
+    sortByScore(shown);
+    return shown;
 }
 
 void HighscoreList::builtInTable()

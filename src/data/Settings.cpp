@@ -100,6 +100,7 @@ bool Settings::load()
 {
     std::lock_guard lock(mutex);
     removeStaleTemporaryFiles(filePath_);
+    removeStaleTemporaryFiles(DamagedFileCopy::copyPath(filePath_));
     FileReadResult file = readRegularFile(filePath_, kMaxPlayerFileBytes);
     if (file.status == FileReadStatus::Missing) {
         SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION,
@@ -119,9 +120,16 @@ bool Settings::load()
                      filePath_.c_str(), file.reason.c_str());
         return false;
     }
-    const std::size_t skipped = parseLocked(file.contents);
+    std::size_t unreadable = 0;
+    const std::size_t skipped = parseLocked(file.contents, &unreadable);
     if (skipped > 0) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Skipped %zu over-long lines in %s", skipped, filePath_.c_str());
+    }
+    if (unreadable > 0) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Skipped %zu unreadable lines in %s", unreadable, filePath_.c_str());
+    }
+    if (skipped > 0 || unreadable > 0) {
+        damaged_.remember(std::move(file.contents));
     }
     SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Settings loaded from %s", filePath_.c_str());
     return true;
@@ -146,10 +154,11 @@ std::string Settings::format()
     return formatLocked();
 }
 
-std::size_t Settings::parseLocked(std::string_view text)
+std::size_t Settings::parseLocked(std::string_view text, std::size_t* unreadable)
 {
     std::string section;
-    return forEachLine(text, kMaxLineBytes, [&](std::string_view raw) {
+    std::size_t meaningless = 0;
+    const std::size_t skipped = forEachLine(text, kMaxLineBytes, [&](std::string_view raw) {
         const std::string_view line = trim(raw, " \t\r\n");
         if (line.empty() || line.front() == ';' || line.front() == '#') {
             return;
@@ -160,6 +169,7 @@ std::size_t Settings::parseLocked(std::string_view text)
         }
         const auto equals = line.find('=');
         if (equals == std::string_view::npos) {
+            ++meaningless;
             return;
         }
         const std::string_view key = trimEnd(line.substr(0, equals), " \t");
@@ -211,6 +221,10 @@ std::size_t Settings::parseLocked(std::string_view text)
             }
         }
     });
+    if (unreadable) {
+        *unreadable = meaningless;
+    }
+    return skipped;
 }
 
 std::string Settings::formatLocked()
@@ -270,6 +284,10 @@ bool Settings::saveLocked()
         SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Not saving over the unreadable %s", filePath_.c_str());
         return false;
     }
+    if (!damaged_.keepBeside(filePath_, kOwnerOnly, "")) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Failed to save settings to %s", filePath_.c_str());
+        return false;
+    }
     std::string error;
     if (!writeFileAtomically(filePath_, formatLocked(), kOwnerOnly, &error)) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Failed to save settings to %s", filePath_.c_str());
@@ -278,6 +296,11 @@ bool Settings::saveLocked()
     }
     SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Settings saved to %s", filePath_.c_str());
     return true;
+}
+
+SettingsValues Settings::values()
+{
+    return withValues([](const SettingsValues& v) { return v; });
 }
 
 void Settings::setFullscreen(bool on)

@@ -6,12 +6,16 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "data/DamagedFileCopy.h"
+#include "data/SettingsValues.h"
 
 // The player's preferences and stored account, kept in "settings.ini" in the working directory.
-// Every read or write of the fields, from any thread, holds `mutex`; the setters and getters take
-// it themselves, code that uses the fields directly takes it around the access (and not around
-// `save`, which takes it too). Stored strings never hold control characters (see TextSanitize.h).
-class Settings
+// The values and their lock are private: every read or write, from any thread, goes through the
+// calls below, which hold `mutex` themselves (and `save` takes it too, so it is never called from
+// inside withValues). Stored strings never hold control characters (see TextSanitize.h).
+class Settings : private SettingsValues
 {
 public:
     explicit Settings(std::string filePath = "settings.ini");
@@ -24,7 +28,9 @@ public:
 
     // Reads the file. False when it cannot be read; a missing file is then created with the
     // current values. A file that is there but cannot be read (permissions, not a regular file,
-    // too large) is left alone: every later `save` of this object refuses to replace it.
+    // too large) is left alone: every later `save` of this object refuses to replace it. A file
+    // with lines that are neither a comment, a section nor a key=value pair (or are over-long) is
+    // kept as "settings.ini.bad" before the first save over it.
     bool load();
     // Writes the file (atomically, readable and writable by its owner only). False on failure;
     // the values stay in memory either way.
@@ -47,32 +53,26 @@ public:
     void setUserId(const std::string& id);
     void setEmail(const std::string& address);
 
-    bool fullscreen = true;
-    bool musicEnabled = true;
-    bool soundEnabled = true;
-    bool debugEnabled = false;
-    bool smoothScroll = true;
-    std::string playerName = "Player";
-    bool upRotateClockwise = true;
-    std::string accessToken;
-    std::string refreshToken;
-    std::string userId;
-    std::string email;
-    std::int64_t expiresAt = 0;
-    // The online backend (section Backend: Url, ApiKey, SignInPage); all empty means offline. The
-    // section is written only when one of them is set, and the environment can override each.
-    std::string backendUrl;
-    std::string backendApiKey;
-    std::string signInPage;
-
-    std::mutex mutex;
+    // A copy of all values, taken under the lock.
+    SettingsValues values();
+    // Runs f(SettingsValues&) under the lock, to read or change the values, and returns its result
+    // by value. f must not call back into this object: the lock is not recursive.
+    template <typename F> auto withValues(F&& f)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return std::forward<F>(f)(static_cast<SettingsValues&>(*this));
+    }
 
 private:
-    // Returns the number of over-long lines skipped.
-    std::size_t parseLocked(std::string_view text);
+    std::mutex mutex;
+
+    // Returns the number of over-long lines skipped; `unreadable` (when given) gets the number of
+    // other lines that mean nothing to the reader.
+    std::size_t parseLocked(std::string_view text, std::size_t* unreadable = nullptr);
     std::string formatLocked();
     bool saveLocked();
 
     std::string filePath_;
     bool saveRefused_ = false;
+    DamagedFileCopy damaged_;
 };

@@ -9,27 +9,6 @@
 
 namespace {
 
-// The 4 x 4 mask of a piece; 0 for None or an out-of-range kind or rotation.
-std::uint16_t maskOf(const Piece& piece)
-{
-    const int kind = static_cast<int>(piece.kind);
-    if (kind < 0 || kind >= pieceKindCount || piece.rotation < 0 || piece.rotation > 3) {
-        return 0;
-    }
-    return pieceShapes[kind][piece.rotation];
-}
-
-// Calls f(x, y) for the board cell of every block of the piece, in mask order.
-template <typename F> void forEachBlock(const Piece& piece, F&& f)
-{
-    const std::uint16_t mask = maskOf(piece);
-    for (int bit = 0; bit < 16; ++bit) {
-        if (mask & (1u << bit)) {
-            f(piece.x + (bit & 3), piece.y + (bit >> 2));
-        }
-    }
-}
-
 int spawnColumn(int playerIndex)
 {
     return playerIndex == 0 ? 3 : 13;
@@ -250,14 +229,10 @@ bool CoopGame::tryPlaceRotated(int player, const Piece& candidate)
         return false;
     }
     int top = candidate.y;
-    if (const std::uint16_t mask = maskOf(candidate)) {
-        for (int r = 0; r < 4; ++r) {
-            if (mask & (0xFu << (4 * r))) {
-                top = candidate.y + r;
-                break;
-            }
-        }
-    }
+    anyBlock(candidate, [&top](int, int y) {
+        top = y;
+        return true;
+    });
     const int push = top < 0 ? -top : 0;
     for (int d = push; d <= push + 2; ++d) {
         Piece moved = candidate;
@@ -330,19 +305,10 @@ bool CoopGame::collides(const CoopPlayer& player, const Piece& piece) const
 {
     const int minX = player.index == 0 ? 0 : halfWidth;
     const int maxX = minX + halfWidth - 1;
-    const std::uint16_t mask = maskOf(piece);
-    for (int bit = 0; bit < 16; ++bit) {
-        if (!(mask & (1u << bit))) {
-            continue;
-        }
-        const int x = piece.x + (bit & 3);
-        const int y = piece.y + (bit >> 2);
-        if (x < minX || x > maxX || y >= height ||
-            (y >= 0 && cells[static_cast<std::size_t>(x + y * width)].occupied)) {
-            return true;
-        }
-    }
-    return false;
+    return anyBlock(piece, [&](int x, int y) {
+        return x < minX || x > maxX || y >= height ||
+               (y >= 0 && cells[static_cast<std::size_t>(x + y * width)].occupied);
+    });
 }
 
 void CoopGame::spawnNext(CoopPlayer& p)

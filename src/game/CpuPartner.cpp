@@ -11,32 +11,13 @@ constexpr int rows = CoopGame::height;
 constexpr int columns = CoopGame::width;
 constexpr int halfColumns = CoopGame::halfWidth;
 
-std::uint16_t maskOf(PieceKind kind, int rotation)
+// Whether the piece fits in the left half; rows above the well always fit.
+bool fitsLeftHalf(const CpuPartner::Grid& grid, const Piece& piece)
 {
-    const int k = static_cast<int>(kind);
-    if (k < 0 || k >= pieceKindCount) {
-        return 0;
-    }
-    return pieceShapes[static_cast<std::size_t>(k)][static_cast<std::size_t>(rotation & 3)];
-}
-
-// Whether the mask fits at (x, y) in the left half; rows above the well always fit.
-bool fitsLeftHalf(const CpuPartner::Grid& grid, std::uint16_t mask, int x, int y)
-{
-    for (int bit = 0; bit < 16; ++bit) {
-        if (!(mask & (1u << bit))) {
-            continue;
-        }
-        const int cx = x + (bit & 3);
-        const int cy = y + (bit >> 2);
-        if (cx < 0 || cx >= halfColumns) {
-            return false;
-        }
-        if (cy >= 0 && (cy >= rows || grid[static_cast<std::size_t>(cy)][static_cast<std::size_t>(cx)])) {
-            return false;
-        }
-    }
-    return true;
+    return !anyBlock(piece, [&grid](int x, int y) {
+        return x < 0 || x >= halfColumns ||
+               (y >= 0 && (y >= rows || grid[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]));
+    });
 }
 
 double evaluate(const CpuPartner::Grid& grid, int x)
@@ -97,17 +78,11 @@ void CpuPartner::reset()
 
 void CpuPartner::stampPiece(Grid& grid, const Piece& piece)
 {
-    const std::uint16_t mask = maskOf(piece.kind, piece.rotation);
-    for (int bit = 0; bit < 16; ++bit) {
-        if (!(mask & (1u << bit))) {
-            continue;
+    forEachBlock(piece, [&grid](int x, int y) {
+        if (x >= 0 && x < columns && y >= 0 && y < rows) {
+            grid[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
         }
-        const int cx = piece.x + (bit & 3);
-        const int cy = piece.y + (bit >> 2);
-        if (cx >= 0 && cx < columns && cy >= 0 && cy < rows) {
-            grid[static_cast<std::size_t>(cy)][static_cast<std::size_t>(cx)] = true;
-        }
-    }
+    });
 }
 
 CpuPlacement CpuPartner::findBestPlacement(const CoopGame& game) const
@@ -122,23 +97,23 @@ CpuPlacement CpuPartner::findBestPlacement(const CoopGame& game) const
     const Piece& current = game.players[0].current;
     CpuPlacement best;
     for (int rotation = 0; rotation < 4; ++rotation) {
-        const std::uint16_t mask = maskOf(current.kind, rotation);
-        if (mask == 0) {
+        if (pieceMask(current.kind, rotation) == 0) {
             continue; // no blocks (kind None): nothing to place, and it would drop forever
         }
         for (int x = -3; x <= 13; ++x) {
-            int y = current.y;
-            if (!fitsLeftHalf(grid, mask, x, y)) {
-                y = -2;
-                if (!fitsLeftHalf(grid, mask, x, y)) {
+            Piece place{current.kind, rotation, x, current.y};
+            if (!fitsLeftHalf(grid, place)) {
+                place.y = -2;
+                if (!fitsLeftHalf(grid, place)) {
                     continue;
                 }
             }
-            while (fitsLeftHalf(grid, mask, x, y + 1)) {
-                ++y;
+            Piece lower = place;
+            for (++lower.y; fitsLeftHalf(grid, lower); ++lower.y) {
+                place = lower;
             }
             Grid copy = grid;
-            stampPiece(copy, Piece{current.kind, rotation, x, y});
+            stampPiece(copy, place);
             const double score = evaluate(copy, x);
             if (score > best.score) {
                 best = CpuPlacement{score, rotation, x};

@@ -23,14 +23,12 @@ std::uint32_t randomSeed()
 
 int topBlockRow(const Piece& piece)
 {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (pieceHasBlock(piece, c, r)) {
-                return piece.y + r;
-            }
-        }
-    }
-    return piece.y;
+    int top = piece.y;
+    anyBlock(piece, [&top](int, int y) {
+        top = y;
+        return true;
+    });
+    return top;
 }
 
 } // namespace
@@ -80,22 +78,9 @@ void Game::reset(int startLevelArg)
 
 bool Game::collides(const Piece& piece) const
 {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (!pieceHasBlock(piece, c, r)) {
-                continue;
-            }
-            const int x = piece.x + c;
-            const int y = piece.y + r;
-            if (x < 0 || x >= width || y >= height) {
-                return true;
-            }
-            if (y >= 0 && board[static_cast<std::size_t>(cellIndex(x, y))] != 0) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return anyBlock(piece, [this](int x, int y) {
+        return x < 0 || x >= width || y >= height || (y >= 0 && board[static_cast<std::size_t>(cellIndex(x, y))] != 0);
+    });
 }
 
 bool Game::tryMoveDown()
@@ -236,18 +221,11 @@ void Game::hardDrop()
     }
     score += rows;
     hardDropCells.clear();
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (!pieceHasBlock(current, c, r)) {
-                continue;
-            }
-            const int x = current.x + c;
-            const int y = current.y + r;
-            if (x >= 0 && x < width && y >= 0 && y < height) {
-                hardDropCells.emplace_back(x, y);
-            }
+    forEachBlock(current, [this](int x, int y) {
+        if (x >= 0 && x < width && y >= 0 && y < height) {
+            hardDropCells.emplace_back(x, y);
         }
-    }
+    });
     hardDrops += 1;
     lockPiece();
     hardDropEffectMs = hardDropEffectDurationMs;
@@ -256,20 +234,13 @@ void Game::hardDrop()
 void Game::lockPiece()
 {
     const int stored = static_cast<int>(current.kind) + 1;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (!pieceHasBlock(current, c, r)) {
-                continue;
-            }
-            const int x = current.x + c;
-            const int y = current.y + r;
-            if (y < 0) {
-                endGame();
-            } else if (y < height && x >= 0 && x < width) {
-                board[static_cast<std::size_t>(cellIndex(x, y))] = stored;
-            }
+    forEachBlock(current, [&](int x, int y) {
+        if (y < 0) {
+            endGame();
+        } else if (y < height && x >= 0 && x < width) {
+            board[static_cast<std::size_t>(cellIndex(x, y))] = stored;
         }
-    }
+    });
 
     const int n = findFullRows();
     if (n == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "game/PieceKind.h"
@@ -28,16 +29,48 @@ inline constexpr std::array<std::array<std::uint16_t, 4>, pieceKindCount> pieceS
     {0x02E0, 0x4460, 0x0E80, 0xC440}, // L
 }};
 
+// The 4 x 4 mask of a kind at a rotation (taken modulo 4); 0, no blocks, for kind None and
+// out-of-range kinds.
+constexpr std::uint16_t pieceMask(PieceKind kind, int rotation)
+{
+    const int k = static_cast<int>(kind);
+    if (k < 0 || k >= pieceKindCount) {
+        return 0;
+    }
+    return pieceShapes[static_cast<std::size_t>(k)][static_cast<std::size_t>(rotation & 3)];
+}
+
 // Whether mask cell (col, row) of the piece holds a block; false for kind None and out-of-range
 // values.
 constexpr bool pieceHasBlock(const Piece& piece, int col, int row)
 {
-    const int kind = static_cast<int>(piece.kind);
-    if (kind < 0 || kind >= pieceKindCount || col < 0 || col > 3 || row < 0 || row > 3) {
+    if (col < 0 || col > 3 || row < 0 || row > 3) {
         return false;
     }
-    const int rotation = piece.rotation & 3;
-    return ((pieceShapes[kind][rotation] >> (row * 4 + col)) & 1) != 0;
+    return ((pieceMask(piece.kind, piece.rotation) >> (row * 4 + col)) & 1) != 0;
+}
+
+// Whether pred(x, y) holds for the board cell of some block of the piece; the blocks are visited
+// row by row from the mask's top, left to right, up to the first that holds. A piece at (0, 0)
+// gives its mask cells.
+template <typename F> constexpr bool anyBlock(const Piece& piece, F&& pred)
+{
+    const std::uint16_t mask = pieceMask(piece.kind, piece.rotation);
+    for (int bit = 0; bit < 16; ++bit) {
+        if (((mask >> bit) & 1) && pred(piece.x + (bit & 3), piece.y + (bit >> 2))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Calls f(x, y) with the board cell of every block of the piece, in anyBlock's order.
+template <typename F> constexpr void forEachBlock(const Piece& piece, F&& f)
+{
+    anyBlock(piece, [&f](int x, int y) {
+        f(x, y);
+        return false;
+    });
 }
 
 // Spawn row of a kind: its top row of blocks lands on board row 0.

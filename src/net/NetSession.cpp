@@ -15,11 +15,14 @@ bool netLogEnabled()
     return hint && hint[0] == '1';
 }
 
-// Sets the limits that keep a broken or hostile peer from making us buffer much.
+// Bounds what ENet buffers for the peer. ENet's packet size limit stays at its default (what an
+// ENet peer can send at most): a packet that ENet refuses is neither delivered nor acknowledged,
+// so the sender repeats it and everything behind it on the channel waits for ENet's time-out.
+// Long packets are dropped by handlePacket instead, and a peer that piles data up by checkFlood.
 void limitHost(ENetHost* host)
 {
-    host->maximumPacketSize = NetSession::maxPacketBytes;
-    host->maximumWaitingData = 16 * 1024;
+    host->maximumPacketSize = ENET_HOST_DEFAULT_MAXIMUM_PACKET_SIZE;
+    host->maximumWaitingData = NetSession::maxWaitingBytes;
 }
 
 bool enetInitialised = false; // process-wide: enet_initialize has succeeded
@@ -122,6 +125,7 @@ void NetSession::shutdown()
     lastRecvHashTick = noTick;
     lastStatsLogMs = 0;
     currentTick_ = 0;
+    loggedLongPacket_ = false;
     if (enetPeer) {
         // A disconnect that is queued and then destroyed with the host never leaves the machine,
         // and the peer would wait for ENet's time-out (up to 30 s). Send what is still queued,
@@ -192,7 +196,23 @@ void NetSession::poll()
             break;
         }
     }
+    checkFlood();
     logStats();
+}
+
+void NetSession::checkFlood()
+{
+    // ENet counts out-of-order packets against its waiting limit, so a peer that fills it wedges
+    // the connection for good: the packet that would let the others through is refused. End the
+    // session long before that.
+    if (state != NetState::Connected || !enetPeer || enetPeer->totalWaitingData < floodBytes) {
+        return;
+    }
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[NET] peer flooded the connection (%zu bytes undelivered)",
+                enetPeer->totalWaitingData);
+    enet_peer_disconnect_now(enetPeer, 0);
+    enetPeer = nullptr;
+    fail("peer flooded the connection");
 }
 
 void NetSession::logStats()
@@ -228,6 +248,15 @@ bool NetSession::hashTickAccepted(std::uint32_t tick) const
 void NetSession::handlePacket(const std::uint8_t* data, std::size_t size)
 {
     if (!data || size == 0) {
+        return;
+    }
+    if (size > maxPacketBytes) {
+        if (!loggedLongPacket_) {
+            loggedLongPacket_ = true;
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
+                        "[NET] dropped a %zu-byte packet (longer than %zu; further ones are dropped silently)", size,
+                        maxPacketBytes);
+        }
         return;
     }
     if (const auto handshake = decodeHandshake(data, size)) {

@@ -25,10 +25,19 @@ public:
     static constexpr std::uint32_t hashKeepTicks = 300;
     static constexpr std::uint32_t hashIntervalTicks = 60;
     static constexpr std::uint32_t noTick = 0xFFFFFFFFu;
-    // ENet events handled by one poll; the rest wait for the next frame.
-    static constexpr int maxEventsPerPoll = 256;
-    // The largest packet a peer may send us (the longest message is 13 bytes).
-    static constexpr std::size_t maxPacketBytes = 64;
+    // ENet events handled by one poll; the rest waits for the next frame. A burst of thousands
+    // of packets drains in a few frames at about 2 us a packet (bench/NetLockstepBench), while a
+    // frame never spends more than a few ms on it.
+    static constexpr int maxEventsPerPoll = 2048;
+    // The longest packet read; a message is read from its start and the bytes after it are
+    // ignored. The longest message is 13 bytes: a packet beyond this bound is dropped unread.
+    static constexpr std::size_t maxPacketBytes = 1024;
+    // What ENet may hold for the peer undelivered (out-of-order or not yet polled) before it
+    // refuses more. An honest peer's backlog is a few kilobytes even on a lossy link.
+    static constexpr std::size_t maxWaitingBytes = 4 * 1024 * 1024;
+    // Undelivered bytes left after a poll that end the session: the peer sends faster than any
+    // honest one, and letting ENet fill up would wedge the connection (see checkFlood).
+    static constexpr std::size_t floodBytes = 1024 * 1024;
 
     NetSession();
     ~NetSession();
@@ -85,9 +94,11 @@ private:
     bool sendBytes(const std::uint8_t* data, std::size_t size);
     void lingerForDisconnect();
     void logStats();
+    void checkFlood();
     bool inputTickAccepted(std::uint32_t tick) const;
     bool hashTickAccepted(std::uint32_t tick) const;
 
     std::uint32_t currentTick_ = 0;
     std::uint32_t lingerMs_ = 1000;
+    bool loggedLongPacket_ = false;
 };

@@ -73,12 +73,9 @@ bool AuthSession::refreshDue(const std::string& refresh, std::int64_t expires, s
 
 void AuthSession::loadFromSettings()
 {
-    Account stored;
-    {
-        std::lock_guard lock(settings_.mutex);
-        stored = Account{settings_.accessToken, settings_.refreshToken, settings_.userId, settings_.email,
-                         settings_.expiresAt};
-    }
+    const Account stored = settings_.withValues([](const SettingsValues& s) {
+        return Account{s.accessToken, s.refreshToken, s.userId, s.email, s.expiresAt};
+    });
     {
         std::lock_guard lock(mutex);
         accessToken = stored.accessToken;
@@ -138,10 +135,7 @@ bool AuthSession::storeAccount(const Account& next, bool setExpiry, const std::s
     settings_.setRefreshToken(stored.refreshToken);
     settings_.setUserId(stored.userId);
     settings_.setEmail(stored.email);
-    {
-        std::lock_guard lock(settings_.mutex);
-        settings_.expiresAt = stored.expiresAt;
-    }
+    settings_.withValues([&stored](SettingsValues& s) { s.expiresAt = stored.expiresAt; });
     settings_.save();
     return true;
 }

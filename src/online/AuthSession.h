@@ -16,8 +16,8 @@
 
 class Settings;
 
-// The player's signed-in backend account, mirrored in the Auth section of the settings. Every
-// read or write of the five fields holds `mutex`; the settings are written under their own lock,
+// The player's signed-in backend account, mirrored in the Auth section of the settings. Its five
+// fields are private and every read or write of them holds `mutex`; the settings are written under their own lock,
 // never while `mutex` is held and never during a transfer. An account is stored only once the
 // backend has confirmed its access token with a user lookup.
 //
@@ -90,6 +90,8 @@ public:
     // Non-empty, at most kMaxTokenBytes, only the characters of a JWT (letters, digits, '-', '_', '.').
     static bool isTokenText(const std::string& text);
 
+private:
+    // The account's fields; every read or write holds `mutex` (copies leave through `account`).
     std::string accessToken;
     std::string refreshToken;
     std::string userId;
@@ -97,7 +99,6 @@ public:
     std::int64_t expiresAt = 0;
     std::mutex mutex;
 
-private:
     struct User
     {
         std::string id;

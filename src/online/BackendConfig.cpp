@@ -31,12 +31,11 @@ std::string BackendConfig::base() const
 BackendConfig BackendConfig::fromSettings(Settings& settings)
 {
     BackendConfig config;
-    {
-        std::lock_guard lock(settings.mutex);
-        config.baseUrl = settings.backendUrl;
-        config.apiKey = settings.backendApiKey;
-        config.signInPage = settings.signInPage;
-    }
+    settings.withValues([&config](const SettingsValues& s) {
+        config.baseUrl = s.backendUrl;
+        config.apiKey = s.backendApiKey;
+        config.signInPage = s.signInPage;
+    });
     override(config.baseUrl, "NEBULOCK_BACKEND_URL");
     override(config.apiKey, "NEBULOCK_BACKEND_API_KEY");
     override(config.signInPage, "NEBULOCK_SIGNIN_PAGE");

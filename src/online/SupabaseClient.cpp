@@ -38,8 +38,7 @@ bool isOnlineGameType(const std::string& type)
     return type == "classic" || type == "cooperate" || type == "challenge";
 }
 
-// An integer member as an int, saturated; a member of another type ends the parse (as a
-// wrong-typed member does in the reading rules).
+// An integer member as an int, saturated; a member of another type throws.
 int readInt(const json& value)
 {
     constexpr auto lo = static_cast<double>(std::numeric_limits<int>::min());
@@ -65,12 +64,10 @@ double readNumber(const json& value)
     return value.get<double>();
 }
 
+// One object of an answer; throws on a member of the wrong type.
 HighscoreEntry readRow(const json& element)
 {
     HighscoreEntry row{0, 0, 0, 0.0, "PLAYER", "classic"};
-    if (!element.is_object()) {
-        return row;
-    }
     if (const auto it = element.find("score"); it != element.end()) {
         row.score = readInt(*it);
     }
@@ -160,26 +157,35 @@ std::optional<std::vector<HighscoreEntry>> parseRows(const std::string& body)
         return std::nullopt;
     }
     std::vector<HighscoreEntry> rows;
-    try {
-        for (const json& element : answer) {
-            if (rows.size() == kMaxRows) {
-                break; // a fetch asks for ten; more is not what was asked for
-            }
-            rows.push_back(readRow(element));
+    std::size_t dropped = 0;
+    for (const json& element : answer) {
+        if (rows.size() == kMaxRows) {
+            break; // a fetch asks for ten; more is not what was asked for
         }
-    } catch (const std::exception&) {
-        // a malformed element ends the list; the rows before it stand
-    }
-    std::vector<HighscoreEntry> safe;
-    for (HighscoreEntry& row : rows) {
+        if (!element.is_object()) {
+            ++dropped;
+            continue;
+        }
+        HighscoreEntry row;
+        try {
+            row = readRow(element);
+        } catch (const std::exception&) {
+            ++dropped; // a member of the wrong type: not a row the game sent
+            continue;
+        }
         if (!isOnlineGameType(row.gameType)) {
+            ++dropped;
             continue;
         }
         row.name = sanitizeName(row.name);
         row.timeSec = std::clamp(row.timeSec, 0.0, HighscoreList::kMaxTimeSec);
-        safe.push_back(std::move(row));
+        rows.push_back(std::move(row));
     }
-    return safe;
+    if (dropped > 0) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[Online] Dropped %zu downloaded score rows that did not parse",
+                    dropped);
+    }
+    return rows;
 }
 
 bool submitHighscore(const BackendConfig& config, const HighscoreEntry& entry, const std::string& accessToken,
@@ -270,7 +276,7 @@ bool refreshMenuTable(const BackendConfig& config, HighscoreList& list)
     if (merged.empty()) {
         return false; // offline, or nothing online: the local table stays
     }
-    list.replaceTypes(merged, fetched);
+    list.showOnline(merged, fetched);
     return true;
 }
 

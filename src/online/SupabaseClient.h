@@ -34,9 +34,9 @@ std::string uploadBody(const HighscoreEntry& entry, const std::string& displayNa
 // other type, which is never sent.
 std::optional<std::string> fetchQuery(const std::string& gameType);
 
-// Rows of an answer, made safe to store (control characters stripped, names cut, times clamped,
-// other game types dropped). Empty when the answer is not a JSON array; a malformed element ends
-// the list, keeping the rows before it.
+// Rows of an answer, made safe to store (control characters stripped, names cut, times clamped).
+// Empty when the answer is not a JSON array. An element that is no row (not an object, a member
+// of the wrong type, another game type) is dropped, and the drops of one answer are logged once.
 std::optional<std::vector<HighscoreEntry>> parseRows(const std::string& body);
 
 // Uploads one row. With an access token the row is sent as that user (the backend takes the user
@@ -55,8 +55,8 @@ std::optional<std::vector<HighscoreEntry>> fetchHighscoresChecked(const BackendC
 std::vector<HighscoreEntry> fetchHighscores(const std::string& gameType);
 
 // The menu's refresh: fetches "classic", "cooperate" and "challenge" and, when any row arrived,
-// replaces the rows of the types whose fetch succeeded (the others keep their local rows).
-// True when the table was replaced.
+// shows the online rows of the types whose fetch succeeded (the others show their local rows).
+// The local rows and the file are left as they are. True when online rows are shown.
 bool refreshMenuTable(const BackendConfig& config, HighscoreList& list);
 
 } // namespace SupabaseClient

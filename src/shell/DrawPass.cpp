@@ -17,11 +17,13 @@
 #include "graphics/TextureLoader.h"
 #include "shell/GameOverScene.h"
 #include "shell/LoadingDriver.h"
+#include "shell/PlayRecords.h"
+#include "shell/ScreenFlags.h"
+#include "shell/ShellEffects.h"
 #include "states/HelpOverlay.h"
 #include "states/MenuState.h"
 #include "states/State.h"
 #include "view/BoardLayout.h"
-#include "view/GameRenderer.h"
 #include "view/LevelBackground.h"
 #include "view/SpaceWarp.h"
 #include "view/Starfield.h"
@@ -70,10 +72,10 @@ void DrawPass::advanceBackgrounds(AppState state, double dt, int w, int h)
         t_.context->starfield->update(dtSeconds, w, h);
     }
     if (state == AppState::Menu) {
-        t_.spaceWarp->resize(w, h);
-        t_.spaceWarp->update(dtSeconds);
+        t_.effects->spaceWarp.resize(w, h);
+        t_.effects->spaceWarp.update(dtSeconds);
     }
-    t_.levelBackground->update(static_cast<float>(dt));
+    t_.effects->levelBackground->update(static_cast<float>(dt));
 }
 
 void DrawPass::drawBackground(AppState state, int w, int h)
@@ -81,15 +83,15 @@ void DrawPass::drawBackground(AppState state, int w, int h)
     SDL_Renderer* r = t_.renderer;
     switch (state) {
     case AppState::Playing:
-        t_.levelBackground->setLevel(
+        t_.effects->levelBackground->setLevel(
             r, t_.context->game ? std::clamp(t_.context->game->level, 0, LevelBackground::kMaxLevel) : 0);
-        t_.levelBackground->render(r, w, h, static_cast<float>(*t_.elapsedTotal));
+        t_.effects->levelBackground->render(r, w, h, static_cast<float>(t_.effects->elapsedTotal));
         break;
     case AppState::Loading:
         t_.context->starfield3D->draw(r, 0.0f, 0.0f, 1.0f, false);
         break;
     case AppState::Menu:
-        t_.spaceWarp->draw(r, 1.0f);
+        t_.effects->spaceWarp.draw(r, 1.0f);
         break;
     case AppState::Options:
     case AppState::LevelSelector:
@@ -187,7 +189,7 @@ void DrawPass::drawMenuImage(const SDL_Rect& viewport, float scale)
 
 void DrawPass::drawGameOver(const SDL_Rect& viewport, float scale)
 {
-    drawGameOverScene(t_.renderer, *t_.context, *t_.slots, viewport, scale);
+    drawGameOverScene(t_.renderer, *t_.context, *t_.slots, *t_.singleBoardView, *t_.coopView, viewport, scale);
     const CanvasLayout layout = computeCanvasLayout(viewport.w, viewport.h);
     drawGameOverPanel(t_.renderer, t_.context->pixelFont, layout.originX, layout.originY, t_.gameOverPanel());
 }
@@ -203,7 +205,7 @@ void DrawPass::drawOverlays(AppState state, const SDL_Rect& viewport)
         SDL_RenderFillRect(r, nullptr);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     };
-    const StateFade& fade = *t_.stateFade;
+    const StateFade& fade = t_.records->stateFade;
     if (fade.alpha > 0.0f) {
         fillBlack(fadeAlphaByte(fade.alpha));
     }
@@ -212,15 +214,15 @@ void DrawPass::drawOverlays(AppState state, const SDL_Rect& viewport)
             computeBoardLayout(static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight), 1.0f,
                                static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight))
                 .boardW;
-        drawCountdownOverlay(r, t_.context->pixelFont, viewport.w, viewport.h, *t_.countdown, *t_.context->missionText,
-                             *t_.context->missionAlpha, wellWidth);
+        drawCountdownOverlay(r, t_.context->pixelFont, viewport.w, viewport.h, t_.records->countdown,
+                             *t_.context->missionText, *t_.context->missionAlpha, wellWidth);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     }
     if (*t_.context->showHelpOverlay) {
         drawHelpOverlayOnCanvas(r, t_.context->pixelFont, true, viewport.w, viewport.h);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     }
-    const FadeFromBlack& fromBlack = *t_.fadeFromBlack;
+    const FadeFromBlack& fromBlack = t_.flags->fadeFromBlack;
     if (fromBlack.active && fromBlack.alpha > 0.0f) {
         fillBlack(std::clamp(static_cast<int>(std::lround(fromBlack.alpha * 255.0f)), 0, 255));
     }

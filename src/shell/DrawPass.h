@@ -8,24 +8,24 @@
 #include "graphics/VisibleRegions.h"
 
 class AssetLoaderRef;
-class LevelBackground;
+class CoopGameView;
 class LoadingDriver;
 class MenuState;
-class SpaceWarp;
+class SingleBoardView;
 class State;
 class TextureLoader;
-struct Countdown;
-struct FadeFromBlack;
 struct GameOverPanelModel;
+struct PlayRecords;
+struct ScreenFlags;
+struct ShellEffects;
 struct StateContext;
-struct StateFade;
 struct TextureSlots;
 
 // What the draw pass draws from; the objects live in the application object. Every member must
 // be set.
 struct DrawTargets
 {
-    // The game, the backgrounds and effects, the pixel font, the mission log and the help flag.
+    // The game, the star fields, the pixel font, the mission log and the help flag.
     const StateContext* context = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Window* window = nullptr;
@@ -34,13 +34,12 @@ struct DrawTargets
     TextureLoader* textureLoader = nullptr;
     LoadingDriver* loading = nullptr;
     MenuState* menuState = nullptr;
-    LevelBackground* levelBackground = nullptr;
-    SpaceWarp* spaceWarp = nullptr;
-    const double* elapsedTotal = nullptr;
-    const StateFade* stateFade = nullptr;
-    const Countdown* countdown = nullptr;
-    const FadeFromBlack* fadeFromBlack = nullptr;
-    bool* mainScreenRetried = nullptr; // the menu's own late load of its image is tried once
+    ShellEffects* effects = nullptr;            // the warp, the level background and its time base
+    const PlayRecords* records = nullptr;       // the state fade and the countdown
+    const ScreenFlags* flags = nullptr;         // the fade from black
+    bool* mainScreenRetried = nullptr;          // the menu's own late load of its image is tried once
+    SingleBoardView* singleBoardView = nullptr; // the playing screen's, for the game-over scene
+    CoopGameView* coopView = nullptr;           // the same, for the scene after a co-op game
 
     std::function<State*(AppState)> screenFor; // null for states without a screen object
     std::function<GameOverPanelModel()> gameOverPanel;

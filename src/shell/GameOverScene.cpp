@@ -6,6 +6,7 @@
 #include "graphics/Canvas.h"
 #include "view/CoopGameView.h"
 #include "view/GameRenderer.h"
+#include "view/SingleBoardView.h"
 
 bool endedGameWasCoop(const StateContext& context)
 {
@@ -13,22 +14,32 @@ bool endedGameWasCoop(const StateContext& context)
 }
 
 void drawGameOverScene(SDL_Renderer* renderer, const StateContext& context, const TextureSlots& slots,
-                       const SDL_Rect& viewport, float scale)
+                       SingleBoardView& singleView, CoopGameView& coopView, const SDL_Rect& viewport, float scale)
 {
-    const float canvasW = static_cast<float>(kCanvasWidth);
-    const float canvasH = static_cast<float>(kCanvasHeight);
     const float outW = static_cast<float>(viewport.w);
     const float outH = static_cast<float>(viewport.h);
     if (endedGameWasCoop(context)) {
-        GameRenderer::renderCoopGame(renderer, context.coopGame, context.pixelFont, context.lineClearEffect,
-                                     slots.blocks, slots.scorePanel, slots.nextPanel, true, canvasW, canvasH, scale,
-                                     outW, outH);
+        GameRenderer::renderCoopGame(coopView, renderer, context.coopGame, context.pixelFont, context.lineClearEffect,
+                                     slots.blocks, slots.scorePanel, slots.nextPanel, true,
+                                     static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight), scale, outW,
+                                     outH);
         // The co-op view leaves blending off, under which the panel's dimming layer would
         // overwrite the well with black instead of dimming it as after a single-board game.
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         return;
     }
-    GameRenderer::renderGame(renderer, context.game, context.pixelFont, context.lineClearEffect, slots.blocks,
-                             slots.asteroids, slots.statisticsPanel, slots.scorePanel, slots.nextPanel, slots.holdPanel,
-                             false, canvasW, canvasH, scale, outW, outH, false, nullptr, 0.0, 0.0, nullptr, 0.0f);
+    GameRenderer::SingleBoardFrame board;
+    board.game = context.game;
+    board.font = context.pixelFont;
+    board.lineClear = context.lineClearEffect;
+    board.blocksTex = slots.blocks;
+    board.asteroidsTex = slots.asteroids;
+    board.statisticsPanelTex = slots.statisticsPanel;
+    board.scorePanelTex = slots.scorePanel;
+    board.nextPanelTex = slots.nextPanel;
+    board.holdPanelTex = slots.holdPanel;
+    board.scale = scale;
+    board.outW = outW;
+    board.outH = outH;
+    GameRenderer::renderGame(singleView, renderer, board);
 }

@@ -14,7 +14,11 @@
 #include "game/GameMode.h"
 #include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
+#include "shell/PlayRecords.h"
+#include "shell/ScreenFlags.h"
+#include "shell/ShellAudio.h"
 #include "states/MenuButtonGrid.h"
+#include "states/MenuCornerBox.h"
 #include "states/MenuState.h"
 #include "states/PlayingState.h"
 #include "states/ProfileAccount.h"
@@ -113,7 +117,7 @@ void InputRouter::toggleHelpOverlay()
     }
     *t_.context->showHelpOverlay = true;
     if (state() == AppState::Playing && t_.context->game) {
-        *t_.pausedByHelp = !t_.context->game->isPaused();
+        t_.flags->pausedByHelp = !t_.context->game->isPaused();
         t_.context->game->setPaused(true);
     }
 }
@@ -121,10 +125,10 @@ void InputRouter::toggleHelpOverlay()
 void InputRouter::hideHelpOverlay()
 {
     *t_.context->showHelpOverlay = false;
-    if (state() == AppState::Playing && *t_.pausedByHelp && t_.context->game) {
+    if (state() == AppState::Playing && t_.flags->pausedByHelp && t_.context->game) {
         t_.context->game->setPaused(false);
     }
-    *t_.pausedByHelp = false;
+    t_.flags->pausedByHelp = false;
 }
 
 void InputRouter::handleGlobalKey(const SDL_Event& event)
@@ -133,7 +137,8 @@ void InputRouter::handleGlobalKey(const SDL_Event& event)
         return;
     }
     const AppState current = state();
-    const bool typing = *t_.context->textFieldFocused || (current == AppState::GameOver && t_.nameEntry->active);
+    const bool typing =
+        *t_.context->textFieldFocused || (current == AppState::GameOver && t_.records->nameEntry.active);
     IAudioSystem* audio = getAudio();
     SoundEffectManager& sounds = SoundEffectManager::instance();
     switch (globalKeyFor(event.key, current, *t_.context->showHelpOverlay, typing)) {
@@ -145,8 +150,8 @@ void InputRouter::handleGlobalKey(const SDL_Event& event)
     case GlobalKey::NextTrack:
         if (audio) {
             audio->skipToNextTrack();
-            if (!*t_.musicStarted && audio->getLoadedTrackCount() > 0) {
-                *t_.musicStarted = true;
+            if (!t_.audio->music.started && audio->getLoadedTrackCount() > 0) {
+                t_.audio->music.started = true;
                 setMusicEnabled(true);
             }
         }
@@ -274,11 +279,11 @@ void InputRouter::handleMenuMouse(const SDL_Event& event, const SDL_Rect& viewpo
             break;
         }
     }
-    if (x >= 1140 && x <= 1190 && y >= 10 && y <= 40) {
+    if (kMenuSettingsBox.contains(x, y)) {
         *t_.context->showSettingsPopup = true;
     }
     // The sign-in box overlaps the settings box: a press in both does both.
-    if (x >= 1080 && x <= 1230 && y >= 10 && y <= 36 && t_.context->account) {
+    if (kMenuSignInBox.contains(x, y) && t_.context->account) {
         if (t_.context->account->current().signedIn) {
             t_.context->account->signOut();
             if (t_.context->playerName) {
@@ -325,8 +330,8 @@ void InputRouter::handleQuitDialogClick(const SDL_Event& event, const SDL_Rect& 
 
 void InputRouter::handleBriefingKey(const SDL_Event& event)
 {
-    StateFade& fade = *t_.stateFade;
-    Countdown& countdown = *t_.countdown;
+    StateFade& fade = t_.records->stateFade;
+    Countdown& countdown = t_.records->countdown;
     if (event.type != SDL_KEYDOWN || event.key.repeat || !fade.countdownActive ||
         countdown.kind != CountdownKind::ChallengeBriefing || !countdown.waitingForSpace) {
         return;
@@ -355,12 +360,8 @@ void InputRouter::handleDebugKey(const SDL_Event& event)
         t_.context->game->isPaused()) {
         return;
     }
-    Settings& settings = Settings::instance();
-    {
-        const std::lock_guard<std::mutex> lock(settings.mutex);
-        if (!settings.debugEnabled) {
-            return;
-        }
+    if (!Settings::instance().isDebugEnabled()) {
+        return;
     }
     SDL_Log("[CHALLENGE] Debug: level %d cleared by key", t_.context->game->challengeLevel);
     clearChallengeAsteroids(*t_.context->game);

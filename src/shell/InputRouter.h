@@ -8,27 +8,25 @@
 
 class MenuState;
 class SpaceWarp;
-struct Countdown;
-struct NameEntry;
+struct PlayRecords;
+struct ScreenFlags;
+struct ShellAudio;
 struct StateContext;
-struct StateFade;
 
-// The shell's flags and objects that the input routing reads and changes; they live in the
-// application object. Every member must be set.
+// The shell's parts that the input routing reads and changes; they live in the application
+// object. Every member must be set.
 struct InputTargets
 {
     // The shared flags, the state machine, the game, the account (the menu's sign-in box; may be
     // null) and the two state requests (startPlayTransition, requestStateChange with a fade).
     StateContext* context = nullptr;
-    bool* running = nullptr;
-    bool* pausedByHelp = nullptr;
-    bool* musicStarted = nullptr;
-    NameEntry* nameEntry = nullptr;
-    StateFade* stateFade = nullptr;
-    Countdown* countdown = nullptr;
+    ScreenFlags* flags = nullptr;   // whether the help overlay paused the game
+    PlayRecords* records = nullptr; // the fade with its briefing and the game-over name entry
+    ShellAudio* audio = nullptr;    // whether the music has started
     SpaceWarp* spaceWarp = nullptr;
     MenuState* menuState = nullptr;
     SDL_Window* window = nullptr;
+    bool* running = nullptr;
 
     std::function<void(AppState)> switchState; // at once
     std::function<void(const SDL_Event&)> gameOverEvent;

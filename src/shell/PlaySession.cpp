@@ -21,9 +21,10 @@
 #include "net/NetInput.h"
 #include "net/NetLockstep.h"
 #include "net/NetSession.h"
+#include "shell/PlayRecords.h"
 #include "view/LineClearEffect.h"
 #include "view/MissionLogText.h"
-#include "view/SpawnTransition.h"
+#include "view/SingleBoardView.h"
 
 PlaySession::PlaySession(PlayLinks links) : l_(std::move(links))
 {
@@ -31,7 +32,7 @@ PlaySession::PlaySession(PlayLinks links) : l_(std::move(links))
     net.net = l_.context;
     net.game = l_.context->game;
     net.coop = l_.context->coopGame;
-    net.moves = l_.coopMoves;
+    net.moves = &l_.records->coopMoves;
     net.sampleLocalInput = [this] {
         return sampleLocalNetInput(l_.keyboardState(), l_.context->localIsLeft != 0, l_.context->pendingNetInput);
     };
@@ -61,10 +62,10 @@ void PlaySession::beginPlayTransition()
         return;
     }
     if (playingCoop() && *l_.context->coopVsComputer) {
-        l_.cpuPartner->reset();
+        l_.records->cpuPartner.reset();
     }
     if (stateManager->getState() == AppState::Menu) {
-        beginStateFade(*l_.stateFade, *l_.countdown, AppState::Playing, true, fadeHost_);
+        beginStateFade(l_.records->stateFade, l_.records->countdown, AppState::Playing, true, fadeHost_);
         return;
     }
     l_.switchState(AppState::Playing);
@@ -78,65 +79,65 @@ void PlaySession::requestStateChange(AppState state)
     if (state == AppState::Playing) {
         beginPlayTransition();
     } else {
-        beginStateFade(*l_.stateFade, *l_.countdown, state, false, fadeHost_);
+        beginStateFade(l_.records->stateFade, l_.records->countdown, state, false, fadeHost_);
     }
 }
 
 void PlaySession::advanceStateFade(double dt)
 {
-    ::advanceStateFade(*l_.stateFade, *l_.countdown, dt, fadeHost_);
+    ::advanceStateFade(l_.records->stateFade, l_.records->countdown, dt, fadeHost_);
 }
 
 PlaySession::~PlaySession() = default;
 
 void PlaySession::setMissionLog(int level)
 {
-    l_.missionLog->set(level, missionLogForLevel(level));
+    l_.records->missionLog.set(level, missionLogForLevel(level));
 }
 
 void PlaySession::clearMissionLog()
 {
-    l_.missionLog->clear();
+    l_.records->missionLog.clear();
 }
 
 void PlaySession::advanceChallengeProgression(AppState state, double dt)
 {
     const bool playing = state == AppState::Playing;
     Game* game = l_.context->game;
-    advanceMissionLog(*l_.missionLog, playing && game && game->mode == GameMode::Challenge, *l_.stateFade,
-                      *l_.countdown, dt);
+    advanceMissionLog(l_.records->missionLog, playing && game && game->mode == GameMode::Challenge,
+                      l_.records->stateFade, l_.records->countdown, dt);
     if (!playing) {
-        if (l_.challengeClear->active || !l_.challengeClear->order.empty()) {
-            cancelChallengeClearTransition(*l_.challengeClear);
+        if (l_.records->challengeClear.active || !l_.records->challengeClear.order.empty()) {
+            cancelChallengeClearTransition(l_.records->challengeClear);
         }
         return;
     }
-    advanceChallengeClearTransition(*l_.challengeClear, dt, challengeHost());
+    advanceChallengeClearTransition(l_.records->challengeClear, dt, challengeHost());
 }
 
 void PlaySession::detectChallengeLevelCleared(AppState state)
 {
     if (state == AppState::Playing) {
-        checkChallengeAdvance(*l_.challengeClear, challengeHost());
+        checkChallengeAdvance(l_.records->challengeClear, challengeHost());
     }
 }
 
 ChallengeProgressionHost PlaySession::challengeHost()
 {
     return {l_.context->game,
-            *l_.stateFade,
-            *l_.countdown,
+            l_.records->stateFade,
+            l_.records->countdown,
             *l_.sounds,
             *l_.context->skipLevelUpSound,
-            *l_.effectRng,
+            l_.records->effectRng,
             [this](int level) { setMissionLog(level); }};
 }
 
 void PlaySession::applyHeldKeys(AppState state, double dt)
 {
-    const bool boardStandsStill = state == AppState::Playing && GameRenderer::spawnTransitionActive();
+    const bool boardStandsStill = state == AppState::Playing && l_.singleBoardView->spawnTransitionActive();
     if (l_.context->game && !boardStandsStill) {
-        applySinglePlayerControls(*l_.context->game, *l_.singleMove, state == AppState::Playing,
+        applySinglePlayerControls(*l_.context->game, l_.records->singleMove, state == AppState::Playing,
                                   readSinglePlayerKeys(l_.keyboardState()), dt);
     }
 }
@@ -151,14 +152,15 @@ bool PlaySession::stepModels(AppState state, double dt)
         if (l_.context->netCoopActive && l_.context->netSession) {
             return stepNetworkCoop(dt);
         }
-        stepLocalCoop(*l_.context->coopGame, *l_.coopMoves, *l_.context->coopVsComputer ? l_.cpuPartner : nullptr,
-                      game->isPaused(), readLocalCoopKeys(l_.keyboardState()), dt);
+        stepLocalCoop(*l_.context->coopGame, l_.records->coopMoves,
+                      *l_.context->coopVsComputer ? &l_.records->cpuPartner : nullptr, game->isPaused(),
+                      readLocalCoopKeys(l_.keyboardState()), dt);
         if (l_.context->coopGame->isGameOver()) {
             enterGameOver();
         }
         return true;
     }
-    if (!game->isPaused() && !GameRenderer::spawnTransitionActive()) {
+    if (!game->isPaused() && !l_.singleBoardView->spawnTransitionActive()) {
         game->update(dt);
     }
     LineClearEffect* effect = l_.context->lineClearEffect;
@@ -199,9 +201,8 @@ GameOverHost PlaySession::gameOverHost()
     GameOverHost host;
     host.addScore = [this](const GameOverResult& r) {
         l_.publishHighscores();
-        if (l_.context->highScores) {
-            l_.context->highScores->addScore(r.score, r.lines, r.level, r.seconds, r.name, r.gameType);
-        }
+        return l_.context->highScores &&
+               l_.context->highScores->addScore(r.score, r.lines, r.level, r.seconds, r.name, r.gameType);
     };
     host.setProfileName = [](const std::string& name) { Settings::instance().setPlayerName(name); };
     host.setTextInput = [](bool on) {
@@ -233,7 +234,7 @@ GameOverHost PlaySession::gameOverHost()
 
 void PlaySession::enterGameOver()
 {
-    beginGameOver(*l_.nameEntry, finishedGame(), gameOverHost());
+    beginGameOver(l_.records->nameEntry, finishedGame(), gameOverHost());
     l_.switchState(AppState::GameOver);
     if (playingCoop()) {
         l_.context->netSession.reset();
@@ -243,7 +244,12 @@ void PlaySession::enterGameOver()
 
 void PlaySession::handleGameOverEvent(const SDL_Event& event)
 {
-    ::handleGameOverEvent(*l_.nameEntry, finishedGame(), event, gameOverHost());
+    ::handleGameOverEvent(l_.records->nameEntry, finishedGame(), event, gameOverHost());
+}
+
+void PlaySession::commitPendingResult()
+{
+    ::commitGameOver(l_.records->nameEntry, finishedGame(), gameOverHost());
 }
 
 GameOverPanelModel PlaySession::gameOverPanelModel()
@@ -251,5 +257,5 @@ GameOverPanelModel PlaySession::gameOverPanelModel()
     l_.publishHighscores();
     const FinishedGame ended = finishedGame();
     const bool newHighscore = l_.context->highScores && l_.context->highScores->isHighscore(ended.score);
-    return gameOverPanelModelOf(ended, *l_.nameEntry, newHighscore, gameOverCaretOn(SDL_GetTicks64()));
+    return gameOverPanelModelOf(ended, l_.records->nameEntry, newHighscore, gameOverCaretOn(SDL_GetTicks64()));
 }

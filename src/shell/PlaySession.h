@@ -1,47 +1,34 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <random>
 
 #include <SDL.h>
 
 #include "app/AppState.h"
 #include "app/StateFade.h"
 
-class CpuPartner;
 class NetLockstep;
+class SingleBoardView;
 class SoundSink;
-struct ChallengeClearTransition;
 struct ChallengeProgressionHost;
-struct CoopMoveState;
-struct Countdown;
 struct FinishedGame;
 struct GameOverHost;
 struct GameOverPanelModel;
-struct MissionLog;
-struct NameEntry;
+struct PlayRecords;
 struct StateContext;
 
-// The shell's members that a game in play reads and changes; they live in the application object.
-// Every member must be set.
+// What a game in play reads and changes; the objects live in the application object. Every member
+// must be set.
 struct PlayLinks
 {
     // The game and the co-op game, the network fields, the score table, the line-clear effect, the
     // level-up sound flag, the computer partner flag and the start level.
     StateContext* context = nullptr;
-    CpuPartner* cpuPartner = nullptr;
-    CoopMoveState* singleMove = nullptr;
-    std::array<CoopMoveState, 2>* coopMoves = nullptr;
-    NameEntry* nameEntry = nullptr;
-    MissionLog* missionLog = nullptr;
-    ChallengeClearTransition* challengeClear = nullptr;
-    StateFade* stateFade = nullptr;
-    Countdown* countdown = nullptr;
+    PlayRecords* records = nullptr; // the partner, held moves, fades, challenge and name entry
     SoundSink* sounds = nullptr;
-    std::mt19937* effectRng = nullptr;
+    const SingleBoardView* singleBoardView = nullptr; // its spawn transition holds the board still
 
     std::function<const std::uint8_t*()> keyboardState;
     std::function<void()> publishHighscores; // waits for the score loader and publishes its table
@@ -81,6 +68,8 @@ public:
     bool playingCoop() const;
 
     void handleGameOverEvent(const SDL_Event& event);
+    // At a quit: a finished game whose name is still being typed is entered with that name.
+    void commitPendingResult();
     GameOverPanelModel gameOverPanelModel();
 
 private:

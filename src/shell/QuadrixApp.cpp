@@ -1,14 +1,11 @@
 #include "shell/QuadrixApp.h"
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -17,11 +14,10 @@
 #include "app/CanvasLayout.h"
 #include "app/ChallengeProgression.h"
 #include "app/FrameLoop.h"
-#include "app/GameEventSounds.h"
+#include "app/FramePacing.h"
 #include "app/GameOverPanel.h"
+#include "app/HangupSignal.h"
 #include "app/LoadingSequence.h"
-#include "app/MissionLog.h"
-#include "app/NameEntry.h"
 #include "app/PlatformStart.h"
 #include "app/SdlModelServices.h"
 #include "app/StateContext.h"
@@ -30,8 +26,6 @@
 #include "data/HighscoreList.h"
 #include "data/Settings.h"
 #include "game/CoopGame.h"
-#include "game/CoopMoveState.h"
-#include "game/CpuPartner.h"
 #include "game/Game.h"
 #include "graphics/AssetLoader.h"
 #include "graphics/AssetLoaderRef.h"
@@ -47,10 +41,13 @@
 #include "shell/DrawPass.h"
 #include "shell/InputRouter.h"
 #include "shell/LoadingDriver.h"
-#include "shell/ManagerSoundSink.h"
 #include "shell/OnlineConnection.h"
+#include "shell/PlayRecords.h"
 #include "shell/PlaySession.h"
+#include "shell/ScreenFlags.h"
 #include "shell/ScreenSet.h"
+#include "shell/ShellAudio.h"
+#include "shell/ShellEffects.h"
 #include "states/LevelSelectorState.h"
 #include "states/LoadingState.h"
 #include "states/MenuState.h"
@@ -59,11 +56,6 @@
 #include "states/ProfileAccount.h"
 #include "states/ProfileState.h"
 #include "states/VideoState.h"
-#include "view/LevelBackground.h"
-#include "view/LineClearEffect.h"
-#include "view/SpaceWarp.h"
-#include "view/Starfield.h"
-#include "view/Starfield3D.h"
 
 namespace QuadrixApp {
 // The one application object: owns every long-lived resource of the process. Its clusters are
@@ -91,16 +83,11 @@ struct Impl
     // started / done, progress and start ticks.
     LoadingStatus loading;
 
-    bool showSettingsPopup = false;
-    bool showHelpOverlay = false;
-    bool showExitPopup = false;
-    int exitPopupSelection = 1;
-    bool musicEnabled = true;
-    int hoveredButton = -1;
+    // The pop-ups, the help overlay, the hovered button, full screen and the fade from black.
+    ScreenFlags flags;
 
-    NameEntry nameEntry;
-    bool pausedByHelp = false;
-    bool textFieldFocused = false; // a screen's text field has the keyboard
+    // A closed terminal quits as SIGTERM does, with everything saved.
+    HangupAsTerminate hangup;
 
     // libcurl's global state and the online threads: created before any thread, gone after all.
     OnlineConnection online;
@@ -132,46 +119,24 @@ struct Impl
     LoadingImageServices imageServices;
     bool mainScreenRetried = false; // the menu's own late load of its image is tried once
 
-    // Music bookkeeping and the menu track thread.
-    MusicLoading music;
-
-    int startLevel = 0;
-
-    bool skipNextClearVoice = false;
-    bool skipLevelUpSound = false;
-    ManagerSoundSink soundSink;
-    GameEventSounds eventSounds{soundSink, skipNextClearVoice, skipLevelUpSound};
-    bool coopVsComputer = false;
+    // The music flag, the playlist with the menu track thread, and the models' event sounds.
+    ShellAudio audio;
 
     AppState currentState = AppState::Loading; // the shell's copy, refreshed from the state machine
     bool running = true;
-    bool fullscreen = false;
 
     SDL_Rect viewport{0, 0, kCanvasWidth, kCanvasHeight};
     float scale = 1.0f;
     std::uint64_t lastCounter = 0;
 
-    StateFade stateFade;
-    Countdown countdown;
-    double elapsedTotal = 0.0;
-
-    MissionLog missionLog;
-
-    ChallengeClearTransition challengeClear;
-
-    std::mt19937 effectRng{std::random_device{}()};
-
-    Starfield starfield;
-    Starfield3D starfield3D; // behind the loading screen
-    SpaceWarp spaceWarp;
-    LineClearEffect lineClearEffect;
-    std::unique_ptr<LevelBackground> levelBackground = std::make_unique<LevelBackground>();
+    // The star fields, the warp, the row-clear effect and the level background.
+    ShellEffects effects;
 
     std::unique_ptr<Game> game;
     std::unique_ptr<CoopGame> coopGame;
-    CpuPartner cpuPartner;
-    CoopMoveState singleMove; // the single player's held LEFT / RIGHT
-    std::array<CoopMoveState, 2> coopMoves{};
+    // Beside the models: the start level, the partner, the fades and countdown, the challenge's
+    // mission log and clear transition, and the name entry.
+    PlayRecords records;
 
     std::unique_ptr<StateManager> stateManager;
     StateContext context;
@@ -186,12 +151,10 @@ struct Impl
     std::unique_ptr<LevelSelectorState> levelSelectorState;
     std::unique_ptr<PlayingState> playingState;
 
-    FadeFromBlack fadeFromBlack;
-
     std::string introVideoPath = "assets/videos/nebulock_intro.mp4";
 
     // The shell's units, wired to the members above.
-    LoadingDriver loadingDriver{loading, music, loadingImages, slots};
+    LoadingDriver loadingDriver{loading, audio.music, loadingImages, slots};
     std::unique_ptr<InputRouter> input;
     std::unique_ptr<DrawPass> drawPass;
     std::unique_ptr<PlaySession> play;
@@ -219,16 +182,14 @@ int Impl::init()
     Settings& settings = Settings::instance();
     settings.load();
     connectOnline();
-    {
-        std::lock_guard lock(settings.mutex);
-        musicEnabled = settings.musicEnabled;
-        nameEntry.playerName = settings.playerName;
-        fullscreen = settings.fullscreen;
-    }
-    SoundEffectManager::instance().setEnabled(settings.soundEnabled);
+    const SettingsValues stored = settings.values();
+    audio.musicEnabled = stored.musicEnabled;
+    records.nameEntry.playerName = stored.playerName;
+    flags.fullscreen = stored.fullscreen;
+    SoundEffectManager::instance().setEnabled(stored.soundEnabled);
 
-    if (nameEntry.playerName.empty()) {
-        nameEntry.playerName = "Player";
+    if (records.nameEntry.playerName.empty()) {
+        records.nameEntry.playerName = "Player";
     }
 
     if (openPlatform() != 0) {
@@ -250,13 +211,8 @@ int Impl::init()
                                                     &loading.errors, &loading.errorsMutex, &textureCache);
     imageServices = makeLoadingImageServices(*assetLoaderRef, *textureLoader, renderer.get());
 
-    scoreLoaderThread = std::jthread([this] {
-        try {
-            highscores.loadHighscoresThread(highscoresLoaded);
-        } catch (...) {
-            highscoresLoaded.store(true);
-        }
-    });
+    // The loader logs a failed load itself and sets the flag either way.
+    scoreLoaderThread = std::jthread([this] { highscores.loadHighscoresThread(highscoresLoaded); });
 
     initEffects();
     createModels();
@@ -278,7 +234,7 @@ int Impl::init()
 // On a failure what was made so far has gone again; on success the members take it over.
 int Impl::openPlatform()
 {
-    PlatformStart started = startPlatform(fullscreen);
+    PlatformStart started = startPlatform(flags.fullscreen);
     if (!started.window) {
         return 1;
     }
@@ -307,40 +263,18 @@ void Impl::fillContext()
     context.stateManager = stateManager.get();
     context.game = game.get();
     context.coopGame = coopGame.get();
-    context.starfield = &starfield;
-    context.starfield3D = &starfield3D;
-    context.lineClearEffect = &lineClearEffect;
     context.font = &font;
     context.pixelFont = &pixelFont;
-    context.musicEnabled = &musicEnabled;
-    context.startLevel = &startLevel;
-    context.hoveredButton = &hoveredButton;
-    context.showSettingsPopup = &showSettingsPopup;
-    context.showHelpOverlay = &showHelpOverlay;
-    context.showExitPopup = &showExitPopup;
-    context.exitPopupSelection = &exitPopupSelection;
-    context.countdownActive = &stateFade.countdownActive;
-    context.countdownPending = &stateFade.countdownPending;
-    context.skipLevelUpSound = &skipLevelUpSound;
-    context.challengeClearActive = &challengeClear.active;
-    context.challengeClearTimer = &challengeClear.timer;
-    context.challengeClearDuration = &challengeClear.duration;
-    context.challengeClearOrder = &challengeClear.order;
-    context.missionText = &missionLog.text;
-    context.missionLevel = &missionLog.level;
-    context.missionAlpha = &missionLog.alpha;
-    context.playerName = &nameEntry.playerName;
-    context.textFieldFocused = &textFieldFocused;
+    flags.shareWith(context);
+    audio.shareWith(context);
+    effects.shareWith(context);
+    records.shareWith(context);
     context.account = account.get();
     context.refreshOnlineScores = [this] { online.refreshMenuTable(context.highScores); };
-    context.coopVsComputer = &coopVsComputer;
-    context.fullscreen = &fullscreen;
-    context.fadeFromBlackActive = &fadeFromBlack.active;
-    context.fadeFromBlackAlpha = &fadeFromBlack.alpha;
 
     context.setFullscreen = [this](bool on) {
         SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        fullscreen = on;
+        flags.fullscreen = on;
     };
     context.isFullscreen = [this] { return window && (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0; };
     context.requestQuit = [this] { running = false; };
@@ -350,27 +284,28 @@ void Impl::fillContext()
 
 void Impl::initEffects()
 {
-    starfield.init(200, kCanvasWidth, kCanvasHeight);
-    starfield3D.init(kCanvasWidth, kCanvasHeight, 200);
-    spaceWarp.init(kCanvasWidth, kCanvasHeight, 420);
-    spaceWarp.engageAutopilot();
-    lineClearEffect.init(renderer.get());
+    effects.starfield.init(200, kCanvasWidth, kCanvasHeight);
+    effects.starfield3D.init(kCanvasWidth, kCanvasHeight, 200);
+    effects.spaceWarp.init(kCanvasWidth, kCanvasHeight, 420);
+    effects.spaceWarp.engageAutopilot();
+    effects.lineClearEffect.init(renderer.get());
 }
 
 void Impl::createModels()
 {
-    game = std::make_unique<Game>(startLevel);
+    game = std::make_unique<Game>(records.startLevel);
     game->speedMultiplier = 2.0;
-    game->reset(startLevel);
+    game->reset(records.startLevel);
 
-    skipNextClearVoice = false;
-    game->onLinesCleared = [this](int rows) { eventSounds.onLinesCleared(rows); };
-    game->onLevelUp = [this](int level) { eventSounds.onLevelUp(level); };
-    game->onAsteroidDestroyed = [this](AsteroidType) { eventSounds.onAsteroidDestroyed(); };
+    GameEventSounds& eventSounds = audio.eventSounds;
+    audio.skipNextClearVoice = false;
+    game->onLinesCleared = [&eventSounds](int rows) { eventSounds.onLinesCleared(rows); };
+    game->onLevelUp = [&eventSounds](int level) { eventSounds.onLevelUp(level); };
+    game->onAsteroidDestroyed = [&eventSounds](AsteroidType) { eventSounds.onAsteroidDestroyed(); };
 
-    coopGame = std::make_unique<CoopGame>(startLevel);
-    coopGame->onLinesCleared = [this](int rows) { eventSounds.onLinesCleared(rows); };
-    coopGame->onLevelUp = [this](int level) { eventSounds.onLevelUp(level); };
+    coopGame = std::make_unique<CoopGame>(records.startLevel);
+    coopGame->onLinesCleared = [&eventSounds](int rows) { eventSounds.onLinesCleared(rows); };
+    coopGame->onLevelUp = [&eventSounds](int level) { eventSounds.onLevelUp(level); };
 }
 
 // The shell's own switches; the copy follows the state machine (an enter hook may switch on).
@@ -459,20 +394,18 @@ void Impl::frame()
     bool leftFullscreen = false;
     const bool windowTooLarge = holdWindowToLimit(window.get(), windowLimit, heldW, heldH, leftFullscreen);
     if (windowTooLarge) {
-        fullscreen = fullscreen && !leftFullscreen;
+        flags.fullscreen = flags.fullscreen && !leftFullscreen;
         scale = computeCanvasScale(heldW, heldH);
         viewport = SDL_Rect{0, 0, heldW, heldH};
     }
     refreshState();
 
     const std::uint64_t now = performanceCounter();
-    const std::uint64_t frequency = std::max<std::uint64_t>(1, performanceFrequency());
-    double dt = static_cast<double>(now - lastCounter) * 1000.0 / static_cast<double>(frequency);
+    const double dt = frameStepMs(now, lastCounter, performanceFrequency());
     lastCounter = now;
-    dt = std::min(dt, 100.0);
-    elapsedTotal += dt;
+    effects.elapsedTotal += dt;
 
-    advanceFadeFromBlack(fadeFromBlack, dt);
+    advanceFadeFromBlack(flags.fadeFromBlack, dt);
     play->advanceChallengeProgression(currentState, dt);
     play->applyHeldKeys(currentState, dt);
 
@@ -483,17 +416,17 @@ void Impl::frame()
     if (currentState == AppState::Loading) {
         const auto next = loadingDriver.advance(
             imageServices, [this] { return assetLoaderRef->getProgress(); }, introVideoPath, pixelFont, font,
-            musicEnabled);
+            audio.musicEnabled);
         if (next) {
-            fadeFromBlack = FadeFromBlack{};
+            flags.fadeFromBlack = FadeFromBlack{};
             switchState(*next);
         }
     }
     loadingDriver.startMusicFor(currentState);
     drawPass->advanceBackgrounds(currentState, dt, w, h);
     // Nothing advances the effect once the game is over: no frozen flash on the game-over screen.
-    if (currentState == AppState::GameOver && lineClearEffect.isActive()) {
-        lineClearEffect.reset();
+    if (currentState == AppState::GameOver && effects.lineClearEffect.isActive()) {
+        effects.lineClearEffect.reset();
     }
 
     if (State* screen = screenFor(currentState)) {
@@ -517,16 +450,9 @@ void Impl::createUnits()
 {
     PlayLinks links;
     links.context = &context;
-    links.cpuPartner = &cpuPartner;
-    links.singleMove = &singleMove;
-    links.coopMoves = &coopMoves;
-    links.nameEntry = &nameEntry;
-    links.missionLog = &missionLog;
-    links.challengeClear = &challengeClear;
-    links.stateFade = &stateFade;
-    links.countdown = &countdown;
-    links.sounds = &soundSink;
-    links.effectRng = &effectRng;
+    links.records = &records;
+    links.sounds = &audio.sink;
+    links.singleBoardView = &playingState->views().single;
     links.keyboardState = [this] { return keyboardState(); };
     links.publishHighscores = [this] { publishHighscoresWhenLoaded(); };
     links.switchState = [this](AppState state) { switchState(state); };
@@ -535,15 +461,13 @@ void Impl::createUnits()
 
     InputTargets in;
     in.context = &context;
-    in.running = &running;
-    in.pausedByHelp = &pausedByHelp;
-    in.musicStarted = &music.started;
-    in.nameEntry = &nameEntry;
-    in.stateFade = &stateFade;
-    in.countdown = &countdown;
-    in.spaceWarp = &spaceWarp;
+    in.flags = &flags;
+    in.records = &records;
+    in.audio = &audio;
+    in.spaceWarp = &effects.spaceWarp;
     in.menuState = menuState.get();
     in.window = window.get();
+    in.running = &running;
     in.switchState = [this](AppState state) { switchState(state); };
     in.gameOverEvent = [this](const SDL_Event& event) { play->handleGameOverEvent(event); };
     input = std::make_unique<InputRouter>(std::move(in));
@@ -557,13 +481,12 @@ void Impl::createUnits()
     out.textureLoader = textureLoader.get();
     out.loading = &loadingDriver;
     out.menuState = menuState.get();
-    out.levelBackground = levelBackground.get();
-    out.spaceWarp = &spaceWarp;
-    out.elapsedTotal = &elapsedTotal;
-    out.stateFade = &stateFade;
-    out.countdown = &countdown;
-    out.fadeFromBlack = &fadeFromBlack;
+    out.effects = &effects;
+    out.records = &records;
+    out.flags = &flags;
     out.mainScreenRetried = &mainScreenRetried;
+    out.singleBoardView = &playingState->views().single;
+    out.coopView = &playingState->views().coop;
     out.screenFor = [this](AppState state) { return screenFor(state); };
     out.gameOverPanel = [this] { return play->gameOverPanelModel(); };
     out.debugEnabled = [] { return Settings::instance().isDebugEnabled(); };
@@ -572,10 +495,14 @@ void Impl::createUnits()
 
 void Impl::shutdown()
 {
+    // A quit during the game-over name entry keeps the finished game (and the name as the profile's).
+    if (play) {
+        play->commitPendingResult();
+    }
     Settings::instance().save();
 
     // The level background owns its two textures; they go before the renderer.
-    levelBackground->reset();
+    effects.levelBackground->reset();
     // So does the intro's texture, also when the window closes during the intro.
     if (videoState) {
         videoState->onExit();
@@ -586,14 +513,14 @@ void Impl::shutdown()
     publishTextureSlots(slots, context);
 
     publishHighscoresWhenLoaded();
-    if (music.menuTrackThread.joinable()) {
-        music.menuTrackThread.join();
+    if (audio.music.menuTrackThread.joinable()) {
+        audio.music.menuTrackThread.join();
     }
     // Uploads, the menu's refresh, the token refresh and the sign-in listener, each bounded by its
     // time-outs.
     online.shutdown();
-    if (IAudioSystem* audio = getAudio()) {
-        audio->shutdown();
+    if (IAudioSystem* system = getAudio()) {
+        system->shutdown();
     }
     SoundEffectManager::instance().shutdown();
     // Every texture goes exactly once, before the renderer that made it.

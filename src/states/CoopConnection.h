@@ -31,6 +31,9 @@ public:
     virtual bool connected() const = 0;
     // The connection was open and has ended (the peer left, or the attempt to connect failed).
     virtual bool closed() const { return false; }
+    // The connection was open and has ended with an error (lastError() says which), such as a
+    // peer sending more than any honest one.
+    virtual bool failed() const { return false; }
     virtual bool sendHandshake(const Handshake& handshake) = 0;
     // The handshake received from the host, cleared on the connection; none yet: empty.
     virtual std::optional<Handshake> takeHandshake() = 0;

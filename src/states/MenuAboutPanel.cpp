@@ -114,7 +114,7 @@ void MenuState::drawAboutPanel(SDL_Renderer* renderer, float offsetX, float offs
         SDL_SetTextureAlphaMod(aboutLogoTex.get(), 255);
         cursor = dst.y + dst.h + 12.0f;
     }
-    Font* font = eitherFont(ctx->pixelFont, ctx->font);
+    Font* font = ScreenDraw::pickFont(ctx, true);
     if (!font) {
         return;
     }

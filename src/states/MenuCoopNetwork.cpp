@@ -3,6 +3,7 @@
 // the network game.
 
 #include <random>
+#include <string>
 
 #include <SDL.h>
 
@@ -71,6 +72,14 @@ void MenuState::stepNetwork()
         return;
     }
     pendingSession->poll();
+    if (pendingSession->failed()) {
+        // The session ended the link itself (a peer that floods it): say so, as a game would.
+        status = "NET ERROR: " + pendingSession->lastError();
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[NET COOP] %s", status.c_str());
+        dropPendingSession();
+        coopStep = CoopStepRole;
+        return;
+    }
     if (netRole != NetRoleHost && pendingSession->closed()) {
         // Nobody answered, or the host left before its handshake: "CONNECTING..." would go on
         // reporting a connection that no longer exists.
@@ -101,10 +110,19 @@ void MenuState::stepNetwork()
             }
         }
     } else if (const std::optional<CoopConnection::Handshake> hs = pendingSession->takeHandshake()) {
+        if (!hs->startLevelPlayable()) {
+            // Any other level than the host's would desync at the first hash: refuse the game.
+            status = "NET ERROR: host's start level " + std::to_string(hs->startLevel) + " is beyond " +
+                     std::to_string(NetHandshake::maxStartLevel);
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[NET COOP] CLIENT handshake refused: %s", status.c_str());
+            dropPendingSession();
+            coopStep = CoopStepRole;
+            return;
+        }
         status = "CONNECTED";
         handshakeDone = true;
         ctx->netSeed = hs->seed;
-        const int level = hs->clampedStartLevel();
+        const int level = hs->startLevel;
         if (ctx->startLevel) {
             *ctx->startLevel = level;
         }

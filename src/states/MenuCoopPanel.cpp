@@ -275,12 +275,12 @@ void MenuState::drawCoopPanel(SDL_Renderer* renderer, float offsetX, float table
     const float a = static_cast<float>(std::clamp(coopPanel.progress, 0.0, 1.0));
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
-    Font* text = eitherFont(ctx->font, ctx->pixelFont);
+    Font* text = ScreenDraw::pickFont(ctx, false);
     const float panelCentre = l.panelLeft + l.panelWidth / 2.0f;
     auto centred = [&](const std::string& line, float y, float scale, SDL_Color colour) {
         int w = 0;
         int h = 0;
-        measure(text, line, scale, &w, &h);
+        ScreenDraw::measure(text, line, scale, &w, &h);
         if (text) {
             text->drawText(renderer, panelCentre - static_cast<float>(w) / 2.0f, y, line, scale, colour);
         }

@@ -79,7 +79,7 @@ void MenuState::drawExitPanel(SDL_Renderer* renderer, float offsetX, float offse
         "Adjust audio, controls and other settings anytime from the Options menu.",
         "Thanks for playing NEBULOCK \xE2\x80\x94 we hope to see you again!",
     };
-    if (Font* font = eitherFont(ctx->font, ctx->pixelFont)) {
+    if (Font* font = ScreenDraw::pickFont(ctx, false)) {
         for (int i = 0; i < 4; ++i) {
             font->drawText(renderer, PX + 18.0f, PY + 56.0f - static_cast<float>(exitScroll) + 34.0f * i, kLines[i],
                            1.0f, SDL_Color{200, 220, 240, 255});

@@ -65,7 +65,7 @@ int textHeight(Font* font, const char* text, float scale)
 {
     int w = 0;
     int h = 0;
-    measure(font, text, scale, &w, &h);
+    ScreenDraw::measure(font, text, scale, &w, &h);
     return h;
 }
 
@@ -172,7 +172,7 @@ void MenuState::drawHelpPanel(SDL_Renderer* renderer, float offsetX, float offse
     const float PY = menuPanelTop(helpPanel, offsetY, 190.0f);
     drawPanelTitle(renderer, helpPanel, true, "HELP & SHORTCUTS", offsetX, PY, 12.0f, -45.0f, 1.25f,
                    SDL_Color{255, 220, 0, 255});
-    Font* font = eitherFont(ctx->pixelFont, ctx->font);
+    Font* font = ScreenDraw::pickFont(ctx, true);
     if (!font) {
         return;
     }
@@ -183,7 +183,7 @@ void MenuState::drawHelpPanel(SDL_Renderer* renderer, float offsetX, float offse
     float total = 0.0f;
     for (std::size_t i = 0; i < kTabNames.size(); ++i) {
         int h = 0;
-        measure(font, kTabNames[i], 0.85f, &widths[i], &h);
+        ScreenDraw::measure(font, kTabNames[i], 0.85f, &widths[i], &h);
         total += static_cast<float>(widths[i]) + kTabGap;
     }
     float tx = PX + (520.0f - total) / 2.0f;

@@ -73,7 +73,7 @@ void MenuState::drawLevelPanel(SDL_Renderer* renderer, float offsetX, float offs
     const float PY = menuPanelTop(levelPanel, offsetY, 220.0f);
     drawPanelTitle(renderer, levelPanel, true, "SELECT STARTING LEVEL", offsetX, PY, 120.0f, 6.0f, 1.1f,
                    SDL_Color{160, 220, 255, 255});
-    Font* font = eitherFont(ctx->font, ctx->pixelFont);
+    Font* font = ScreenDraw::pickFont(ctx, false);
     const int current = ctx->startLevel ? *ctx->startLevel : -1;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     for (int i = 0; i < 20; ++i) {
@@ -93,7 +93,7 @@ void MenuState::drawLevelPanel(SDL_Renderer* renderer, float offsetX, float offs
             const std::string n = std::to_string(i);
             int tw = 0;
             int th = 0;
-            measure(font, n, 1.6f, &tw, &th);
+            ScreenDraw::measure(font, n, 1.6f, &tw, &th);
             font->drawText(renderer, tile.x + (tile.w - static_cast<float>(tw)) / 2.0f,
                            tile.y + (tile.h - static_cast<float>(th)) / 2.0f, n, 1.6f, SDL_Color{220, 230, 240, 255});
         }

@@ -77,7 +77,7 @@ void MenuState::drawOptionsPanel(SDL_Renderer* renderer, float offsetX, float of
     // OPTIONS follows the menu's shared slide, not its own.
     const float PY = offsetY + 190.0f + (1.0f - eased) * 420.0f;
     drawPanelTitle(renderer, optionsPanel, false, "OPTIONS", offsetX, PY, 12.0f, 6.0f, 1.8f, kPanelTitleBlue);
-    Font* font = eitherFont(ctx->font, ctx->pixelFont);
+    Font* font = ScreenDraw::pickFont(ctx, false);
     for (int i = 0; i < kOptionsRows; ++i) {
         const float top = PY + 56.0f + 72.0f * static_cast<float>(i);
         OptionToggle toggle{};

@@ -1,33 +1,17 @@
 #pragma once
 
-#include <string>
-
 #include <SDL.h>
 
 #include "graphics/Canvas.h"
 #include "graphics/Font.h"
 #include "states/MenuState.h"
+#include "states/ScreenDraw.h"
 
 // Helpers shared by the main menu's files (the screen and its panels).
 
 inline constexpr float kMenuCanvasW = static_cast<float>(kCanvasWidth);
 inline constexpr float kMenuCanvasH = static_cast<float>(kCanvasHeight);
 inline constexpr SDL_Color kPanelTitleBlue{120, 220, 255, 255};
-
-inline Font* eitherFont(Font* first, Font* second)
-{
-    return first ? first : second;
-}
-
-// The text's size; 0 x 0 without a font.
-inline void measure(Font* font, const std::string& text, float scale, int* w, int* h)
-{
-    *w = 0;
-    *h = 0;
-    if (font) {
-        font->measureText(text, scale, w, h);
-    }
-}
 
 // A panel's top edge: its resting row, plus up to 420 below while it slides in.
 inline float menuPanelTop(const MenuPanel& panel, float offsetY, float rest)

@@ -61,17 +61,17 @@ void MenuState::drawProfilePanel(SDL_Renderer* renderer, float offsetX, float of
         SDL_SetRenderDrawColor(renderer, 80, 200, 255, 120);
         SDL_RenderDrawRectF(renderer, &rect);
     }
-    Font* font = eitherFont(ctx->font, ctx->pixelFont);
+    Font* font = ScreenDraw::pickFont(ctx, false);
     if (!font) {
         return;
     }
     int w = 0;
     int h = 0;
-    measure(font, "EDIT NAME / LOGIN", 1.0f, &w, &h);
+    ScreenDraw::measure(font, "EDIT NAME / LOGIN", 1.0f, &w, &h);
     font->drawText(renderer, PX + 16.0f, rect.y + (rect.h - static_cast<float>(h)) / 2.0f, "EDIT NAME / LOGIN", 1.0f,
                    SDL_Color{170, 210, 220, 255});
     const std::string value = profilePanelValue(ctx->account);
-    measure(font, value, 1.1f, &w, &h);
+    ScreenDraw::measure(font, value, 1.1f, &w, &h);
     font->drawText(renderer, PX + rect.w - 16.0f - static_cast<float>(w),
                    rect.y + (rect.h - static_cast<float>(h)) / 2.0f, value, 1.1f, SDL_Color{160, 240, 255, 255});
 }

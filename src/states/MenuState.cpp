@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 
 #include "app/StateContext.h"
@@ -17,6 +18,7 @@
 #include "media/IAudioSystem.h"
 #include "media/SoundEffectManager.h"
 #include "states/MenuButtonGrid.h"
+#include "states/MenuCornerBox.h"
 #include "states/MenuPanelSupport.h"
 #include "states/UiDraw.h"
 
@@ -137,8 +139,9 @@ void MenuState::handleEvent(const SDL_Event& event)
 {
     try {
         handleEventUnguarded(event);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A failing handler drops this event only.
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "[Menu] Event dropped: %s", e.what());
     }
 }
 
@@ -340,7 +343,7 @@ void MenuState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& view
     const float offsetY = (static_cast<float>(viewport.h) - s * kMenuCanvasH) * 0.5f / s;
     lastScale = scale;
     lastViewport = viewport;
-    Font* menuFont = ctx ? eitherFont(ctx->pixelFont, ctx->font) : nullptr;
+    Font* menuFont = ScreenDraw::pickFont(ctx, true);
     const float eased = static_cast<float>(menuEase(maxPanelProgress()));
     const float slide = eased * 420.0f;
     const float y0 = offsetY + 100.0f - slide;
@@ -404,7 +407,7 @@ void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX
     const std::string title = (coopPanel.open || coopPanel.animating) ? "COOPERATE" : "TOP PLAYER";
     int tw = 0;
     int th = 0;
-    measure(font, title, 0.9f, &tw, &th);
+    ScreenDraw::measure(font, title, 0.9f, &tw, &th);
     font->drawText(renderer, (kMenuCanvasW - static_cast<float>(tw)) / 2.0f + offsetX, cursorY, title, 0.9f,
                    SDL_Color{200, 220, 230, 255});
     cursorY += static_cast<float>(th) + 12.0f;
@@ -412,19 +415,18 @@ void MenuState::drawTitleBlock(SDL_Renderer* renderer, Font* font, float offsetX
     std::string token;
     std::string email;
     std::string userId;
-    {
-        Settings& settings = Settings::instance();
-        std::lock_guard lock(settings.mutex);
+    Settings::instance().withValues([&](SettingsValues& settings) {
         token = settings.accessToken;
         email = settings.email;
         userId = settings.userId;
-    }
+    });
     const std::string line = signInLine(token, email, userId);
-    measure(font, line, 0.75f, &tw, &th);
-    font->drawText(renderer, 1080.0f - static_cast<float>(tw), 10.0f, line, 0.75f, SDL_Color{200, 220, 255, 220});
+    ScreenDraw::measure(font, line, 0.75f, &tw, &th);
+    font->drawText(renderer, kMenuSignInBox.x - static_cast<float>(tw), kMenuSignInBox.y, line, 0.75f,
+                   SDL_Color{200, 220, 255, 220});
 
     if (!ctx->toast.empty() && ctx->toastTimer > 0.0) {
-        measure(font, ctx->toast, 0.75f, &tw, &th);
+        ScreenDraw::measure(font, ctx->toast, 0.75f, &tw, &th);
         font->drawText(renderer, (kMenuCanvasW - static_cast<float>(tw)) / 2.0f + offsetX, cursorY, ctx->toast, 0.75f,
                        SDL_Color{255, 224, 130, 255});
         cursorY += static_cast<float>(th) + 10.0f;
@@ -441,8 +443,7 @@ std::size_t MenuState::drawScoreTable(SDL_Renderer* renderer, Font* font, float 
     const std::string type = scoreTableType(focus);
     std::vector<HighscoreEntry> shown;
     if (HighscoreList* list = ctx->highScores) {
-        std::lock_guard lock(list->mutex);
-        shown = scoreTableEntries(list->entries, type);
+        shown = scoreTableEntries(list->shownTable(), type);
     }
     const std::size_t rows = scoreTableRowCount(shown.size());
     drawHighscoreTable(renderer, static_cast<int>(kMenuCanvasW), offsetX, font, type, shown, rows, slide, cursorY,
@@ -530,7 +531,7 @@ void MenuState::drawPanelTitle(SDL_Renderer* renderer, const MenuPanel& panel, b
     if (panel.progress <= 0.0) {
         return;
     }
-    Font* font = pixelFirst ? eitherFont(ctx->pixelFont, ctx->font) : eitherFont(ctx->font, ctx->pixelFont);
+    Font* font = ScreenDraw::pickFont(ctx, pixelFirst);
     if (font) {
         font->drawText(renderer, offsetX + 340.0f + dx, py + dy, title, scale, colour);
     }

@@ -44,6 +44,12 @@ bool NetSessionCoopConnection::closed() const
     return session_ && session_->mode != NetMode::None && session_->getState() == NetState::Idle;
 }
 
+bool NetSessionCoopConnection::failed() const
+{
+    // Set-up failures leave the session closed (mode None); this is an open one that failed.
+    return session_ && session_->mode != NetMode::None && session_->getState() == NetState::Error;
+}
+
 bool NetSessionCoopConnection::sendHandshake(const Handshake& handshake)
 {
     return session_ && session_->sendHandshake(handshake);

@@ -23,6 +23,7 @@ public:
     void poll() override;
     bool connected() const override;
     bool closed() const override;
+    bool failed() const override;
     bool sendHandshake(const Handshake& handshake) override;
     std::optional<Handshake> takeHandshake() override;
     void shutdown() override;

@@ -1,7 +1,5 @@
 #include "states/OptionRows.h"
 
-#include <mutex>
-
 #include "app/StateContext.h"
 #include "data/Settings.h"
 #include "media/IAudioSystem.h"
@@ -9,20 +7,15 @@
 
 namespace {
 
-bool settingValue(bool Settings::*field)
+bool settingValue(bool SettingsValues::*field)
 {
-    Settings& settings = Settings::instance();
-    std::lock_guard<std::mutex> lock(settings.mutex);
-    return settings.*field;
+    return Settings::instance().withValues([field](const SettingsValues& settings) { return settings.*field; });
 }
 
-void storeSetting(bool Settings::*field, bool value)
+void storeSetting(bool SettingsValues::*field, bool value)
 {
     Settings& settings = Settings::instance();
-    {
-        std::lock_guard<std::mutex> lock(settings.mutex);
-        settings.*field = value;
-    }
+    settings.withValues([field, value](SettingsValues& values) { values.*field = value; });
     settings.save(); // takes the lock itself; a failure keeps the value in memory
 }
 
@@ -64,16 +57,16 @@ bool optionToggleValue(const StateContext* ctx, OptionToggle toggle)
         if (ctx && ctx->fullscreen) {
             return *ctx->fullscreen;
         }
-        return settingValue(&Settings::fullscreen);
+        return settingValue(&SettingsValues::fullscreen);
     case OptionToggle::Music:
         if (ctx && ctx->musicEnabled) {
             return *ctx->musicEnabled;
         }
-        return settingValue(&Settings::musicEnabled);
+        return settingValue(&SettingsValues::musicEnabled);
     case OptionToggle::SoundEffects:
         return SoundEffectManager::instance().isEnabled();
     case OptionToggle::SmoothScroll:
-        return settingValue(&Settings::smoothScroll);
+        return settingValue(&SettingsValues::smoothScroll);
     }
     return false;
 }
@@ -94,7 +87,7 @@ void applyOptionToggle(StateContext* ctx, OptionToggle toggle, IAudioSystem* aud
         if (ctx && ctx->fullscreen) {
             *ctx->fullscreen = next;
         }
-        storeSetting(&Settings::fullscreen, next);
+        storeSetting(&SettingsValues::fullscreen, next);
         break;
     case OptionToggle::Music:
         // The mute follows the flag, so the sound and the flag cannot drift apart.
@@ -104,14 +97,14 @@ void applyOptionToggle(StateContext* ctx, OptionToggle toggle, IAudioSystem* aud
         if (ctx && ctx->musicEnabled) {
             *ctx->musicEnabled = next;
         }
-        storeSetting(&Settings::musicEnabled, next);
+        storeSetting(&SettingsValues::musicEnabled, next);
         break;
     case OptionToggle::SoundEffects:
         SoundEffectManager::instance().setEnabled(next);
-        storeSetting(&Settings::soundEnabled, next);
+        storeSetting(&SettingsValues::soundEnabled, next);
         break;
     case OptionToggle::SmoothScroll:
-        storeSetting(&Settings::smoothScroll, next);
+        storeSetting(&SettingsValues::smoothScroll, next);
         break;
     }
 }

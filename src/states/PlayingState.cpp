@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -19,11 +18,9 @@
 #include "media/SoundEffectManager.h"
 #include "net/NetInput.h"
 #include "net/NetSession.h"
-#include "view/CoopGameView.h"
 #include "view/GameRenderer.h"
 #include "view/LineClearEffect.h"
 #include "view/PauseOverlay.h"
-#include "view/SpawnTransition.h"
 
 namespace {
 
@@ -76,9 +73,7 @@ void PlayingState::resetForMenu(Game& game, int startLevel)
 
 bool PlayingState::upRotatesClockwise() const
 {
-    Settings& settings = Settings::instance();
-    const std::lock_guard<std::mutex> lock(settings.mutex);
-    return settings.upRotateClockwise;
+    return Settings::instance().withValues([](const SettingsValues& settings) { return settings.upRotateClockwise; });
 }
 
 void PlayingState::onEnter()
@@ -112,7 +107,7 @@ void PlayingState::onEnter()
     spawnTransitionPending = false;
     // A transition left running by an earlier game (one that ended within its 0.4 s) would show
     // that game's pieces and hold back this game's keys.
-    GameRenderer::spawnTransition().spawnTransitionActive = false;
+    views_.single.spawnTransition().spawnTransitionActive = false;
 }
 
 void PlayingState::releaseTextures()
@@ -196,10 +191,7 @@ void PlayingState::handleSingleBoardKey(SDL_Scancode key)
         break;
     case SDL_SCANCODE_X: {
         Settings& settings = Settings::instance();
-        {
-            const std::lock_guard<std::mutex> lock(settings.mutex);
-            settings.upRotateClockwise = !settings.upRotateClockwise;
-        }
+        settings.withValues([&](SettingsValues& values) { values.upRotateClockwise = !values.upRotateClockwise; });
         settings.save();
         playSound("menu_toggle", 0.6f);
         break;
@@ -220,7 +212,7 @@ void PlayingState::handleEvent(const SDL_Event& event)
         return;
     }
     // While a new piece fades in, the single board takes no key at all.
-    if (!isCoop() && GameRenderer::spawnTransitionActive()) {
+    if (!isCoop() && views_.single.spawnTransitionActive()) {
         return;
     }
     const SDL_Scancode key = event.key.keysym.scancode;
@@ -357,7 +349,7 @@ void PlayingState::update(double elapsedMs)
         }
     }
     // The game stands still while the spawn transition runs.
-    if (!game->isPaused() && !GameRenderer::spawnTransitionActive()) {
+    if (!game->isPaused() && !views_.single.spawnTransitionActive()) {
         game->update(elapsedMs);
         if (game->piecesSpawned != lastPiecesSpawned) {
             spawnTransitionPending = true;
@@ -395,20 +387,20 @@ void PlayingState::drawScene(SDL_Renderer* renderer, float scale, int outW, int 
 {
     Game* game = ctx->game;
     if (isCoop()) {
-        GameRenderer::renderCoopGame(renderer, ctx->coopGame, ctx->pixelFont, ctx->lineClearEffect, ctx->blocksTex,
-                                     ctx->scorePanelTex, ctx->nextPanelTex, game->isPaused(), kCanvasW, kCanvasH, scale,
-                                     static_cast<float>(outW), static_cast<float>(outH));
+        GameRenderer::renderCoopGame(views_.coop, renderer, ctx->coopGame, ctx->pixelFont, ctx->lineClearEffect,
+                                     ctx->blocksTex, ctx->scorePanelTex, ctx->nextPanelTex, game->isPaused(), kCanvasW,
+                                     kCanvasH, scale, static_cast<float>(outW), static_cast<float>(outH));
         return;
     }
     if (spawnTransitionPending) {
-        GameRenderer::startSpawnTransition(game, kCanvasW, kCanvasH, scale, static_cast<float>(outW),
+        views_.single.startSpawnTransition(game, kCanvasW, kCanvasH, scale, static_cast<float>(outW),
                                            static_cast<float>(outH), kSpawnTransitionSeconds);
         spawnTransitionPending = false;
     }
     const bool countdown = countdownRunning();
     const bool clearActive = ctx->challengeClearActive && *ctx->challengeClearActive;
     GameRenderer::renderGame(
-        renderer, game, ctx->pixelFont, ctx->lineClearEffect, ctx->blocksTex, ctx->asteroidsTex,
+        views_.single, renderer, game, ctx->pixelFont, ctx->lineClearEffect, ctx->blocksTex, ctx->asteroidsTex,
         ctx->statisticsPanelTex, ctx->scorePanelTex, ctx->nextPanelTex, ctx->holdPanelTex, countdown, kCanvasW,
         kCanvasH, scale, static_cast<float>(outW), static_cast<float>(outH), clearActive, ctx->challengeClearOrder,
         ctx->challengeClearTimer ? *ctx->challengeClearTimer : 0.0,

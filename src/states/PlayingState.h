@@ -4,6 +4,7 @@
 
 #include "graphics/SdlHandles.h"
 #include "states/State.h"
+#include "view/PlayViews.h"
 
 class Game;
 
@@ -31,6 +32,9 @@ public:
     // The reset of a game that is being left for the menu: the model announces no level on the
     // way out (a challenge reset sets its first level up again).
     static void resetForMenu(Game& game, int startLevel);
+    // The play views and their frame-to-frame state; the shell draws the ended game under the
+    // game-over panel through them and holds the game still while the spawn transition runs.
+    PlayViews& views() { return views_; }
 
 private:
     bool isCoop() const;
@@ -43,6 +47,7 @@ private:
     void holdPiece();
     void drawScene(SDL_Renderer* renderer, float scale, int outW, int outH);
 
+    PlayViews views_;
     TexturePtr blurTexture;
     std::uint64_t lastPiecesSpawned = 0;
     bool spawnTransitionPending = false; // a new piece appeared; its transition starts next frame

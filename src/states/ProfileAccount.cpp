@@ -1,7 +1,5 @@
 #include "states/ProfileAccount.h"
 
-#include <mutex>
-
 #include <SDL.h>
 
 #include "data/Settings.h"
@@ -17,9 +15,9 @@ public:
 
     AccountView current() const override
     {
-        Settings& settings = Settings::instance();
-        std::lock_guard<std::mutex> lock(settings.mutex);
-        return AccountView{!settings.accessToken.empty(), settings.userId, settings.email};
+        return Settings::instance().withValues([](const SettingsValues& settings) {
+            return AccountView{!settings.accessToken.empty(), settings.userId, settings.email};
+        });
     }
 
     void startSignIn() override { SDL_Log("[Profile] Online play is not set up: no sign-in"); }
@@ -27,13 +25,12 @@ public:
     void signOut() override
     {
         Settings& settings = Settings::instance();
-        {
-            std::lock_guard<std::mutex> lock(settings.mutex);
-            settings.accessToken.clear();
-            settings.refreshToken.clear();
-            settings.userId.clear();
-            settings.email.clear();
-        }
+        settings.withValues([&](SettingsValues& values) {
+            values.accessToken.clear();
+            values.refreshToken.clear();
+            values.userId.clear();
+            values.email.clear();
+        });
         settings.save();
     }
 

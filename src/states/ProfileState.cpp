@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <exception>
-#include <mutex>
 #include <system_error>
 
 #include "app/NameEntry.h"
@@ -35,11 +34,7 @@ ProfileAccount& ProfileState::account() const
 
 void ProfileState::onEnter()
 {
-    {
-        Settings& settings = Settings::instance();
-        std::lock_guard<std::mutex> lock(settings.mutex);
-        nameBuffer = settings.playerName;
-    }
+    Settings::instance().withValues([&](SettingsValues& settings) { nameBuffer = settings.playerName; });
     startScreenTextInput();
     editingToken = false;
     editingName = true;
@@ -141,10 +136,7 @@ void ProfileState::handleKey(const SDL_KeyboardEvent& key)
 void ProfileState::saveName()
 {
     Settings& settings = Settings::instance();
-    {
-        std::lock_guard<std::mutex> lock(settings.mutex);
-        settings.playerName = nameBuffer;
-    }
+    settings.withValues([&](SettingsValues& values) { values.playerName = nameBuffer; });
     settings.save();
     if (ctx && ctx->playerName) {
         *ctx->playerName = nameBuffer;

@@ -30,6 +30,13 @@ SDL_Point measure(Font* font, const std::string& text, float scale)
     return size;
 }
 
+void measure(Font* font, const std::string& text, float scale, int* w, int* h)
+{
+    const SDL_Point size = measure(font, text, scale);
+    *w = size.x;
+    *h = size.y;
+}
+
 void drawLogo(SDL_Renderer* renderer, const StateContext* ctx, float ox, float oy)
 {
     if (!renderer || !ctx) {

@@ -15,6 +15,8 @@ SDL_FPoint canvasOrigin(float scale, const SDL_Rect& viewport);
 
 // Width and height of text at scale; 0 x 0 without a font or when measuring fails.
 SDL_Point measure(Font* font, const std::string& text, float scale);
+// The same into *w and *h.
+void measure(Font* font, const std::string& text, float scale, int* w, int* h);
 
 // The screen logo at the top of the canvas: the sized logo with its stored size (the texture's own
 // when that is 0), else the plain logo with its own size.

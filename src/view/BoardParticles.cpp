@@ -112,12 +112,6 @@ void BoardParticles::stepDebris(renderer::Renderer& draw, SDL_Renderer* sdl, con
 
 namespace GameRenderer {
 
-BoardParticles& boardParticles()
-{
-    static BoardParticles particles;
-    return particles;
-}
-
 SDL_FPoint edgeMotePosition(float cell, float w, float h, std::mt19937& rng)
 {
     const float u = uniformRandom(rng, 0.0f, 1.0f);

@@ -58,9 +58,6 @@ public:
 
 namespace GameRenderer {
 
-// The single-board view's particle lists, shared by every game and mode.
-BoardParticles& boardParticles();
-
 // The mote rules both play views share. A well (or well half) of w x h units; positions relative
 // to its top-left corner.
 // Where a mote without a piece to gather around starts: 20 % left of the well, 20 % right, 20 %

@@ -113,14 +113,3 @@ void SparkBursts::draw(renderer::Renderer& draw, SDL_Renderer* sdl) const
         SDL_SetRenderDrawBlendMode(sdl, saved);
     }
 }
-
-SparkBursts& sparkBursts()
-{
-    static SparkBursts list;
-    return list;
-}
-
-void spawnSparkBurst(float x, float y)
-{
-    sparkBursts().add(makeSparkBurst(x, y));
-}

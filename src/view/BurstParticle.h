@@ -28,7 +28,7 @@ struct BurstParticle
 // 30 to 54 sparks leaving (x, y) upwards, drawn from the standard generator.
 std::vector<BurstParticle> makeSparkBurst(float x, float y);
 
-// The spark bursts shared by both play views. Bursts age and move with update, are dropped when
+// A list of spark bursts (the play views share one). Bursts age and move with update, are dropped when
 // their last spark has faded, and at most maxBursts exist (a new one pushes out the oldest).
 class SparkBursts
 {
@@ -48,8 +48,3 @@ public:
 private:
     std::vector<std::vector<BurstParticle>> bursts_;
 };
-
-// The program-wide spark-burst list.
-SparkBursts& sparkBursts();
-// makeSparkBurst(x, y) appended to the program-wide list.
-void spawnSparkBurst(float x, float y);

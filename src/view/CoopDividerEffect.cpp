@@ -264,9 +264,3 @@ void CoopDividerEffect::render(renderer::Renderer& draw, SDL_Renderer* sdl) cons
     }
     setBlend(sdl, saved);
 }
-
-CoopDividerEffect& coopDividerEffect()
-{
-    static CoopDividerEffect divider;
-    return divider;
-}

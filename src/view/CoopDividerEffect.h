@@ -62,6 +62,3 @@ public:
     // Through the drawing interface; `sdl` sets the blend modes and may be null.
     void render(renderer::Renderer& draw, SDL_Renderer* sdl) const;
 };
-
-// The program-wide divider, zeroed at start-up and kept until the program ends.
-CoopDividerEffect& coopDividerEffect();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <vector>
 
 #include <SDL.h>
@@ -11,14 +10,13 @@
 #include "game/CoopGame.h"
 #include "graphics/Renderer.h"
 #include "graphics/SDLRendererImpl.h"
-#include "view/BurstParticle.h"
 #include "view/CoopDividerEffect.h"
 #include "view/CoopLayout.h"
 #include "view/CoopPanels.h"
 #include "view/DrawPrimitives.h"
 #include "view/GameRenderer.h"
 #include "view/LineClearEffect.h"
-#include "view/Starfield3D.h"
+#include "view/PlayEffects.h"
 #include "view/TextPainter.h"
 
 namespace {
@@ -71,18 +69,18 @@ void drawGrid(renderer::Renderer& draw, const CoopLayout& l)
 }
 
 // The board star field behind one half, pulled toward that half's piece; both halves sway alike.
-void starfieldPass(SDL_Renderer* sdl, float x, const std::optional<SDL_FPoint>& centroid, const CoopLayout& l,
-                   Uint32 now)
+void starfieldPass(PlayEffects& effects, SDL_Renderer* sdl, float x, const std::optional<SDL_FPoint>& centroid,
+                   const CoopLayout& l, Uint32 now)
 {
     if (centroid) {
-        boardStarfield.setAttractor(centroid->x, centroid->y, 2.2f * l.cell);
+        effects.boardStarfield.setAttractor(centroid->x, centroid->y, 2.2f * l.cell);
     } else {
-        boardStarfield.setAttractor(0.0f, 0.0f, 0.0f);
+        effects.boardStarfield.setAttractor(0.0f, 0.0f, 0.0f);
     }
     if (!sdl) {
         return;
     }
-    drawBoardStarfieldAt(sdl, x, l.wellY, static_cast<float>(now) * 0.001f);
+    effects.drawBoardStarfieldAt(sdl, x, l.wellY, static_cast<float>(now) * 0.001f);
 }
 
 void drawHalfRowTints(renderer::Renderer& draw, const CoopGame& game, const CoopLayout& l)
@@ -174,49 +172,31 @@ void drawGhost(renderer::Renderer& draw, SDL_Renderer* sdl, const CoopGame& game
         ghost = lower;
     }
     setBlend(sdl, SDL_BLENDMODE_BLEND);
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (!pieceHasBlock(ghost, c, r) || ghost.y + r < 0) {
-                continue;
-            }
-            const float x = l.columnX(ghost.x + c);
-            const float y = l.rowY(ghost.y + r);
-            fill(draw, x + 2, y + 2, l.cell - 4, l.cell - 4, {180, 180, 180, 20});
-            const SDL_FRect edge{x + 1, y + 1, l.cell - 2, l.cell - 2};
-            draw.setDrawColor({180, 180, 180, 30});
-            draw.drawRect(&edge);
+    forEachBlock(ghost, [&](int column, int row) {
+        if (row < 0) {
+            return;
         }
-    }
+        const float x = l.columnX(column);
+        const float y = l.rowY(row);
+        fill(draw, x + 2, y + 2, l.cell - 4, l.cell - 4, {180, 180, 180, 20});
+        const SDL_FRect edge{x + 1, y + 1, l.cell - 2, l.cell - 2};
+        draw.setDrawColor({180, 180, 180, 30});
+        draw.drawRect(&edge);
+    });
 }
 
 void drawPieceBlocks(renderer::Renderer& draw, const Piece& piece, const CoopLayout& l, const ScaledAtlas& blocks,
                      SDL_FPoint offset, float cell)
 {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (pieceHasBlock(piece, c, r) && piece.y + r >= 0) {
-                GameRenderer::drawBlock(draw, blocks, l.columnX(piece.x + c) + offset.x,
-                                        l.wellY + (piece.y + r) * cell + offset.y, cell, static_cast<int>(piece.kind));
-            }
+    forEachBlock(piece, [&](int column, int row) {
+        if (row >= 0) {
+            GameRenderer::drawBlock(draw, blocks, l.columnX(column) + offset.x, l.wellY + row * cell + offset.y, cell,
+                                    static_cast<int>(piece.kind));
         }
-    }
+    });
 }
 
 } // namespace
-
-float CoopGameView::frameMs(Uint32 now)
-{
-    if (!clockStarted_) {
-        clockStarted_ = true;
-        previousTicks_ = now;
-    }
-    float dtMs = static_cast<float>(static_cast<Uint32>(now - previousTicks_));
-    if (dtMs > 100.0f) {
-        dtMs = 16.0f;
-    }
-    previousTicks_ = now;
-    return dtMs;
-}
 
 SDL_FPoint CoopGameView::smoothFallOffset(const CoopGame& game, int player, const CoopLayout& l, bool smoothScroll,
                                           float dtMs, Uint32 now)
@@ -281,27 +261,19 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
     const CoopGame& game = *f.game;
 
     // Frame time; the divider moves first (on the very first frame its rectangle is still empty).
-    const float dtMs = frameMs(now);
+    const float dtMs = clock_.stepMs(now);
     const float dt = std::clamp(dtMs / 1000.0f, 0.0f, 0.033f);
-    CoopDividerEffect& divider = coopDividerEffect();
+    PlayEffects& effects = *effects_;
+    CoopDividerEffect& divider = effects.divider;
     divider.update(dt);
 
     const CoopLayout l = computeCoopLayout(f.canvasW, f.canvasH, f.scale, f.outW, f.outH);
     const ScaledAtlas blocks = ScaledAtlas::forFrame(sdl, f.blocksTex, kBlockAtlasGrid, l.cell, f.scale);
 
     // The line-clear effect over the full rows, with the gap between the halves.
-    if (f.lineClear) {
-        const GameRenderer::LineClearStart plan =
-            GameRenderer::planLineClearStart(game.clearedRows, false, !f.lineClear->isActive());
-        if (plan.start) {
-            const std::vector<int> rows = game.clearedRows;
-            f.lineClear->start(rows, static_cast<int>(l.wellX), static_cast<int>(l.wellY), static_cast<int>(l.cell),
-                               kCols, static_cast<int>(CoopLayout::gap), CoopGame::halfWidth);
-        }
-        if (plan.sparkBurst) {
-            spawnSparkBurst(l.wellX + l.wellW / 2, l.wellY + l.wellH / 2);
-        }
-    }
+    const GameRenderer::LineClearWell well{
+        l.wellX, l.wellY, l.wellW, l.wellH, l.cell, kCols, static_cast<int>(CoopLayout::gap), CoopGame::halfWidth};
+    GameRenderer::startLineClear(f.lineClear, game.clearedRows, false, well, effects.sparkBursts);
 
     // Rows fall as the model will move them when the clear is applied.
     std::array<float, kRows> shift{};
@@ -321,7 +293,7 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
     drawGrid(draw, l);
 
     // One board star field the size of a half serves both halves.
-    stepBoardStarfield(static_cast<int>(l.halfW), static_cast<int>(l.wellH), dt);
+    effects.stepBoardStarfield(static_cast<int>(l.halfW), static_cast<int>(l.wellH), dt);
 
     const std::optional<SDL_FPoint> centroids[2] = {GameRenderer::coopPieceCentroid(game, 0, l.cell),
                                                     GameRenderer::coopPieceCentroid(game, 1, l.cell)};
@@ -330,8 +302,8 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
         SDL_GetRenderDrawBlendMode(sdl, &savedBlend);
     }
     setBlend(sdl, SDL_BLENDMODE_BLEND);
-    starfieldPass(sdl, l.wellX, centroids[0], l, now);
-    starfieldPass(sdl, l.rightX, centroids[1], l, now);
+    starfieldPass(effects, sdl, l.wellX, centroids[0], l, now);
+    starfieldPass(effects, sdl, l.rightX, centroids[1], l, now);
 
     const CoopMotes::Frame moteFrame{l.cell, l.halfW, l.wellH, l.wellY, dt, dtMs, f.paused};
     motes_.updateDriftParticles(draw, motes_.halves[0], moteFrame, centroids[0], l.wellX);
@@ -369,17 +341,8 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
         }
     }
 
-    if (f.lineClear && f.lineClear->isActive()) {
-        f.lineClear->setGap(static_cast<int>(CoopLayout::gap), std::min(f.lineClear->getColumns(), 10));
-        if (f.lineClear->getState() == LineClearEffect::Flash) {
-            f.lineClear->renderFlash(static_cast<int>(l.wellX), static_cast<int>(l.wellY), static_cast<int>(l.cell));
-        } else {
-            f.lineClear->renderParticles(f.blocksTex);
-        }
-    }
     // The four-row bursts age and show here too, so they never pile up during a co-op game.
-    sparkBursts().update(dt);
-    sparkBursts().draw(draw, sdl);
+    GameRenderer::drawLineClear(draw, sdl, f.lineClear, well, f.blocksTex, effects.sparkBursts, dt);
 
     divider.render(draw, sdl);
     setBlend(sdl, SDL_BLENDMODE_NONE);
@@ -409,24 +372,21 @@ std::optional<SDL_FPoint> coopPieceCentroid(const CoopGame& game, int player, fl
     float sumX = 0.0f;
     float sumY = 0.0f;
     int blocks = 0;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (pieceHasBlock(piece, c, r)) {
-                sumX += (static_cast<float>(piece.x + c - s) + 0.5f) * cell;
-                sumY += (static_cast<float>(piece.y + r) + 0.5f) * cell;
-                ++blocks;
-            }
-        }
-    }
+    forEachBlock(piece, [&](int x, int y) {
+        sumX += (static_cast<float>(x - s) + 0.5f) * cell;
+        sumY += (static_cast<float>(y) + 0.5f) * cell;
+        ++blocks;
+    });
     if (blocks == 0) {
         return std::nullopt;
     }
     return SDL_FPoint{std::clamp(sumX / blocks, 0.0f, 10.0f * cell), std::clamp(sumY / blocks, 0.0f, 20.0f * cell)};
 }
 
-void renderCoopGame(SDL_Renderer* renderer, const CoopGame* game, Font* font, LineClearEffect* lineClear,
-                    SDL_Texture* blocksTex, SDL_Texture* scorePanelTex, SDL_Texture* nextPanelTex, bool paused,
-                    float canvasW, float canvasH, float scale, float outW, float outH)
+void renderCoopGame(CoopGameView& view, SDL_Renderer* renderer, const CoopGame* game, Font* font,
+                    LineClearEffect* lineClear, SDL_Texture* blocksTex, SDL_Texture* scorePanelTex,
+                    SDL_Texture* nextPanelTex, bool paused, float canvasW, float canvasH, float scale, float outW,
+                    float outH)
 {
     if (!renderer || !game || !font) {
         return;
@@ -444,13 +404,7 @@ void renderCoopGame(SDL_Renderer* renderer, const CoopGame* game, Font* font, Li
     f.scale = scale;
     f.outW = outW;
     f.outH = outH;
-    {
-        Settings& settings = Settings::instance();
-        const std::lock_guard<std::mutex> lock(settings.mutex);
-        f.smoothScroll = settings.smoothScroll;
-    }
-    // The program's one co-op view; its state lives until the program ends.
-    static CoopGameView view;
+    Settings::instance().withValues([&](SettingsValues& settings) { f.smoothScroll = settings.smoothScroll; });
     renderer::SDLRendererImpl draw(renderer);
     view.render(draw, renderer, f, SDL_GetTicks());
 }

@@ -9,11 +9,13 @@
 
 #include "graphics/Canvas.h"
 #include "view/CoopMotes.h"
+#include "view/FrameClock.h"
 #include "view/ScaledAtlas.h"
 
 class CoopGame;
 class Font;
 class LineClearEffect;
+class PlayEffects;
 class TextPainter;
 struct CoopLayout;
 struct SDL_Renderer;
@@ -48,10 +50,12 @@ struct CoopFrame
 // each half, a panel per player and the combined score. It reads the model only; besides drawing
 // it starts the line-clear effect, re-sets its gap, and places the divider and picks its mode.
 // Its frame-to-frame state (clock, smoothing, fades, motes) lives here; the board star field,
-// the divider and the spark bursts are the program-wide ones shared with the single board.
+// the divider and the spark bursts are the PlayEffects it is given, shared with the single board.
 class CoopGameView
 {
 public:
+    explicit CoopGameView(PlayEffects& effects) : effects_(&effects) {}
+
     // The drawn column of a player's piece, gliding toward its logical one.
     struct FallSmoothing
     {
@@ -77,16 +81,16 @@ public:
     const SpawnFade& spawnFade(int player) const { return fades_[player & 1]; }
     bool hadClearedRows() const { return hadClearedRows_; }
     CoopMotes& motes() { return motes_; }
+    PlayEffects& effects() { return *effects_; }
 
 private:
-    float frameMs(Uint32 now);
     SDL_FPoint smoothFallOffset(const CoopGame& game, int player, const CoopLayout& l, bool smoothScroll, float dtMs,
                                 Uint32 now);
     void drawSpawnFade(renderer::Renderer& draw, const CoopGame& game, int player, const CoopLayout& l,
                        const ScaledAtlas& blocks, SDL_FPoint offset, Uint32 now);
 
-    bool clockStarted_ = false;
-    Uint32 previousTicks_ = 0;
+    PlayEffects* effects_;
+    FrameClock clock_;
     bool hadClearedRows_ = false;
     std::array<FallSmoothing, 2> smoothing_{};
     std::array<SpawnFade, 2> fades_{};
@@ -99,10 +103,11 @@ namespace GameRenderer {
 // half; none for a piece without blocks.
 std::optional<SDL_FPoint> coopPieceCentroid(const CoopGame& game, int player, float cell);
 
-// One frame of the co-op play screen through the program's one co-op view. Nothing is drawn when
-// the renderer, the game or the font is null.
-void renderCoopGame(SDL_Renderer* renderer, const CoopGame* game, Font* font, LineClearEffect* lineClear,
-                    SDL_Texture* blocksTex, SDL_Texture* scorePanelTex, SDL_Texture* nextPanelTex, bool paused,
-                    float canvasW, float canvasH, float scale, float outW, float outH);
+// One frame of the co-op play screen through the given view, with the settings' smooth scrolling.
+// Nothing is drawn when the renderer, the game or the font is null.
+void renderCoopGame(CoopGameView& view, SDL_Renderer* renderer, const CoopGame* game, Font* font,
+                    LineClearEffect* lineClear, SDL_Texture* blocksTex, SDL_Texture* scorePanelTex,
+                    SDL_Texture* nextPanelTex, bool paused, float canvasW, float canvasH, float scale, float outW,
+                    float outH);
 
 } // namespace GameRenderer

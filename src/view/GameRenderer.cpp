@@ -2,29 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <mutex>
 
 #include <SDL.h>
 
-#include "data/Settings.h"
-#include "game/Game.h"
+#include "game/AsteroidCell.h"
 #include "game/Piece.h"
 #include "graphics/Renderer.h"
 #include "graphics/SDLRendererImpl.h"
-#include "view/BoardLayout.h"
-#include "view/BoardParticles.h"
 #include "view/BurstParticle.h"
-#include "view/CellEffects.h"
 #include "view/DrawPrimitives.h"
-#include "view/FallingPiece.h"
 #include "view/LineClearEffect.h"
-#include "view/MissionLogView.h"
-#include "view/SidePanels.h"
-#include "view/SpawnTransition.h"
-#include "view/Starfield3D.h"
-#include "view/TextPainter.h"
-#include "view/ViewRandom.h"
 
 namespace GameRenderer {
 
@@ -34,8 +21,6 @@ using viewdraw::fill;
 using viewdraw::outline;
 using viewdraw::setBlend;
 
-constexpr int kCols = 10;
-constexpr int kRows = 20;
 constexpr int kKinds = 7;
 
 constexpr SDL_Color kFallbackColors[kKinds] = {
@@ -61,113 +46,6 @@ constexpr float kAtlasCell = 90.0f;
 bool validKind(int kind)
 {
     return kind >= 0 && kind < kKinds;
-}
-
-std::uint16_t shapeMask(int kind, int rotation)
-{
-    return validKind(kind) ? pieceShapes[kind][rotation & 3] : 0;
-}
-
-bool maskHas(std::uint16_t mask, int col, int row)
-{
-    return ((mask >> (row * 4 + col)) & 1) != 0;
-}
-
-// Drawing state carried from frame to frame, shared by every game and mode.
-struct ViewState
-{
-    bool clockStarted = false;
-    Uint32 previousTicks = 0;
-    FallingPiece fallingPiece;
-};
-
-ViewState& viewState()
-{
-    static ViewState state;
-    return state;
-}
-
-float frameMs(ViewState& state, Uint32 now)
-{
-    if (!state.clockStarted) {
-        state.clockStarted = true;
-        state.previousTicks = now;
-    }
-    float dtMs = static_cast<float>(static_cast<Uint32>(now - state.previousTicks));
-    if (dtMs > 100.0f) {
-        dtMs = 16.0f;
-    }
-    state.previousTicks = now;
-    return dtMs;
-}
-
-void drawWellFrame(renderer::Renderer& draw, SDL_Renderer* sdl, const BoardLayout& l)
-{
-    // Opaque fills: unblended they give the same pixels, and a software renderer skips the
-    // per-pixel blend.
-    SDL_BlendMode saved = SDL_BLENDMODE_NONE;
-    if (sdl) {
-        SDL_GetRenderDrawBlendMode(sdl, &saved);
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-    }
-    fill(draw, l.boardX - 3, l.boardY - 3, l.boardW + 6, l.boardH + 6, {100, 120, 200, 255});
-    const SDL_Color inner{60, 80, 160, 255};
-    fill(draw, l.boardX - 1, l.boardY, 1, l.boardH, inner);
-    fill(draw, l.boardX + l.boardW, l.boardY, 1, l.boardH, inner);
-    fill(draw, l.boardX - 1, l.boardY + l.boardH, l.boardW + 2, 1, inner);
-    fill(draw, l.boardX, l.boardY, l.boardW, l.boardH, {20, 25, 35, 255});
-    if (sdl) {
-        SDL_SetRenderDrawBlendMode(sdl, saved);
-    }
-}
-
-void drawGrid(renderer::Renderer& draw, const BoardLayout& l)
-{
-    draw.setDrawColor({40, 45, 60, 255});
-    for (int i = 1; i < kCols; ++i) {
-        const float x = l.boardX + i * l.cell;
-        draw.drawLine(x, l.boardY, x, l.boardY + l.boardH);
-    }
-    for (int j = 1; j < kRows; ++j) {
-        const float y = l.boardY + j * l.cell;
-        draw.drawLine(l.boardX, y, l.boardX + l.boardW, y);
-    }
-}
-
-// The faint grey field behind the blocks, pulled toward the falling piece and swaying by under
-// two units around the well's corner. Returns whether the attractor is on.
-bool drawBoardStarfield(SDL_Renderer* sdl, const Game& game, const BoardLayout& l, float dt)
-{
-    stepBoardStarfield(static_cast<int>(l.boardW), static_cast<int>(l.boardH), dt);
-
-    const Piece& current = game.current;
-    const std::uint16_t mask = shapeMask(static_cast<int>(current.kind), current.rotation);
-    float sumX = 0.0f;
-    float sumY = 0.0f;
-    int blocks = 0;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (maskHas(mask, c, r)) {
-                sumX += (static_cast<float>(current.x + c) + 0.5f) * l.cell;
-                sumY += (static_cast<float>(current.y + r) + 0.5f) * l.cell;
-                ++blocks;
-            }
-        }
-    }
-    const bool attractorActive = blocks > 0;
-    if (attractorActive) {
-        const float cx = std::clamp(sumX / blocks, 0.0f, l.boardW);
-        const float cy = std::clamp(sumY / blocks, 0.0f, l.boardH);
-        boardStarfield.setAttractor(cx, cy, 2.2f * l.cell);
-    } else {
-        boardStarfield.setAttractor(0.0f, 0.0f, 0.0f);
-    }
-
-    if (sdl) {
-        setBlend(sdl, SDL_BLENDMODE_BLEND);
-        drawBoardStarfieldAt(sdl, l.boardX, l.boardY, static_cast<float>(SDL_GetTicks()) / 1000.0f);
-    }
-    return attractorActive;
 }
 
 } // namespace
@@ -265,23 +143,17 @@ void drawPiece(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* blocksT
     if (!validKind(kind)) {
         return;
     }
-    const std::uint16_t mask = shapeMask(kind, piece.rotation);
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (!maskHas(mask, c, r)) {
-                continue;
-            }
-            const float px = (piece.x + c) * cell + originX + offsetX;
-            const float py = (piece.y + r) * cell + originY + offsetY;
-            if (ghost) {
-                setBlend(sdl, SDL_BLENDMODE_BLEND);
-                fill(draw, px + 2, py + 2, cell - 4, cell - 4, {180, 180, 180, 20});
-                outline(draw, px + 1, py + 1, cell - 2, cell - 2, {180, 180, 180, 30});
-            } else {
-                drawBlock(draw, blocksTex, px, py, cell, kind);
-            }
+    forEachBlock(piece, [&](int x, int y) {
+        const float px = x * cell + originX + offsetX;
+        const float py = y * cell + originY + offsetY;
+        if (ghost) {
+            setBlend(sdl, SDL_BLENDMODE_BLEND);
+            fill(draw, px + 2, py + 2, cell - 4, cell - 4, {180, 180, 180, 20});
+            outline(draw, px + 1, py + 1, cell - 2, cell - 2, {180, 180, 180, 30});
+        } else {
+            drawBlock(draw, blocksTex, px, py, cell, kind);
         }
-    }
+    });
 }
 
 void drawPieceIcon(renderer::Renderer& draw, SDL_Texture* blocksTex, int kind, float x, float y, float cell)
@@ -289,18 +161,15 @@ void drawPieceIcon(renderer::Renderer& draw, SDL_Texture* blocksTex, int kind, f
     if (!validKind(kind)) {
         return;
     }
-    const std::uint16_t mask = shapeMask(kind, 0);
+    // At (0, 0) the blocks' board cells are their mask cells.
+    const Piece piece{static_cast<PieceKind>(kind), 0, 0, 0};
     int minC = 4, maxC = -1, minR = 4, maxR = -1;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (maskHas(mask, c, r)) {
-                minC = std::min(minC, c);
-                maxC = std::max(maxC, c);
-                minR = std::min(minR, r);
-                maxR = std::max(maxR, r);
-            }
-        }
-    }
+    forEachBlock(piece, [&](int c, int r) {
+        minC = std::min(minC, c);
+        maxC = std::max(maxC, c);
+        minR = std::min(minR, r);
+        maxR = std::max(maxR, r);
+    });
     if (maxC < 0) {
         minC = maxC = minR = maxR = 0;
     }
@@ -309,13 +178,8 @@ void drawPieceIcon(renderer::Renderer& draw, SDL_Texture* blocksTex, int kind, f
     if (blocksTex) {
         draw.setTextureAlphaMod(blocksTex, 180);
     }
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (maskHas(mask, c, r)) {
-                drawBlock(draw, blocksTex, x + ox + c * cell, y + oy + r * cell, cell, kind);
-            }
-        }
-    }
+    forEachBlock(piece,
+                 [&](int c, int r) { drawBlock(draw, blocksTex, x + ox + c * cell, y + oy + r * cell, cell, kind); });
     if (blocksTex) {
         draw.setTextureAlphaMod(blocksTex, 255);
     }
@@ -358,144 +222,36 @@ LineClearStart planLineClearStart(const std::vector<int>& clearedRows, bool game
     return plan;
 }
 
-void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFrame& frame)
+void startLineClear(LineClearEffect* effect, const std::vector<int>& clearedRows, bool gameOver,
+                    const LineClearWell& well, SparkBursts& bursts)
 {
-    if (!frame.game || !frame.font) {
+    if (!effect) {
         return;
     }
-    SingleBoardFrame f = frame;
-    const Game& game = *f.game;
-    ViewState& state = viewState();
-    const Uint32 now = SDL_GetTicks();
-    const float dtMs = frameMs(state, now);
-
-    const BoardLayout l = computeBoardLayout(f.canvasW, f.canvasH, f.scale, f.outW, f.outH);
-    f.blocksScaled = ScaledAtlas::forFrame(sdl, f.blocksTex, kBlockAtlasGrid, l.cell, f.scale);
-    f.asteroidsScaled = ScaledAtlas::forFrame(sdl, f.asteroidsTex, kAsteroidAtlasGrid, l.cell, f.scale);
-
-    // 1. Line-clear start.
-    if (f.lineClear) {
-        const LineClearStart plan = planLineClearStart(game.clearedRows, game.gameOver, !f.lineClear->isActive());
-        if (plan.start) {
-            const std::vector<int> rows = game.clearedRows;
-            f.lineClear->start(rows, static_cast<int>(l.boardX), static_cast<int>(l.boardY), static_cast<int>(l.cell),
-                               kCols, 0, 0);
-        }
-        if (plan.sparkBurst) {
-            spawnSparkBurst(l.boardX + l.boardW / 2, l.boardY + l.boardH / 2);
-        }
+    const LineClearStart plan = planLineClearStart(clearedRows, gameOver, !effect->isActive());
+    if (plan.start) {
+        const std::vector<int> rows = clearedRows;
+        effect->start(rows, static_cast<int>(well.x), static_cast<int>(well.y), static_cast<int>(well.cell),
+                      well.columns, well.gap, well.gapColumn);
     }
-
-    FontTextPainter fontText(f.font, sdl);
-    TextPainter& text = f.text ? *f.text : fontText;
-    const bool transition = spawnTransitionActive();
-
-    // 2. Well frame and floor; 3. statistics panel background; 4. grid.
-    drawWellFrame(draw, sdl, l);
-    drawStatisticsBackground(draw, sdl, f.statisticsPanelTex, f.scorePanelTex, l);
-    drawGrid(draw, l);
-
-    // 5. Board star field; 6. drift motes in the blend mode it sets. The draw blend mode found
-    // before them is restored after them.
-    SDL_BlendMode savedBlend = SDL_BLENDMODE_NONE;
-    if (sdl) {
-        SDL_GetRenderDrawBlendMode(sdl, &savedBlend);
+    if (plan.sparkBurst) {
+        bursts.add(makeSparkBurst(well.x + well.w / 2, well.y + well.h / 2));
     }
-    const float dt = std::clamp(dtMs / 1000.0f, 0.0f, 0.033f);
-    ParticleFrame particleFrame;
-    particleFrame.boardX = l.boardX;
-    particleFrame.boardY = l.boardY;
-    particleFrame.boardW = l.boardW;
-    particleFrame.boardH = l.boardH;
-    particleFrame.cell = l.cell;
-    particleFrame.dtMs = dtMs;
-    particleFrame.dt = dt;
-    particleFrame.paused = game.paused;
-    particleFrame.attractorActive = drawBoardStarfield(sdl, game, l, dt);
-    BoardParticles& particles = boardParticles();
-    particles.stepMotes(draw, sdl, particleFrame, viewRandom());
-    if (sdl) {
-        SDL_SetRenderDrawBlendMode(sdl, savedBlend);
-    }
-
-    // 7. NEXT box, its preview hidden while the spawn transition shows it; 8. the transition.
-    drawNextBox(draw, sdl, text, f.blocksTex, f.nextPanelTex, game.next, l, !transition);
-    drawSpawnTransition(draw, f.blocksTex);
-
-    // 9, 10. Locked cells and asteroids with their animations, the hard-drop dust.
-    CellEffects effects;
-    workOutCellEffects(game, f.lineClear, f, l, effects);
-    particles.spawnHardDropDust(game, particleFrame, effects.shift, viewRandom());
-    drawLockedCells(draw, sdl, game, f, l, effects, now);
-
-    // 11. Debris.
-    particles.stepDebris(draw, sdl, particleFrame);
-
-    // 12. Falling piece and its ghost, not while the spawn transition draws the new piece.
-    if (!effects.dissolving && !transition) {
-        state.fallingPiece.draw(draw, sdl, game, f, l, dtMs);
-    }
-
-    // 13. Line-clear effect, then the four-row sparks.
-    if (f.lineClear && f.lineClear->isActive()) {
-        f.lineClear->setGap(0, 0);
-        if (f.lineClear->getState() == LineClearEffect::Flash) {
-            f.lineClear->renderFlash(static_cast<int>(l.boardX), static_cast<int>(l.boardY), static_cast<int>(l.cell));
-        } else {
-            f.lineClear->renderParticles(f.blocksTex);
-        }
-    }
-    sparkBursts().update(dt);
-    sparkBursts().draw(draw, sdl);
-
-    // 14. Statistics, score panel, debug line and HOLD box.
-    drawStatisticsPanel(draw, text, f.blocksTex, game, l);
-    const PanelRect scoreBox =
-        drawScorePanel(draw, sdl, text, f.scorePanelTex, game, game.elapsedSeconds(), f.debugEnabled, l);
-    if (f.missionText && game.mode == GameMode::Challenge) {
-        drawMissionLog(text, *f.missionText, f.missionAlpha, l);
-    }
-    drawDebugLine(text, game, f.canvasW, f.debugEnabled);
-    drawHoldBox(draw, sdl, text, f.blocksTex, f.holdPanelTex, game.hold, scoreBox, l.cell);
 }
 
-void renderGame(SDL_Renderer* renderer, const Game* game, Font* font, LineClearEffect* lineClear,
-                SDL_Texture* blocksTex, SDL_Texture* asteroidsTex, SDL_Texture* statisticsPanelTex,
-                SDL_Texture* scorePanelTex, SDL_Texture* nextPanelTex, SDL_Texture* holdPanelTex, bool countdownActive,
-                float canvasW, float canvasH, float scale, float outW, float outH, bool challengeClearActive,
-                const std::vector<int>* challengeClearOrder, double challengeClearTimer, double challengeClearDuration,
-                const std::string* missionText, float missionAlpha)
+void drawLineClear(renderer::Renderer& draw, SDL_Renderer* sdl, LineClearEffect* effect, const LineClearWell& well,
+                   SDL_Texture* blocksTex, SparkBursts& bursts, float dt)
 {
-    SingleBoardFrame f;
-    f.game = game;
-    f.font = font;
-    f.lineClear = lineClear;
-    f.blocksTex = blocksTex;
-    f.asteroidsTex = asteroidsTex;
-    f.statisticsPanelTex = statisticsPanelTex;
-    f.scorePanelTex = scorePanelTex;
-    f.nextPanelTex = nextPanelTex;
-    f.holdPanelTex = holdPanelTex;
-    f.countdownActive = countdownActive;
-    f.canvasW = canvasW;
-    f.canvasH = canvasH;
-    f.scale = scale;
-    f.outW = outW;
-    f.outH = outH;
-    f.challengeClearActive = challengeClearActive;
-    f.challengeClearOrder = challengeClearOrder;
-    f.challengeClearTimer = challengeClearTimer;
-    f.challengeClearDuration = challengeClearDuration;
-    f.missionText = missionText;
-    f.missionAlpha = missionAlpha;
-    {
-        Settings& settings = Settings::instance();
-        const std::lock_guard<std::mutex> lock(settings.mutex);
-        f.smoothScroll = settings.smoothScroll;
-        f.debugEnabled = settings.debugEnabled;
+    if (effect && effect->isActive()) {
+        effect->setGap(well.gap, std::min(effect->getColumns(), well.gapColumn));
+        if (effect->getState() == LineClearEffect::Flash) {
+            effect->renderFlash(static_cast<int>(well.x), static_cast<int>(well.y), static_cast<int>(well.cell));
+        } else {
+            effect->renderParticles(blocksTex);
+        }
     }
-    renderer::SDLRendererImpl draw(renderer);
-    renderGame(draw, renderer, f);
+    bursts.update(dt);
+    bursts.draw(draw, sdl);
 }
 
 } // namespace GameRenderer

@@ -11,6 +11,7 @@
 class Font;
 class Game;
 class LineClearEffect;
+class SparkBursts;
 class TextPainter;
 struct AsteroidCell;
 struct Piece;
@@ -62,7 +63,30 @@ struct LineClearStart
 // A game that is over keeps its last cleared rows on the board but starts no effect.
 LineClearStart planLineClearStart(const std::vector<int>& clearedRows, bool gameOver, bool effectIdle);
 
-// Everything one single-board frame is drawn from, in the order renderGame takes it.
+// The well a play view runs the line-clear effect over, in canvas units.
+struct LineClearWell
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    float cell = 0.0f;
+    int columns = 10;
+    int gap = 0;       // units between the halves; 0: one well
+    int gapColumn = 0; // the first column after the gap
+};
+
+// The frame's first step: the effect starts on the model's cleared rows (see planLineClearStart)
+// and a four-row clear adds a spark burst at the well's centre. Nothing for a null effect.
+void startLineClear(LineClearEffect* effect, const std::vector<int>& clearedRows, bool gameOver,
+                    const LineClearWell& well, SparkBursts& bursts);
+// The effect drawn over the well with its gap re-set (the gap column at most the effect's
+// columns), then the spark bursts aged by dt seconds and drawn. `sdl` may be null.
+void drawLineClear(renderer::Renderer& draw, SDL_Renderer* sdl, LineClearEffect* effect, const LineClearWell& well,
+                   SDL_Texture* blocksTex, SparkBursts& bursts, float dt);
+
+// Everything one single-board frame is drawn from, in the order renderGame takes it (see
+// SingleBoardView).
 struct SingleBoardFrame
 {
     const Game* game = nullptr;
@@ -95,16 +119,5 @@ struct SingleBoardFrame
     // The panels' text; null: the font on `sdl`.
     TextPainter* text = nullptr;
 };
-
-// One frame of the one-player play screen (classic and challenge). Nothing is drawn when the
-// game or the font is null.
-void renderGame(SDL_Renderer* renderer, const Game* game, Font* font, LineClearEffect* lineClear,
-                SDL_Texture* blocksTex, SDL_Texture* asteroidsTex, SDL_Texture* statisticsPanelTex,
-                SDL_Texture* scorePanelTex, SDL_Texture* nextPanelTex, SDL_Texture* holdPanelTex, bool countdownActive,
-                float canvasW, float canvasH, float scale, float outW, float outH, bool challengeClearActive,
-                const std::vector<int>* challengeClearOrder, double challengeClearTimer, double challengeClearDuration,
-                const std::string* missionText, float missionAlpha);
-
-void renderGame(renderer::Renderer& draw, SDL_Renderer* sdl, const SingleBoardFrame& frame);
 
 } // namespace GameRenderer

@@ -13,7 +13,6 @@
 #include "view/BoardLayout.h"
 #include "view/DrawPrimitives.h"
 #include "view/GameRenderer.h"
-#include "view/SpawnTransition.h"
 #include "view/TextPainter.h"
 
 namespace {
@@ -219,14 +218,14 @@ void drawNextPanel(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& tex
 }
 
 void drawNextPanel(SDL_Renderer* renderer, Font* font, SDL_Texture* blocksTex, SDL_Texture* nextPanelTex,
-                   const Piece& next, float x, float y, float w, float h, float cell)
+                   const Piece& next, float x, float y, float w, float h, float cell, bool showPiece)
 {
     if (!renderer || !font) {
         return;
     }
     renderer::SDLRendererImpl draw(renderer);
     FontTextPainter text(font, renderer);
-    drawNextPanel(draw, renderer, text, blocksTex, nextPanelTex, next, x, y, w, h, cell, !spawnTransitionActive());
+    drawNextPanel(draw, renderer, text, blocksTex, nextPanelTex, next, x, y, w, h, cell, showPiece);
 }
 
 void drawNextBox(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,

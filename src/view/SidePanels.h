@@ -80,10 +80,10 @@ PanelRect scorePanelBox(const std::vector<HudLine>& lines, TextPainter& text, fl
 // The HOLD box above the score box.
 PanelRect holdBoxRect(const PanelRect& scoreBox, float cell);
 
-// The NEXT box at (x, y, w, h); the preview is hidden while the spawn transition runs. Nothing
-// when renderer or font is null.
+// The NEXT box at (x, y, w, h); the preview shown only with showPiece (the view hides it while the
+// spawn transition runs). Nothing when renderer or font is null.
 void drawNextPanel(SDL_Renderer* renderer, Font* font, SDL_Texture* blocksTex, SDL_Texture* nextPanelTex,
-                   const Piece& next, float x, float y, float w, float h, float cell);
+                   const Piece& next, float x, float y, float w, float h, float cell, bool showPiece);
 
 // The panels drawn through the drawing interface; `sdl` only sets blend modes and texture modes
 // and may be null.

@@ -7,7 +7,6 @@
 
 #include "game/Game.h"
 #include "graphics/Renderer.h"
-#include "graphics/SDLRendererImpl.h"
 #include "view/BoardLayout.h"
 #include "view/GameRenderer.h"
 #include "view/SidePanels.h"
@@ -16,14 +15,11 @@ namespace {
 
 void drawMask(renderer::Renderer& draw, SDL_Texture* blocksTex, const Piece& piece, float x, float y, float cell)
 {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (pieceHasBlock(piece, c, r)) {
-                GameRenderer::drawBlock(draw, blocksTex, x + c * cell, y + r * cell, cell,
-                                        static_cast<int>(piece.kind));
-            }
-        }
-    }
+    // The mask cells: the piece's blocks as if it stood at (0, 0).
+    const Piece atOrigin{piece.kind, piece.rotation, 0, 0};
+    forEachBlock(atOrigin, [&](int c, int r) {
+        GameRenderer::drawBlock(draw, blocksTex, x + c * cell, y + r * cell, cell, static_cast<int>(piece.kind));
+    });
 }
 
 void setAlpha(renderer::Renderer& draw, SDL_Texture* blocksTex, Uint8 alpha)
@@ -96,41 +92,3 @@ void SpawnTransition::draw(renderer::Renderer& draw, SDL_Texture* blocksTex, Uin
         spawnTransitionActive = false;
     }
 }
-
-namespace GameRenderer {
-
-SpawnTransition& spawnTransition()
-{
-    static SpawnTransition transition;
-    return transition;
-}
-
-bool spawnTransitionActive()
-{
-    return spawnTransition().spawnTransitionActive;
-}
-
-void startSpawnTransition(const Game* game, float canvasW, float canvasH, float scale, float outW, float outH,
-                          float seconds)
-{
-    if (!game) {
-        return;
-    }
-    spawnTransition().start(*game, computeBoardLayout(canvasW, canvasH, scale, outW, outH), seconds, SDL_GetTicks());
-}
-
-void drawSpawnTransition(renderer::Renderer& draw, SDL_Texture* blocksTex)
-{
-    spawnTransition().draw(draw, blocksTex, SDL_GetTicks());
-}
-
-void drawSpawnTransition(SDL_Renderer* renderer, SDL_Texture* blocksTex)
-{
-    if (!spawnTransitionActive()) {
-        return;
-    }
-    renderer::SDLRendererImpl draw(renderer);
-    drawSpawnTransition(draw, blocksTex);
-}
-
-} // namespace GameRenderer

@@ -48,19 +48,3 @@ SpawnTransitionAlphas spawnTransitionAlphas(float t);
 float spawnTransitionDurationMs(float seconds);
 // clamp((now - start) / duration, 0, 1), the tick difference taken unsigned 32-bit.
 float spawnTransitionProgress(Uint32 now, Uint32 startTicks, float durationMs);
-
-namespace GameRenderer {
-
-// The play view's one transition record.
-SpawnTransition& spawnTransition();
-// Whether the transition runs: the playing screen then takes no input and nothing steps the single
-// board; the view hides the falling piece, its ghost and the NEXT preview.
-bool spawnTransitionActive();
-
-// On the canvas laid out for (canvasW, canvasH, scale, outW, outH); nothing when game is null.
-void startSpawnTransition(const Game* game, float canvasW, float canvasH, float scale, float outW, float outH,
-                          float seconds);
-void drawSpawnTransition(SDL_Renderer* renderer, SDL_Texture* blocksTex);
-void drawSpawnTransition(renderer::Renderer& draw, SDL_Texture* blocksTex);
-
-} // namespace GameRenderer

@@ -6,26 +6,6 @@
 
 #include <SDL.h>
 
-Starfield3D boardStarfield;
-bool boardStarfieldInitialized = false;
-
-void stepBoardStarfield(int width, int height, float dt)
-{
-    if (!boardStarfieldInitialized) {
-        boardStarfield.init(width, height, 180);
-        boardStarfieldInitialized = true;
-    } else {
-        boardStarfield.resize(width, height);
-    }
-    boardStarfield.update(dt);
-}
-
-void drawBoardStarfieldAt(SDL_Renderer* renderer, float x, float y, float seconds)
-{
-    boardStarfield.draw(renderer, x + 0.4f * std::cos(0.9f * seconds) + 1.6f * std::sin(1.7f * seconds),
-                        y + 0.96f * std::sin(1.1f * seconds + 3.7f), 0.22f, true);
-}
-
 namespace {
 
 constexpr std::array<SDL_Color, 5> kPalette{{

@@ -61,15 +61,3 @@ private:
     float attractorStrength = 0;
     std::mt19937 engine;
 };
-
-// The faint grey field inside the play well, shared by the single-board and co-op views, and the
-// flag recording that the first play frame has initialised it.
-extern Starfield3D boardStarfield;
-extern bool boardStarfieldInitialized;
-
-// Readies the board field for a width x height area and advances it by dt seconds: 180 stars on
-// the first play frame, only resized (its stars kept) after that.
-void stepBoardStarfield(int width, int height, float dt);
-// Draws the board field faintly in grey with its top-left corner at (x, y), swaying by under two
-// units with the time in seconds.
-void drawBoardStarfieldAt(SDL_Renderer* renderer, float x, float y, float seconds);

@@ -4,10 +4,6 @@
 
 namespace GameRenderer {
 
-// The play view's generator, seeded once from the platform's random device; the motes, their
-// debris and the hard-drop dust draw from it.
-std::mt19937& viewRandom();
-
 // A float in [0, 1) from the top 24 bits of one 32-bit output.
 inline float unitRandom(std::mt19937& rng)
 {

@@ -19,8 +19,8 @@ protected:
     GameOverFlowTest()
     {
         host.addScore = [this](const GameOverResult& r) {
-            scores.addScore(r.score, r.lines, r.level, r.seconds, r.name, r.gameType);
             results.push_back(r);
+            return scores.addScore(r.score, r.lines, r.level, r.seconds, r.name, r.gameType);
         };
         host.setProfileName = [this](const std::string& name) { profile = name; };
         host.setTextInput = [this](bool on) { textInput = on; };
@@ -160,7 +160,24 @@ TEST_F(GameOverFlowTest, NameEntryTable)
          "classic",
          1,
          0},
-        {"a click abandons the entry", NameEntryMode::SingleBoard, false, 500, {"Ace", "<CLICK>"}, "", "classic", 0, 0},
+        {"a click enters the name typed so far",
+         NameEntryMode::SingleBoard,
+         false,
+         500,
+         {"Ace", "<CLICK>"},
+         "Ace",
+         "classic",
+         1,
+         0},
+        {"a click after the entry adds nothing",
+         NameEntryMode::SingleBoard,
+         false,
+         500,
+         {"Ace", "<ENTER>", "<CLICK>", "<CLICK>"},
+         "Ace",
+         "classic",
+         1,
+         0},
         {"multi-byte backspace",
          NameEntryMode::SingleBoard,
          false,
@@ -273,19 +290,117 @@ TEST_F(GameOverFlowTest, KeysHeldAtTheTopOutDoNotTypeIntoTheName)
     EXPECT_EQ(scores.entries[0].name, "mkn");
 }
 
-TEST_F(GameOverFlowTest, AClickDuringEntryRestoresTheProfileNameAndEndsTextInput)
+// A click and a quit during the entry both enter the finished game, once, with the name typed so
+// far; the click then goes to the menu. Only a typed name renames the profile.
+TEST_F(GameOverFlowTest, AClickOrAQuitDuringEntryEntersTheTypedName)
 {
-    entry.playerName = "Veteran";
-    game = FinishedGame{NameEntryMode::SingleBoard, false, 900, 20, 4, 100.0};
-    beginGameOver(entry, game, host);
-    EXPECT_EQ(entry.playerName, "");
-    send("Ne");
-    send("<CLICK>");
-    EXPECT_EQ(menus, 1);
-    EXPECT_FALSE(entry.active);
-    EXPECT_FALSE(textInput);
-    EXPECT_EQ(entry.playerName, "Veteran");
-    EXPECT_TRUE(results.empty());
+    struct Case
+    {
+        const char* name;
+        NameEntryMode mode;
+        std::vector<std::string> typed;
+        bool click; // else the quit's commit
+        std::string expectedName;
+        std::string expectedProfile;
+        int expectedMenus;
+    };
+    const std::vector<Case> cases = {
+        {"click, part of a name", NameEntryMode::SingleBoard, {"Ne"}, true, "Ne", "Ne", 1},
+        {"quit, part of a name", NameEntryMode::SingleBoard, {"Ne"}, false, "Ne", "Ne", 0},
+        {"click, nothing typed", NameEntryMode::SingleBoard, {}, true, "Veteran", "unchanged", 1},
+        {"quit, nothing typed", NameEntryMode::SingleBoard, {}, false, "Veteran", "unchanged", 0},
+        {"click, two players on the first name", NameEntryMode::CoopTwoPlayers, {"Ann"}, true, "Ann & P2", "Ann", 1},
+        {"quit, two players on the second name",
+         NameEntryMode::CoopTwoPlayers,
+         {"Ann", "<ENTER>", "Bo"},
+         false,
+         "Ann & Bo",
+         "Ann",
+         0},
+        {"quit, computer partner", NameEntryMode::CoopWithComputer, {"Ki"}, false, "CPU & Ki", "Ki", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scores.entries.clear();
+        results.clear();
+        menus = 0;
+        profile = "unchanged";
+        entry = NameEntry{};
+        entry.playerName = "Veteran";
+        game = FinishedGame{c.mode, false, 900, 20, 4, 100.0};
+        beginGameOver(entry, game, host);
+        EXPECT_TRUE(textInput);
+        for (const std::string& e : c.typed) {
+            send(e);
+        }
+        if (c.click) {
+            send("<CLICK>");
+        } else {
+            commitGameOver(entry, game, host);
+        }
+        commitGameOver(entry, game, host); // a quit after the click, or a second one
+        EXPECT_EQ(menus, c.expectedMenus);
+        EXPECT_FALSE(entry.active);
+        EXPECT_FALSE(textInput);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].name, c.expectedName);
+        EXPECT_EQ(results[0].gameType, gameTypeOf(game));
+        EXPECT_EQ(results[0].score, 900);
+        EXPECT_EQ(profile, c.expectedProfile);
+        ASSERT_EQ(scores.entries.size(), 1u) << "the row is in the table and its file";
+        EXPECT_EQ(scores.entries[0].name, c.expectedName);
+    }
+}
+
+// Whichever way the result goes in, a save that failed is kept for the panel, and the next game
+// over starts clean.
+TEST_F(GameOverFlowTest, AFailedSaveIsRememberedForThePanel)
+{
+    struct Case
+    {
+        const char* name;
+        int score;
+        std::vector<std::string> events; // "<QUIT>" for the quit's commit
+    };
+    const std::vector<Case> cases = {
+        {"no points: entered at once", 0, {}},
+        {"ENTER", 500, {"Ann", "<ENTER>"}},
+        {"click", 500, {"Ann", "<CLICK>"}},
+        {"quit", 500, {"Ann", "<QUIT>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool saves = false;
+        host.addScore = [&saves](const GameOverResult&) { return saves; };
+        entry = NameEntry{};
+        game = FinishedGame{NameEntryMode::SingleBoard, false, c.score, 1, 1, 1.0};
+        beginGameOver(entry, game, host);
+        for (const std::string& e : c.events) {
+            if (e == "<QUIT>") {
+                commitGameOver(entry, game, host);
+            } else {
+                send(e);
+            }
+        }
+        EXPECT_TRUE(entry.saveFailed);
+        saves = true;
+        beginGameOver(entry, game, host);
+        if (c.score > 0) {
+            EXPECT_FALSE(entry.saveFailed) << "a new game over starts clean";
+            send("Bo");
+            send("<ENTER>");
+        }
+        EXPECT_FALSE(entry.saveFailed);
+    }
+}
+
+TEST_F(GameOverFlowTest, AQuitAfterTheEntryAddsNothing)
+{
+    game = FinishedGame{NameEntryMode::SingleBoard, false, 0, 0, 1, 3.0};
+    beginGameOver(entry, game, host); // no points: entered at once
+    commitGameOver(entry, game, host);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].name, "PLAYER");
     EXPECT_EQ(profile, "unchanged");
 }
 

@@ -166,6 +166,40 @@ TEST_F(OverlayPixels, TitleIsGoldForAHighScoreAndRedOtherwise)
     EXPECT_GT(count(rgba(255, 220, 0), 580, 640), 0) << "the restart and menu hints";
 }
 
+// A result that could not be written says so under the statistics, in red, inside the panel;
+// the title and the other texts stay.
+TEST_F(OverlayPixels, AFailedSaveIsShownUnderTheStatistics)
+{
+    const Uint32 red = rgba(255, 60, 60);
+    GameOverPanelModel model;
+    model.score = 500;
+    model.newHighscore = true;
+    drawGameOverPanel(target->get(), &font, 0, 0, model);
+    EXPECT_EQ(count(red, 530, 570), 0) << "nothing there after a good save";
+
+    target->clear(0, 0, 0);
+    model.saveFailed = true;
+    drawGameOverPanel(target->get(), &font, 0, 0, model);
+    EXPECT_GT(count(rgba(255, 220, 0), 360, 420), 0) << "the title stays";
+    EXPECT_GT(count(rgba(255, 220, 0), 580, 640), 0) << "the restart and menu hints stay";
+    EXPECT_GT(count(red, 530, 570), 0);
+    const auto px = target->pixels();
+    for (int y = 530; y < 570; ++y) {
+        for (int x = 0; x < 1200; ++x) {
+            if (px[static_cast<std::size_t>(y * 1200 + x)] == red) {
+                ASSERT_TRUE(x > 350 && x < 850) << "the line leaves the panel at x " << x;
+            }
+        }
+    }
+
+    GameOverPanelModel fromEntry = gameOverPanelModelOf(FinishedGame{}, NameEntry{}, true, true);
+    EXPECT_FALSE(fromEntry.saveFailed);
+    NameEntry failed;
+    failed.saveFailed = true;
+    fromEntry = gameOverPanelModelOf(FinishedGame{}, failed, true, true);
+    EXPECT_TRUE(fromEntry.saveFailed);
+}
+
 TEST_F(OverlayPixels, NameEntryDrawsTheInputBoxInsteadOfTheStatistics)
 {
     GameOverPanelModel model;

@@ -93,6 +93,69 @@ TEST(NameEntry, TypingAndSubmittingTable)
     }
 }
 
+// Leaving during the entry takes the names as typed so far; empty ones get their defaults, a
+// single player's the profile name from before the entry. As on ENTER, only a typed name becomes
+// the profile name (an empty expected profile: it keeps its name).
+TEST(NameEntry, CommitTypedNameTable)
+{
+    struct Case
+    {
+        const char* name;
+        NameEntryMode mode;
+        std::string profile;
+        std::vector<std::string> keys;
+        std::string expectedEntry;
+        std::string expectedProfile;
+    };
+    const std::vector<Case> cases = {
+        {"single, part of a name", NameEntryMode::SingleBoard, "Old", {"Ne"}, "Ne", "Ne"},
+        {"single, trimmed", NameEntryMode::SingleBoard, "Old", {"Ne ", " "}, "Ne", "Ne"},
+        {"single, nothing typed: the profile name", NameEntryMode::SingleBoard, "Veteran", {}, "Veteran", ""},
+        {"single, erased again: the profile name", NameEntryMode::SingleBoard, "Veteran", {"a", "<BS>"}, "Veteran", ""},
+        {"single, no profile name", NameEntryMode::SingleBoard, "", {}, "PLAYER", ""},
+        {"single, a blank profile name", NameEntryMode::SingleBoard, "  ", {}, "PLAYER", ""},
+        {"two players, on the first name", NameEntryMode::CoopTwoPlayers, "Old", {"Ann"}, "Ann & P2", "Ann"},
+        {"two players, nothing typed", NameEntryMode::CoopTwoPlayers, "Old", {}, "P1 & P2", ""},
+        {"two players, on the second name",
+         NameEntryMode::CoopTwoPlayers,
+         "Old",
+         {"Ann", "<ENTER>", "Bo"},
+         "Ann & Bo",
+         "Ann"},
+        {"two players, the first left empty, the second typed",
+         NameEntryMode::CoopTwoPlayers,
+         "Old",
+         {"<ENTER>", "Bo"},
+         "P1 & Bo",
+         ""},
+        {"computer partner, part of a name", NameEntryMode::CoopWithComputer, "Old", {"Ki"}, "CPU & Ki", "Ki"},
+        {"computer partner, nothing typed", NameEntryMode::CoopWithComputer, "Old", {}, "CPU & P2", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NameEntry entry;
+        entry.playerName = c.profile;
+        beginNameEntry(entry, c.mode);
+        for (const auto& key : c.keys) {
+            if (key == "<BS>") {
+                eraseNameByte(entry, c.mode);
+            } else if (key == "<ENTER>") {
+                confirmName(entry, c.mode);
+            } else {
+                appendNameText(entry, c.mode, key.c_str());
+            }
+        }
+        const NameSubmission committed = commitTypedName(entry, c.mode);
+        EXPECT_TRUE(committed.submitted);
+        EXPECT_EQ(committed.entryName, c.expectedEntry);
+        EXPECT_EQ(committed.profileName, c.expectedProfile);
+        EXPECT_EQ(entry.playerName, c.expectedProfile.empty() ? c.profile : c.expectedProfile)
+            << "the field shows the profile name again";
+        EXPECT_FALSE(entry.active);
+        EXPECT_FALSE(commitTypedName(entry, c.mode).submitted) << "once only";
+    }
+}
+
 TEST(NameEntry, ComputerPartnerStartsOnTheSecondField)
 {
     NameEntry entry;
@@ -109,6 +172,7 @@ TEST(NameEntry, NothingHappensWhileInactive)
     appendNameText(entry, NameEntryMode::SingleBoard, "x");
     eraseNameByte(entry, NameEntryMode::SingleBoard);
     EXPECT_FALSE(confirmName(entry, NameEntryMode::SingleBoard).submitted);
+    EXPECT_FALSE(commitTypedName(entry, NameEntryMode::SingleBoard).submitted);
     EXPECT_EQ(entry.playerName, "Keep");
 }
 

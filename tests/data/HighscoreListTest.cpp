@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -17,7 +18,9 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include "FileFaults.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -257,20 +260,64 @@ TEST_F(HighscoreListTest, FileReadingTable)
     }
 }
 
-TEST_F(HighscoreListTest, OnlineRowsAtStartUpReplaceTheFile)
+std::vector<std::string> namesOf(const std::vector<HighscoreEntry>& entries)
 {
-    writeFile(path, "100 1 1 60 Local classic\n");
-    list.setOnlineFunctions(
-        [] {
-            return std::vector<HighscoreEntry>{makeEntry(10), makeEntry(30), makeEntry(20)};
-        },
-        nullptr);
-    list.load();
-    const auto entries = entriesOf(list);
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].score, 30);
-    EXPECT_EQ(entries[2].score, 10);
-    EXPECT_EQ(readFile(path), formatAll(entries));
+    std::vector<std::string> names;
+    for (const HighscoreEntry& entry : entries) {
+        names.push_back(entry.name);
+    }
+    return names;
+}
+
+// Online rows at start-up are shown; the local rows stay, in memory and in the file, with or
+// without a file to start from.
+TEST_F(HighscoreListTest, OnlineRowsAtStartUpAreShownAndLocalRowsStay)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> file;
+        std::string expectedFile;
+    };
+    const std::vector<Case> cases = {
+        {"a file of five local rows",
+         "500 5 1 60 L5 classic\n400 4 1 60 L4 cooperate\n300 3 1 60 L3 challenge\n200 2 1 60 L2 classic\n"
+         "100 1 1 60 L1 classic\n",
+         "500 5 1 60 L5 classic\n400 4 1 60 L4 cooperate\n300 3 1 60 L3 challenge\n200 2 1 60 L2 classic\n"
+         "100 1 1 60 L1 classic\n"},
+        {"no file yet", std::nullopt, kBuiltInFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        if (c.file) {
+            writeFile(path, *c.file);
+        }
+        HighscoreList table(path);
+        table.setOnlineFunctions(
+            [] {
+                return std::vector<HighscoreEntry>{makeEntry(10, "Remote"), makeEntry(30, "Remote"),
+                                                   makeEntry(20, "RemoteCoop", "cooperate")};
+            },
+            nullptr);
+        table.load();
+        EXPECT_EQ(readFile(path), c.expectedFile);
+        EXPECT_EQ(formatAll(entriesOf(table)), c.expectedFile);
+        const auto shown = table.shownTable();
+        EXPECT_EQ(namesOf(shown), (std::vector<std::string>{"Remote", "RemoteCoop", "Remote"}))
+            << "every type shows the online rows";
+
+        // The game played next is kept locally and shown at once.
+        table.addScore(25, 1, 1, 5.0, "Just", "classic");
+        EXPECT_EQ(namesOf(table.shownTable()), (std::vector<std::string>{"Remote", "Just", "RemoteCoop", "Remote"}));
+        const auto local = entriesOf(table);
+        EXPECT_EQ(readFile(path), formatAll(local));
+        EXPECT_EQ(local.size(), (c.file ? 5u : 12u) + 1u);
+        EXPECT_EQ(std::count_if(local.begin(), local.end(), [](const HighscoreEntry& e) { return e.name == "Just"; }),
+                  1);
+        EXPECT_TRUE(std::none_of(local.begin(), local.end(),
+                                 [](const HighscoreEntry& e) { return e.name.rfind("Remote", 0) == 0; }));
+    }
 }
 
 TEST_F(HighscoreListTest, FailingFetchFallsBackToTheFile)
@@ -315,11 +362,92 @@ TEST_F(HighscoreListTest, FailingFetchFallsBackToTheFile)
     }
 }
 
+// A file size limit makes every write past a few bytes fail, as a full disk does.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending us
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousSignal_)(int) = SIG_DFL;
+};
+
+struct LoggedLine
+{
+    SDL_LogPriority priority;
+    std::string text;
+};
+
+void collectLine(void* lines, int, SDL_LogPriority priority, const char* message)
+{
+    static_cast<std::vector<LoggedLine>*>(lines)->push_back({priority, message});
+}
+
+// A save that fails is a warning, and the caller is told: the result lives in memory only.
+TEST_F(HighscoreListTest, AFailedSaveIsAWarningAndReported)
+{
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        bool diskFull;
+    };
+    const std::vector<Case> cases = {
+        {"disk full", path, true},
+        {"folder gone", dir.file("gone") + "/highscores.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, kBuiltInFile);
+        HighscoreList table(c.file);
+        std::vector<LoggedLine> lines;
+        SDL_LogOutputFunction previous = nullptr;
+        void* previousData = nullptr;
+        SDL_LogGetOutputFunction(&previous, &previousData);
+        SDL_LogSetOutputFunction(collectLine, &lines);
+        bool saved = true;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.diskFull) {
+                limit.emplace(16);
+            }
+            saved = table.addScore(777, 7, 1, 70.0, "Kept", "classic");
+        }
+        SDL_LogSetOutputFunction(previous, previousData);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(entriesOf(table).front().name, "Kept") << "kept in memory";
+        EXPECT_EQ(readFile(path), kBuiltInFile) << "the old file is untouched";
+        const bool warned = std::any_of(lines.begin(), lines.end(), [](const LoggedLine& l) {
+            return l.priority == SDL_LOG_PRIORITY_WARN &&
+                   l.text.find("[Highscores] Could not save the score table") != std::string::npos;
+        });
+        EXPECT_TRUE(warned) << (lines.empty() ? "nothing logged" : lines.back().text);
+    }
+    EXPECT_TRUE(list.addScore(1, 1, 1, 1.0, "Fine", "classic")) << "a save that works says so";
+    EXPECT_TRUE(list.save());
+}
+
 TEST_F(HighscoreListTest, FileThatCannotBeOpenedIsNotOverwritten)
 {
     std::filesystem::create_symlink("highscores.txt", path); // a loop: exists, never opens
     list.load();
     EXPECT_EQ(entriesOf(list).size(), 12u);
+    EXPECT_FALSE(list.addScore(5, 1, 1, 1.0, "Session", "classic")) << "kept for this session only";
     EXPECT_TRUE(std::filesystem::is_symlink(path));
 }
 
@@ -339,26 +467,37 @@ TEST_F(HighscoreListTest, IsHighscoreBoundaries)
 
 TEST_F(HighscoreListTest, AddScoreKeepsThirtySavesAndUploadsOnce)
 {
+    // The uploads are handed over as jobs, so that one too many shows without waiting for it.
+    std::vector<std::function<void()>> jobs;
+    list.setTaskStarter([&jobs](std::function<void()> job) {
+        jobs.push_back(std::move(job));
+        return true;
+    });
+    const auto runJobs = [&jobs] {
+        for (auto& job : jobs) {
+            job();
+        }
+    };
     fillThirty();
     const std::string before = readFile(path);
 
     // Below every entry: table and file unchanged, upload still made.
     list.addScore(500, 5, 1, 42.0, "Low", "classic");
-    ASSERT_TRUE(uploads->waitFor(1));
+    ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(entriesOf(list).size(), 30u);
     EXPECT_EQ(entriesOf(list).back().score, 1000);
 
     // At the top: in first place, the lowest falls off, the file follows at once.
     list.addScore(99999, 120, 12, 600.25, "Top", "challenge");
-    ASSERT_TRUE(uploads->waitFor(2));
     const auto entries = entriesOf(list);
     ASSERT_EQ(entries.size(), 30u);
     EXPECT_EQ(entries.front(), (HighscoreEntry{99999, 120, 12, 600.25, "Top", "challenge"}));
     EXPECT_EQ(entries.back().score, 2000);
     EXPECT_EQ(readFile(path), formatAll(entries));
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // a third upload would show now
+    ASSERT_EQ(jobs.size(), 2u) << "one upload per result";
+    runJobs();
     std::lock_guard lock(uploads->mutex);
     ASSERT_EQ(uploads->uploads.size(), 2u);
     EXPECT_EQ(uploads->uploads[0], (HighscoreEntry{500, 5, 1, 42.0, "Low", "classic"}));
@@ -367,10 +506,21 @@ TEST_F(HighscoreListTest, AddScoreKeepsThirtySavesAndUploadsOnce)
 
 TEST_F(HighscoreListTest, FailingUploadDoesNotDisturbTheTable)
 {
+    std::vector<std::function<void()>> jobs;
+    list.setTaskStarter([&jobs](std::function<void()> job) {
+        jobs.push_back(std::move(job));
+        return true;
+    });
     list.setOnlineFunctions(nullptr, [](const HighscoreEntry&) { throw std::runtime_error("backend down"); });
     list.addScore(10, 1, 1, 5, "A", "classic");
-    EXPECT_EQ(entriesOf(list).size(), 1u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(jobs.size(), 1u);
+    DataLogCapture log;
+    EXPECT_NO_THROW(jobs[0]());
+    EXPECT_TRUE(log.contains("[Highscores] Score upload failed: backend down")) << log.all();
+    const auto entries = entriesOf(list);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0], (HighscoreEntry{10, 1, 1, 5, "A", "classic"}));
+    EXPECT_EQ(readFile(path), formatAll(entries)) << "the result is saved whatever the upload does";
 }
 
 TEST_F(HighscoreListTest, ReplaceAllSortsCutsAndSaves)
@@ -410,18 +560,26 @@ TEST_F(HighscoreListTest, UploadRunsOnTheGivenTaskStarter)
     EXPECT_EQ(uploads->uploads[0].name, "Kim");
 }
 
-TEST_F(HighscoreListTest, ReplaceTypesKeepsTheRowsOfOtherTypes)
+TEST_F(HighscoreListTest, ShowOnlineChangesOnlyWhatIsShown)
 {
     list.replaceAll({makeEntry(500, "LocalClassic"), makeEntry(400, "LocalCoop", "cooperate"),
                      makeEntry(300, "LocalChallenge", "challenge")});
-    list.replaceTypes({makeEntry(900, "OnlineClassic"), makeEntry(800, "OnlineChallenge", "challenge")},
-                      {"classic", "challenge"});
-    const auto entries = entriesOf(list);
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].name, "OnlineClassic");
-    EXPECT_EQ(entries[1].name, "OnlineChallenge");
-    EXPECT_EQ(entries[2].name, "LocalCoop") << "the type that was not fetched keeps its row";
-    EXPECT_EQ(readFile(path), formatAll(entries));
+    const std::string localFile = readFile(path);
+    list.showOnline({makeEntry(900, "OnlineClassic"), makeEntry(800, "OnlineChallenge", "challenge")},
+                    {"classic", "challenge"});
+    EXPECT_EQ(namesOf(list.shownTable()), (std::vector<std::string>{"OnlineClassic", "OnlineChallenge", "LocalCoop"}))
+        << "the type that was not fetched shows its local row";
+    EXPECT_EQ(namesOf(entriesOf(list)), (std::vector<std::string>{"LocalClassic", "LocalCoop", "LocalChallenge"}));
+    EXPECT_EQ(readFile(path), localFile) << "a fetch never writes the file";
+
+    list.showOnline({makeEntry(700, "x", "arcade")}, {"classic"});
+    EXPECT_EQ(namesOf(list.shownTable()), (std::vector<std::string>{"OnlineClassic", "OnlineChallenge", "LocalCoop"}))
+        << "nothing usable arrived: what is shown stays";
+
+    list.showOnline({}, {"cooperate"});
+    EXPECT_EQ(namesOf(list.shownTable()), (std::vector<std::string>{"LocalClassic", "LocalChallenge"}))
+        << "an online table without cooperate rows shows none; the others are local again";
+    EXPECT_EQ(readFile(path), localFile);
 }
 
 // A remote player's name or type must not plant rows in the local table.
@@ -463,12 +621,14 @@ TEST_F(HighscoreListTest, ReplaceAllRacingAddScore)
     std::thread fetcher([&] {
         for (int i = 0; i < kRounds; ++i) {
             list.replaceAll({makeEntry(50000 + i, "Online"), makeEntry(100 + i, "Online")});
+            list.showOnline({makeEntry(60000 + i, "Shown"), makeEntry(200 + i, "Shown")}, {"classic"});
         }
     });
     std::thread reader([&] {
         while (!done.load()) {
             const auto copy = entriesOf(list);
             EXPECT_LE(copy.size(), list.maxEntries);
+            EXPECT_TRUE(sortedByScore(list.shownTable()));
             list.isHighscore(1000);
         }
     });

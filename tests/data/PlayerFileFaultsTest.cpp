@@ -243,6 +243,7 @@ TEST(PlayerFileFaults, StaleTemporaryFilesAreRemovedAtStart)
         const std::string path = dir.file(f.fileName);
         writeFile(path, f.stored);
         writeFile(path + ".Xy12Z9", f.stored + "half a new file");
+        writeFile(path + ".bad.Qw34Rt", "half a copy of a damaged file");
         writeFile(path + ".keep", "not ours");
         f.loadAndChange(path);
         EXPECT_EQ(dir.listing(), (std::vector<std::string>{f.fileName, std::string(f.fileName) + ".keep"}));
@@ -278,6 +279,75 @@ TEST(PlayerFileFaults, OverLongLineIsSkippedAndTheRestIsRead)
         f.loadAndChange(path);
         EXPECT_TRUE(log.contains("Skipped 1 over-long lines")) << log.all();
         EXPECT_NE(readFile(path).find(f.expectedAfterChange), std::string::npos) << "the lines after it were read";
+    }
+}
+
+// A file that did not read cleanly is kept beside it before the first save over it, once; a clean
+// file leaves nothing beside it.
+TEST(PlayerFileFaults, DamagedFileIsKeptBesideItBeforeTheFirstSave)
+{
+    struct Damage
+    {
+        const char* name;
+        std::function<std::string(const std::string& stored)> text;
+        bool damaged;
+    };
+    const std::vector<Damage> damages = {
+        {"a line that means nothing", [](const std::string& s) { return s + "@@ garbage @@\n"; }, true},
+        {"binary junk", [](const std::string& s) { return std::string("\x7f\x01\xfe\xff\n") + s; }, true},
+        {"an over-long line", [](const std::string& s) { return "123 " + std::string(kMaxLineBytes, 'x') + "\n" + s; },
+         true},
+        {"nothing but junk", [](const std::string&) { return std::string("???\n!!!\n"); }, true},
+        {"clean, with comments and blank lines", [](const std::string& s) { return "\n" + s + "\n\n"; }, false},
+        {"empty", [](const std::string&) { return std::string(); }, false},
+    };
+    for (const PlayerFile& f : playerFiles()) {
+        for (const Damage& d : damages) {
+            if (std::string(f.name) == "scores" && std::string(d.name).rfind("clean", 0) == 0) {
+                continue; // a score file has no comments
+            }
+            SCOPED_TRACE(std::string(f.name) + ": " + d.name);
+            TempDir dir;
+            const std::string path = dir.file(f.fileName);
+            const std::string bad = path + ".bad";
+            const std::string text = d.text(f.stored);
+            writeFile(path, text);
+            {
+                DataLogCapture log;
+                f.loadAndChange(path);
+                EXPECT_EQ(log.contains("did not read cleanly and is kept as"), d.damaged) << log.all();
+            }
+            EXPECT_NE(readFile(path).find("Changed"), std::string::npos) << "the save went ahead";
+            if (!d.damaged) {
+                EXPECT_EQ(dir.listing(), std::vector<std::string>{f.fileName});
+                continue;
+            }
+            ASSERT_TRUE(fs::exists(bad));
+            EXPECT_EQ(readFile(bad), text);
+            const unsigned expectedMode = std::string(f.name) == "settings" ? 0600u : 0644u;
+            EXPECT_EQ(static_cast<unsigned>(fs::status(bad).permissions()) & 0777u, expectedMode);
+
+            f.loadAndChange(path); // the file is the game's own now
+            EXPECT_EQ(readFile(bad), text) << "kept once, not replaced by a clean file";
+            EXPECT_EQ(dir.listing(), (std::vector<std::string>{f.fileName, std::string(f.fileName) + ".bad"}));
+        }
+    }
+}
+
+// When the copy cannot be made, the damaged file is not saved over either.
+TEST(PlayerFileFaults, DamagedFileStaysWhenItsCopyCannotBeMade)
+{
+    for (const PlayerFile& f : playerFiles()) {
+        SCOPED_TRACE(f.name);
+        TempDir dir;
+        const std::string path = dir.file(f.fileName);
+        const std::string text = "@@ garbage @@\n" + f.stored;
+        writeFile(path, text);
+        fs::create_directory(path + ".bad"); // nothing can be renamed over a folder
+        DataLogCapture log;
+        f.loadAndChange(path);
+        EXPECT_EQ(readFile(path), text);
+        EXPECT_TRUE(log.contains("Cannot keep the damaged")) << log.all();
     }
 }
 

@@ -63,9 +63,9 @@ struct Values
     bool operator==(const Values&) const = default;
 };
 
-Values valuesOf(Settings& s)
+Values valuesOf(Settings& settings)
 {
-    std::lock_guard lock(s.mutex);
+    const SettingsValues s = settings.values();
     return {s.fullscreen,        s.musicEnabled, s.soundEnabled, s.debugEnabled, s.smoothScroll, s.playerName,
             s.upRotateClockwise, s.accessToken,  s.refreshToken, s.userId,       s.email,        s.expiresAt};
 }
@@ -93,6 +93,43 @@ protected:
     TempDir dir;
     std::string path = dir.file("settings.ini");
 };
+
+// The values and their lock are the object's own: a caller reads or changes them only through
+// the calls that take the lock.
+template <typename T> constexpr bool readsPlayerName = requires(T& t)
+{
+    t.playerName;
+};
+template <typename T> constexpr bool readsBackendUrl = requires(T& t)
+{
+    t.backendUrl;
+};
+template <typename T> constexpr bool takesLock = requires(T& t)
+{
+    t.mutex.lock();
+};
+static_assert(!readsPlayerName<Settings> && !readsBackendUrl<Settings> && !takesLock<Settings>);
+static_assert(readsPlayerName<SettingsValues> && readsBackendUrl<SettingsValues>,
+              "the checks see fields that are there");
+
+TEST_F(SettingsTest, ValuesAreReadAndChangedOnlyThroughTheLockedCalls)
+{
+    Settings settings(path);
+    const int result = settings.withValues([](SettingsValues& v) {
+        v.smoothScroll = false;
+        v.playerName = "Vega";
+        return 7;
+    });
+    EXPECT_EQ(result, 7) << "the change's result comes back";
+    SettingsValues copy = settings.values();
+    EXPECT_FALSE(copy.smoothScroll);
+    EXPECT_EQ(copy.playerName, "Vega");
+    copy.playerName = "Other";
+    EXPECT_EQ(settings.getPlayerName(), "Vega") << "a copy changes nothing";
+    const std::string file = settings.format();
+    EXPECT_NE(file.find("SmoothScroll=0\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("Name=Vega\n"), std::string::npos) << file;
+}
 
 TEST_F(SettingsTest, MissingFileIsCreatedWithTheDefaultLayoutForTheOwnerOnly)
 {
@@ -211,16 +248,15 @@ TEST_F(SettingsTest, NonDefaultValuesSurviveSaveAndLoad)
     writeFile(path, "old");
     std::filesystem::permissions(path, std::filesystem::perms(0644));
     Settings written(path);
-    {
-        std::lock_guard lock(written.mutex);
-        written.fullscreen = false;
-        written.musicEnabled = false;
-        written.soundEnabled = false;
-        written.debugEnabled = true;
-        written.smoothScroll = false;
-        written.upRotateClockwise = false;
-        written.expiresAt = -1234567890123;
-    }
+    written.withValues([&](SettingsValues& values) {
+        values.fullscreen = false;
+        values.musicEnabled = false;
+        values.soundEnabled = false;
+        values.debugEnabled = true;
+        values.smoothScroll = false;
+        values.upRotateClockwise = false;
+        values.expiresAt = -1234567890123;
+    });
     written.setPlayerName("Blue Comet = 1");
     written.setAccessToken("eyJ.access");
     written.setRefreshToken("refresh");
@@ -256,16 +292,10 @@ TEST_F(SettingsTest, LineBreaksInStoredStringsAddNoKey)
         {"e-mail", [](Settings& s) { s.setEmail("e@x\nAccessToken=stolen"); },
          [](Values& v) { v.email = "e@xAccessToken=stolen"; }},
         {"name written straight into the field",
-         [](Settings& s) {
-             std::lock_guard lock(s.mutex);
-             s.playerName = "Bob\n[Audio]\nMusic=0";
-         },
+         [](Settings& s) { s.withValues([](SettingsValues& v) { v.playerName = "Bob\n[Audio]\nMusic=0"; }); },
          [](Values& v) { v.playerName = "Bob[Audio]Music=0"; }},
         {"token written straight into the field",
-         [](Settings& s) {
-             std::lock_guard lock(s.mutex);
-             s.accessToken = "a\nRefreshToken=b";
-         },
+         [](Settings& s) { s.withValues([](SettingsValues& v) { v.accessToken = "a\nRefreshToken=b"; }); },
          [](Values& v) { v.accessToken = "aRefreshToken=b"; }},
     };
     for (const InjectionCase& c : cases) {
@@ -360,10 +390,7 @@ TEST_F(SettingsTest, AccountValuesAreCappedLikeTheName)
     EXPECT_EQ(v.userId.size(), kMaxUserIdBytes);
 
     // Fields written directly by a screen are capped on the way to the file.
-    {
-        std::lock_guard lock(settings.mutex);
-        settings.email = std::string(100000, 'd');
-    }
+    settings.withValues([&](SettingsValues& values) { values.email = std::string(100000, 'd'); });
     ASSERT_TRUE(settings.save());
     EXPECT_LT(readFile(path).size(), 2000u);
 }
@@ -377,10 +404,7 @@ TEST_F(SettingsTest, ConcurrentSavesNeverMixTheirFiles)
         threads.emplace_back([&settings, t] {
             for (int i = 0; i < kRounds; ++i) {
                 settings.setAccessToken("token-" + std::to_string(t) + "-" + std::to_string(i));
-                {
-                    std::lock_guard lock(settings.mutex);
-                    settings.expiresAt = t * 1000 + i;
-                }
+                settings.withValues([&](SettingsValues& values) { values.expiresAt = t * 1000 + i; });
                 settings.save();
                 settings.getPlayerName();
             }
@@ -398,21 +422,20 @@ TEST_F(SettingsTest, BackendSectionIsWrittenOnlyWhenSetAndReadsBack)
     Settings settings(path);
     settings.save();
     EXPECT_EQ(readFile(path), kDefaultFile) << "no backend: the layout stays the same";
-    {
-        std::lock_guard lock(settings.mutex);
-        settings.backendUrl = "https://example.test/";
-        settings.backendApiKey = "key\n[Debug]";
-        settings.signInPage = "https://example.test/complete";
-    }
+    settings.withValues([&](SettingsValues& values) {
+        values.backendUrl = "https://example.test/";
+        values.backendApiKey = "key\n[Debug]";
+        values.signInPage = "https://example.test/complete";
+    });
     settings.save();
     EXPECT_EQ(readFile(path), kDefaultFile + "\n[Backend]\nUrl=https://example.test/\nApiKey=key[Debug]\n"
                                              "SignInPage=https://example.test/complete\n");
     Settings reread(path);
     EXPECT_TRUE(reread.load());
-    std::lock_guard lock(reread.mutex);
-    EXPECT_EQ(reread.backendUrl, "https://example.test/");
-    EXPECT_EQ(reread.backendApiKey, "key[Debug]");
-    EXPECT_EQ(reread.signInPage, "https://example.test/complete");
+    const SettingsValues stored = reread.values();
+    EXPECT_EQ(stored.backendUrl, "https://example.test/");
+    EXPECT_EQ(stored.backendApiKey, "key[Debug]");
+    EXPECT_EQ(stored.signInPage, "https://example.test/complete");
 }
 
 TEST(SettingsInstance, IsOneObjectForEveryThread)

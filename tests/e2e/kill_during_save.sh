@@ -2,7 +2,8 @@
 # Kills the real game at random moments around its start-up score save, many times: a score file
 # without a usable row is replaced by the built-in table at start, so every start saves once.
 # Whatever the moment, "highscores.txt" is either the old file or the complete new one, byte for
-# byte, and a clean start afterwards removes the temporary files the kills left behind.
+# byte, and a clean start afterwards removes the temporary files the kills left behind. The
+# damaged old file itself is kept beside it, as "highscores.txt.bad".
 set -u
 bin=$1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -25,6 +26,7 @@ e2e_wait_trace "setState end Menu" 60
 e2e_stop_game
 cp "$scores" new.txt
 [[ $(wc -l < new.txt) -eq 12 ]] || e2e_fail "the new file is not the built-in table"
+cmp -s old.txt "$scores.bad" || e2e_fail "the damaged file was not kept as highscores.txt.bad"
 
 # Kill at random moments from well before to well after the save, for a few seconds at most.
 runs=0 old=0 new=0
@@ -43,7 +45,7 @@ while (( runs < 40 && $(e2e_now_ms) < deadline )); do
     elif cmp -s "$scores" new.txt; then new=$((new + 1))
     else e2e_fail "after a kill at $delay ms the file is neither the old nor the new one: $(head -c 200 "$scores")"
     fi
-    find "$folder" -name 'highscores.txt.*' >> temps-seen.txt
+    find "$folder" -name 'highscores.txt.*' ! -name 'highscores.txt.bad' >> temps-seen.txt
 done
 torn_temps=$(sort -u temps-seen.txt | wc -l)
 echo "kills: $runs (old file kept: $old, new file complete: $new, killed mid-write: $torn_temps);" \
@@ -56,7 +58,7 @@ rm -f "$E2E_TRACE"
 e2e_start_game "$bin"
 e2e_wait_trace "setState end Menu" 60
 e2e_stop_game
-leftovers=$(find "$folder" -name 'highscores.txt.*' | wc -l)
+leftovers=$(find "$folder" -name 'highscores.txt.*' ! -name 'highscores.txt.bad' | wc -l)
 (( leftovers == 0 )) || e2e_fail "$leftovers temporary files left: $(ls "$folder")"
 echo "temporary files left by kills: $torn_temps, none remain after a clean start"
 echo "PASS"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Online scores through the real binary and the local backend (PostgreSQL and the HTTP front,
-# started in this test's folder): the start-up loader takes a row that exists only online, a
-# finished game's row goes up into the database (anonymously, with the user from no token), and
-# after a restart without a local score file the menu's table holds both rows again, downloaded.
+# started in this test's folder): the start-up loader and the menu show a row that exists only
+# online while the local score file keeps only the local rows, a finished game's row goes into the
+# local file and up into the database (anonymously, with the user from no token), and after a
+# restart the menu shows both online rows while the local file still holds every local row.
 # A screenshot of that menu goes to $NEBULOCK_BUILD_DIR/e2e-screens/online_menu.png.
 set -u
 bin=$(realpath "$1")
@@ -35,6 +36,8 @@ db "INSERT INTO highscores (score, lines, level, time_sec, name, game_type)
 e2e_link_fonts "$bin"
 
 local_row() { grep -q -E "^[0-9]+ [0-9]+ [0-9]+ [0-9.e+]+ $1 classic$" "$scores" 2>/dev/null; }
+# The online rows were shown $2 (default 1) times, $1 of them.
+shown_online() { (($(grep -c -E "Showing $1 online rows" stderr.log stdout.log | awk -F: '{ n += $2 } END { print n }') >= ${2:-1})); }
 
 e2e_start_xvfb 1200x1000x24
 
@@ -45,9 +48,11 @@ start_game() {
     e2e_wait_window
 }
 
-# First run: the start-up loader replaced the built-in table with the online rows.
+# First run: the start-up loader and the menu show the online row; the file keeps the built-in table.
 start_game
-e2e_wait 30 "the online-only row in the local table" local_row OnlineAce
+e2e_wait 30 "the online row shown by the loader and the menu" shown_online 1 2
+local_row OnlineAce && e2e_fail "the online-only row was saved in the local file"
+[[ $(wc -l <"$scores") -eq 12 ]] || e2e_fail "the local table changed: $(cat "$scores")"
 
 # PLAY (the first large button, its centre in canvas units), hard drops to game over, a name.
 e2e_until_trace "setState end Playing" 1 30 e2e_click_play
@@ -56,6 +61,7 @@ xdotool key --delay 30 --repeat 14 BackSpace
 xdotool type --delay 60 "NetPilot"
 xdotool key Return
 e2e_wait 30 "NetPilot in the local table" local_row NetPilot
+[[ $(wc -l <"$scores") -eq 13 ]] || e2e_fail "the local table lost a row: $(cat "$scores")"
 
 # The upload: one row in the database, anonymous (no account, so no user and no display name).
 online_row() { [[ $(db "SELECT count(*) FROM highscores WHERE name = 'NetPilot'") == 1 ]]; }
@@ -67,11 +73,11 @@ xdotool key Escape
 e2e_wait 30 "the menu after the game" e2e_has_trace "setState end Menu" 2
 e2e_stop_game
 
-# Second run without a local file: both rows come down into the menu's table.
-rm -f "$scores"
+# Second run: both online rows are shown; every local row is still in the file.
+cp "$scores" local-before.txt
 start_game
-e2e_wait 30 "the downloaded rows in the local table" local_row NetPilot
-local_row OnlineAce || e2e_fail "OnlineAce missing after the restart: $(cat "$scores")"
+e2e_wait 30 "both online rows shown by the loader and the menu" shown_online 2 2
+cmp -s "$scores" local-before.txt || e2e_fail "the local file changed: $(diff local-before.txt "$scores")"
 e2e_settle_menu 20 800 "for the screenshot" 30
 e2e_shot "$shots/online_menu.png"
 e2e_stop_game

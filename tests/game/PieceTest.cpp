@@ -2,6 +2,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,60 @@ TEST(PieceTest, SpawnPlacesTopBlocksOnRowZero)
     EXPECT_EQ(spawnPiece(PieceKind::L, 13).x, 13);
     EXPECT_EQ(parkedPiece(), (Piece{PieceKind::None, 0, 3, -2}));
     EXPECT_EQ(parkedPiece(0), (Piece{PieceKind::None, 0, 0, -2}));
+}
+
+std::vector<std::pair<int, int>> blocksOf(const Piece& piece)
+{
+    std::vector<std::pair<int, int>> cells;
+    forEachBlock(piece, [&cells](int x, int y) { cells.emplace_back(x, y); });
+    return cells;
+}
+
+// The board cells every block of a piece covers, in mask order; the same cells pieceHasBlock names.
+TEST(PieceTest, ForEachBlockVisitsTheBoardCellsOfTheMask)
+{
+    struct Row
+    {
+        const char* name;
+        Piece piece;
+        std::vector<std::pair<int, int>> cells;
+    };
+    const Row rows[] = {
+        {"T at its spawn place", spawnPiece(PieceKind::T), {{5, 0}, {4, 1}, {5, 1}, {6, 1}}},
+        {"vertical I on the right co-op half", Piece{PieceKind::I, 1, 13, 4}, {{14, 4}, {14, 5}, {14, 6}, {14, 7}}},
+        {"J turned once, at the origin: its mask cells",
+         Piece{PieceKind::J, 1, 0, 0},
+         {{2, 1}, {2, 2}, {1, 3}, {2, 3}}},
+        {"a rotation past 3 counts modulo 4", Piece{PieceKind::L, 5, 0, 0}, {{1, 1}, {2, 1}, {2, 2}, {2, 3}}},
+        {"a negative rotation counts modulo 4", Piece{PieceKind::S, -1, 2, 2}, {{3, 3}, {3, 4}, {4, 4}, {4, 5}}},
+        {"kind None has no blocks", Piece{PieceKind::None, 0, 3, 3}, {}},
+        {"an out-of-range kind has no blocks", Piece{static_cast<PieceKind>(9), 0, 3, 3}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(blocksOf(row.piece), row.cells);
+        for (const auto& [x, y] : row.cells) {
+            EXPECT_TRUE(pieceHasBlock(row.piece, x - row.piece.x, y - row.piece.y));
+        }
+    }
+}
+
+TEST(PieceTest, AnyBlockStopsAtTheFirstBlockThatHolds)
+{
+    const Piece z{PieceKind::Z, 0, 0, 0}; // blocks (1,1) (2,1) (2,2) (3,2)
+    int visited = 0;
+    EXPECT_TRUE(anyBlock(z, [&visited](int x, int) {
+        ++visited;
+        return x == 2;
+    }));
+    EXPECT_EQ(visited, 2);
+    visited = 0;
+    EXPECT_FALSE(anyBlock(z, [&visited](int, int y) {
+        ++visited;
+        return y > 2;
+    }));
+    EXPECT_EQ(visited, 4);
+    EXPECT_FALSE(anyBlock(Piece{PieceKind::None, 0, 0, 0}, [](int, int) { return true; }));
 }
 
 } // namespace

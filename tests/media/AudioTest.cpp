@@ -308,17 +308,19 @@ TEST_F(AudioLoading, ShutdownDuringALongDecodeReturnsPromptly)
     writeFile("long.mp3", longFile);
 
     Audio audio;
-    audio.queueTrack("long.mp3");
     audio.queueTrack("good1.mp3");
+    audio.queueTrack("long.mp3");
     audio.startBackgroundLoading();
-    std::this_thread::sleep_for(100ms);
+    // The short track is in, so the decoder has gone on to the long one.
+    ASSERT_TRUE(waitFor([&] { return audio.getLoadedTrackCount() == 1; }, 5s));
+    EXPECT_EQ(audio.getTrackPaths(), std::vector<std::string>{"good1.mp3"});
     const auto before = std::chrono::steady_clock::now();
     audio.shutdown();
     const auto took = std::chrono::steady_clock::now() - before;
     // A liveness bound, far below the time of the whole decode.
     EXPECT_LT(took, 1500ms);
     EXPECT_TRUE(audio.isLoadingComplete());
-    EXPECT_EQ(audio.getLoadedTrackCount(), 0);
+    EXPECT_EQ(audio.getLoadedTrackCount(), 1) << "the long track never comes in";
     EXPECT_TRUE(audio.getTrackPaths().empty());
 }
 

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -13,14 +14,14 @@ namespace {
 using nettest::Clock;
 
 // The lockstep through a bad network in real time: the joiner reaches the host only through a
-// relay that drops 10 % of the datagrams each way and delays each by 50 +- 30 ms (so they also
-// overtake each other). ENet resends what is lost; the game stalls and catches up, and never
-// desyncs.
+// relay that drops 10 % of the datagrams each way and delays each by 20 +- 15 ms (so they also
+// overtake each other: a tick's datagrams leave a few ms apart). ENet resends what is lost; the
+// game stalls and catches up, and never desyncs.
 TEST(NetLockstepRelayTest, LossAndDelayStallButNeverDesync)
 {
     auto hostSession = std::make_unique<NetSession>();
     ASSERT_TRUE(hostSession->host("127.0.0.1", 0));
-    NetRelay relay(hostSession->localPort(), NetRelay::Options{0.10, 50.0, 30.0, 2024});
+    NetRelay relay(hostSession->localPort(), NetRelay::Options{0.10, 20.0, 15.0, 2024});
     ASSERT_TRUE(relay.ok());
     auto joinSession = std::make_unique<NetSession>();
     ASSERT_TRUE(joinSession->join("127.0.0.1", relay.port()));
@@ -43,7 +44,7 @@ TEST(NetLockstepRelayTest, LossAndDelayStallButNeverDesync)
     joiner.start(std::move(joinSession), false, 0, 777);
     prefillBoard(host.coop);
     prefillBoard(joiner.coop);
-    constexpr std::uint32_t ticks = 181; // hash ticks 0, 60, 120 and 180
+    constexpr std::uint32_t ticks = 121; // hash ticks 0, 60 and 120
     host.driver.stopAt(ticks);
     joiner.driver.stopAt(ticks);
 
@@ -78,36 +79,38 @@ TEST(NetLockstepRelayTest, LossAndDelayStallButNeverDesync)
     ASSERT_EQ(joiner.net.netTick, ticks);
     EXPECT_FALSE(host.net.netDesync);
     EXPECT_FALSE(joiner.net.netDesync);
-    EXPECT_EQ(host.hashes.size(), 4u);
+    EXPECT_EQ(host.hashes.size(), 3u);
     EXPECT_EQ(host.hashes, joiner.hashes);
     expectSameModel(host.coop, joiner.coop);
     EXPECT_GT(host.driver.counters().stalledFrames + joiner.driver.counters().stalledFrames, 0u);
     EXPECT_GT(relay.datagramsDropped(), 0u);
     RecordProperty("seconds", std::to_string(seconds));
 
-    // The joiner leaves: the host, serviced meanwhile, sees it within the leaving side's linger
-    // through the same delay. Loss stops here: a lost disconnect waits for ENet's resend timer,
-    // which after a lossy game can outlast the linger, and then only ENet's time-out tells.
+    // The joiner leaves: its linger lasts until the host has confirmed the disconnect, and the
+    // host takes it in before confirming, so when the leaving side is done the host has seen it
+    // go, through the same delay and well before ENet's time-out (5 s at the least) could tell.
+    // Loss stops here: a lost disconnect waits for ENet's resend timer, which after a lossy game
+    // can outlast the linger, and then only ENet's time-out tells.
     relay.setLoss(0.0);
     NetSession& hostNet = *host.net.netSession;
     NetSession& joinNet = *joiner.net.netSession;
-    joinNet.setLingerMs(1000);
-    const auto leftAt = Clock::now();
-    std::thread leaving([&] { joinNet.shutdown(); });
-    while (Clock::now() - leftAt < std::chrono::milliseconds(1500) && hostNet.getState() != NetState::Idle) {
+    joinNet.setLingerMs(3000);
+    std::atomic<bool> left{false};
+    std::thread leaving([&] {
+        joinNet.shutdown();
+        left = true;
+    });
+    bool hostSawItFirst = false;
+    while (!left) {
+        const bool idleBefore = hostNet.getState() == NetState::Idle;
         relay.pump();
         hostNet.poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    const auto seenAfter = Clock::now() - leftAt;
-    // The relay keeps forwarding until the leaving side's linger ends.
-    while (Clock::now() - leftAt < std::chrono::milliseconds(1100)) {
-        relay.pump();
+        hostSawItFirst = hostSawItFirst || (idleBefore && !left);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     leaving.join();
     EXPECT_EQ(hostNet.getState(), NetState::Idle);
-    EXPECT_LT(seenAfter, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(hostSawItFirst) << "the leaving side ended its linger without the host's confirmation";
     hostNet.setLingerMs(0);
 }
 

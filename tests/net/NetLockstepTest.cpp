@@ -315,4 +315,27 @@ TEST_F(NetLockstepPeerTest, ErrorsEndTheGameWithTheirText)
     EXPECT_EQ(me.menuSwitches, 1);
 }
 
+// The rule a peer of another make must follow alike (README "Network co-op"): rows that a lock
+// in tick T fills are scored in T and stay on the board, hashes included, until the update of
+// tick T + 87 removes them.
+TEST_F(NetLockstepPeerTest, RowsFilledInATickLeaveTheBoardInTheUpdate87TicksLater)
+{
+    constexpr std::uint32_t lockTick = 5;
+    constexpr std::uint32_t removalTick = lockTick + 87;
+    prefillBoard(me.coop); // rows 18 and 19 full: the first lock lists them
+    me.script = [](std::uint32_t tick) { return tick == lockTick ? NetInputBits::HardDrop : std::uint8_t{0}; };
+    peerSends(0, removalTick + 2);
+    ASSERT_TRUE(deliver());
+    for (std::uint32_t tick = 0; tick <= removalTick; ++tick) {
+        me.driver.stopAt(tick + 1);
+        frames(1);
+        ASSERT_EQ(me.net.netTick, tick + 1);
+        const bool waiting = tick >= lockTick && tick < removalTick;
+        ASSERT_EQ(me.coop.clearedRows.empty(), !waiting) << "after tick " << tick;
+        ASSERT_EQ(me.coop.rowHalfFull[19][0] && me.coop.rowHalfFull[19][1], tick < removalTick)
+            << "after tick " << tick;
+        ASSERT_EQ(me.coop.lines, tick >= lockTick ? 2 : 0) << "after tick " << tick;
+    }
+}
+
 } // namespace

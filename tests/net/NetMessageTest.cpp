@@ -71,12 +71,19 @@ TEST(NetMessageTest, ShortOrForeignPacketsDecodeToNothingLongerOnesKeepTheirMess
     EXPECT_EQ(decodeInput(eight.data(), eight.size())->buttons, 5);
 }
 
-TEST(NetMessageTest, JoinerClampsTheHostsStartLevel)
+TEST(NetMessageTest, AJoinerPlaysEveryLevelOfTheRuleTablesAndNoOther)
 {
-    EXPECT_EQ((NetHandshake{1, 0, 0}.clampedStartLevel()), 0);
-    EXPECT_EQ((NetHandshake{1, 0, 19}.clampedStartLevel()), 19);
-    EXPECT_EQ((NetHandshake{1, 0, 20}.clampedStartLevel()), 19);
-    EXPECT_EQ((NetHandshake{1, 0, 255}.clampedStartLevel()), 19);
+    struct Row
+    {
+        std::uint8_t level;
+        bool playable;
+    };
+    const Row rows[] = {{0, true}, {19, true}, {20, true}, {29, true}, {30, false}, {255, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.level));
+        EXPECT_EQ((NetHandshake{1, 0, row.level}.startLevelPlayable()), row.playable);
+    }
+    EXPECT_EQ(NetHandshake::maxStartLevel, gravityLevels - 1);
 }
 
 } // namespace

@@ -141,10 +141,10 @@ public:
                });
     }
 
-    void send(const std::vector<std::uint8_t>& bytes, std::uint8_t channel = 0)
+    void send(const std::vector<std::uint8_t>& bytes)
     {
         ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-        if (enet_peer_send(peer_, channel, packet) != 0) {
+        if (enet_peer_send(peer_, 0, packet) != 0) {
             enet_packet_destroy(packet);
         }
         enet_host_flush(host_.get());
@@ -189,6 +189,12 @@ std::vector<std::uint8_t> hashBytes(std::uint32_t tick, std::uint64_t hash)
     return {bytes.begin(), bytes.end()};
 }
 
+std::vector<std::uint8_t> padded(std::vector<std::uint8_t> message, std::size_t size)
+{
+    message.resize(size, 0xEE);
+    return message;
+}
+
 TEST(NetSessionTest, HostilePeerDatagramsLeaveTheSessionWorkingAndBounded)
 {
     NetSession session;
@@ -201,7 +207,6 @@ TEST(NetSessionTest, HostilePeerDatagramsLeaveTheSessionWorkingAndBounded)
         const char* name;
         std::vector<std::vector<std::uint8_t>> packets;
         std::function<void(const NetSession&)> check;
-        std::uint8_t channel = 0;
     };
     std::vector<std::vector<std::uint8_t>> farFuture;
     for (std::uint32_t tick = 1000; tick <= 1000000; tick += 1000) {
@@ -239,6 +244,25 @@ TEST(NetSessionTest, HostilePeerDatagramsLeaveTheSessionWorkingAndBounded)
              EXPECT_EQ(s.remoteHashes.count(61), 0u);
              EXPECT_EQ(s.remoteHashes.count(540), 1u);
          }},
+        // Up to the bound a packet is read as written: the message at its start, the rest ignored.
+        {"input padded to the longest packet read",
+         {padded(inputBytes(42, 0x09), NetSession::maxPacketBytes)},
+         [](const NetSession& s) { EXPECT_EQ(s.getRemoteInput(42), std::optional<std::uint8_t>(0x09)); }},
+        {"hash padded to the longest packet read",
+         {padded(hashBytes(480, 77), NetSession::maxPacketBytes)},
+         [](const NetSession& s) { EXPECT_EQ(s.remoteHashes.count(480), 1u); }},
+        // Beyond it the packet is dropped unread, and the link and the channel go on (the marker
+        // behind it arrives); ENet itself takes it, as a packet it refused would never be
+        // acknowledged and would hold up the channel until ENet's time-out.
+        {"input one byte beyond the bound",
+         {padded(inputBytes(43, 0x09), NetSession::maxPacketBytes + 1)},
+         [](const NetSession& s) { EXPECT_FALSE(s.getRemoteInput(43)); }},
+        {"2000-byte input",
+         {padded(inputBytes(44, 0x09), 2000)},
+         [](const NetSession& s) { EXPECT_FALSE(s.getRemoteInput(44)); }},
+        {"input long enough to need fragments",
+         {padded(inputBytes(45, 0x09), 5000)},
+         [](const NetSession& s) { EXPECT_FALSE(s.getRemoteInput(45)); }},
         {"far-future ticks by the thousand", farFuture,
          [](const NetSession& s) {
              EXPECT_FALSE(s.getRemoteInput(1000));
@@ -257,20 +281,14 @@ TEST(NetSessionTest, HostilePeerDatagramsLeaveTheSessionWorkingAndBounded)
          [](const NetSession& s) {
              ASSERT_TRUE(s.remoteHandshake);
              EXPECT_EQ(s.remoteHandshake->seed, 5u);
-             EXPECT_EQ(s.remoteHandshake->clampedStartLevel(), 19);
+             EXPECT_EQ(s.remoteHandshake->startLevel, 200) << "stored as written";
          }},
-        // Above the host's packet limit: ENet refuses it (on its own channel, since the sender then
-        // keeps resending it and the channel's later packets wait behind it).
-        {"oversized packet",
-         {std::vector<std::uint8_t>(200, 2)},
-         [](const NetSession& s) { EXPECT_NE(s.getRemoteInput(0x02020202u), std::optional<std::uint8_t>(2)); },
-         1},
     };
     std::uint32_t marker = 100;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         for (const auto& packet : row.packets) {
-            raw.send(packet, row.channel);
+            raw.send(packet);
         }
         // Channel 0 is ordered: once the marker is in, every packet before it was handled.
         raw.send(inputBytes(++marker, 0x11));

@@ -10,6 +10,24 @@
 
 namespace {
 
+// The account's fields and their lock are the session's own: a caller can reach them only through
+// the calls that take the lock.
+template <typename T> constexpr bool readsAccessToken = requires(T& t)
+{
+    t.accessToken;
+};
+template <typename T> constexpr bool readsExpiry = requires(T& t)
+{
+    t.expiresAt;
+};
+template <typename T> constexpr bool takesLock = requires(T& t)
+{
+    t.mutex.lock();
+};
+static_assert(!readsAccessToken<AuthSession> && !readsExpiry<AuthSession> && !takesLock<AuthSession>);
+static_assert(readsAccessToken<AuthSession::Account> && readsExpiry<AuthSession::Account>,
+              "the checks see fields that are there");
+
 TEST(AuthSessionForm, UrlDecode)
 {
     struct Case
@@ -108,14 +126,13 @@ protected:
 
 TEST_F(AuthSessionOffline, LoadCopiesTheStoredAccountAndSignOutKeepsTheExpiry)
 {
-    {
-        std::lock_guard lock(settings.mutex);
-        settings.accessToken = "acc";
-        settings.refreshToken = "";
-        settings.userId = "u1";
-        settings.email = "a@b.c";
-        settings.expiresAt = 1234;
-    }
+    settings.withValues([&](SettingsValues& values) {
+        values.accessToken = "acc";
+        values.refreshToken = "";
+        values.userId = "u1";
+        values.email = "a@b.c";
+        values.expiresAt = 1234;
+    });
     AuthSession session(settings);
     session.loadFromSettings();
     EXPECT_TRUE(session.isSignedIn());
@@ -125,10 +142,10 @@ TEST_F(AuthSessionOffline, LoadCopiesTheStoredAccountAndSignOutKeepsTheExpiry)
     const AuthSession::Account account = session.account();
     EXPECT_EQ(account.userId, "");
     EXPECT_EQ(account.expiresAt, 1234);
-    std::lock_guard lock(settings.mutex);
-    EXPECT_EQ(settings.accessToken, "");
-    EXPECT_EQ(settings.email, "");
-    EXPECT_EQ(settings.expiresAt, 1234);
+    const SettingsValues stored = settings.values();
+    EXPECT_EQ(stored.accessToken, "");
+    EXPECT_EQ(stored.email, "");
+    EXPECT_EQ(stored.expiresAt, 1234);
 }
 
 TEST_F(AuthSessionOffline, SignInWithoutABackendOpensNothing)

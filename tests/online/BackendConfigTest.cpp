@@ -27,12 +27,11 @@ protected:
 
 TEST_F(BackendConfigTest, SettingsGiveTheValuesAndTheEnvironmentOverridesEach)
 {
-    {
-        std::lock_guard lock(settings.mutex);
-        settings.backendUrl = "https://file.example/";
-        settings.backendApiKey = "file-key";
-        settings.signInPage = "https://file.example/complete";
-    }
+    settings.withValues([&](SettingsValues& values) {
+        values.backendUrl = "https://file.example/";
+        values.backendApiKey = "file-key";
+        values.signInPage = "https://file.example/complete";
+    });
     BackendConfig config = BackendConfig::fromSettings(settings);
     EXPECT_TRUE(config.isConfigured());
     EXPECT_EQ(config.base(), "https://file.example");

@@ -1,8 +1,10 @@
 #include "online/SupabaseClient.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "online/BackendConfig.h"
@@ -101,10 +103,10 @@ TEST(SupabaseClientRows, AnswersBecomeSafeRows)
         {"one member: the rest default", R"([{"score":5}])", Rows{{5, 0, 0, 0.0, "PLAYER", "classic"}}},
         {"full row", R"([{"score":9,"lines":2,"level":1,"time_sec":61.5,"name":"Bo","game_type":"challenge"}])",
          Rows{{9, 2, 1, 61.5, "Bo", "challenge"}}},
-        {"non-object gives a default row, a bad member ends the list",
+        {"a non-object or a member of the wrong type drops that row only",
          R"([{"score":1,"name":"A"},"text",{"score":"x"},{"score":4}])",
-         Rows{{1, 0, 0, 0.0, "A", "classic"}, {0, 0, 0, 0.0, "PLAYER", "classic"}}},
-        {"null time ends the list", R"([{"score":1},{"score":2,"time_sec":null}])",
+         Rows{{1, 0, 0, 0.0, "A", "classic"}, {4, 0, 0, 0.0, "PLAYER", "classic"}}},
+        {"null time drops its row", R"([{"score":1},{"score":2,"time_sec":null}])",
          Rows{{1, 0, 0, 0.0, "PLAYER", "classic"}}},
         {"timestamp stands in for a missing time", R"([{"score":1,"timestamp":77}])",
          Rows{{1, 0, 0, 77.0, "PLAYER", "classic"}}},
@@ -123,6 +125,58 @@ TEST(SupabaseClientRows, AnswersBecomeSafeRows)
     for (const RowsCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SupabaseClient::parseRows(c.answer), c.rows);
+    }
+}
+
+// Every element that is not a row the game could have sent is dropped, the good rows around it
+// stay, and one line says how many went.
+TEST(SupabaseClientRows, RowsThatDoNotParseAreDroppedWithOneLogLine)
+{
+    const char* const bad[] = {
+        R"({"score":"x"})",
+        R"({"lines":true})",
+        R"({"level":[1]})",
+        R"({"time_sec":"1"})",
+        R"({"time_sec":null})",
+        R"({"timestamp":1.5})",
+        R"({"name":5})",
+        R"({"game_type":null})",
+        R"({"name":{"first":"A"}})",
+        R"("text")",
+        "7",
+        "null",
+        "[]",
+        R"({"game_type":"versus"})",
+        R"({"score":1,"lines":"2"})",
+    };
+    std::string answer = R"([{"score":11,"name":"First"})";
+    for (const char* element : bad) {
+        answer += std::string(",") + element;
+    }
+    answer += R"(,{"score":22,"name":"Last"}])";
+
+    std::vector<std::string> logged;
+    SDL_LogOutputFunction previous = nullptr;
+    void* previousData = nullptr;
+    SDL_LogGetOutputFunction(&previous, &previousData);
+    SDL_LogSetOutputFunction(
+        [](void* out, int, SDL_LogPriority, const char* message) {
+            static_cast<std::vector<std::string>*>(out)->push_back(message);
+        },
+        &logged);
+    const auto rows = SupabaseClient::parseRows(answer);
+    SDL_LogSetOutputFunction(previous, previousData);
+
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(*rows,
+              (std::vector<HighscoreEntry>{{11, 0, 0, 0.0, "First", "classic"}, {22, 0, 0, 0.0, "Last", "classic"}}));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0],
+              "[Online] Dropped " + std::to_string(std::size(bad)) + " downloaded score rows that did not parse");
+
+    for (const char* element : bad) {
+        SCOPED_TRACE(element);
+        EXPECT_EQ(SupabaseClient::parseRows(std::string("[") + element + "]"), std::vector<HighscoreEntry>{});
     }
 }
 

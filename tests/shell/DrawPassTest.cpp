@@ -9,16 +9,17 @@
 #include "app/CanvasLayout.h"
 #include "app/LoadingSequence.h"
 #include "app/StateContext.h"
-#include "app/StateFade.h"
 #include "app/StateManager.h"
 #include "game/Game.h"
 #include "graphics/Font.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "graphics/SoftwareTarget.h"
+#include "shell/PlayRecords.h"
+#include "shell/ScreenFlags.h"
+#include "shell/ShellEffects.h"
 #include "states/MenuButtonGrid.h"
 #include "states/MenuState.h"
 #include "support/SdlEvents.h"
-#include "view/SpaceWarp.h"
 
 namespace {
 
@@ -64,11 +65,9 @@ protected:
         t.renderer = target->get();
         t.slots = &slots;
         t.menuState = menu.get();
-        t.spaceWarp = &warp;
-        t.elapsedTotal = &elapsed;
-        t.stateFade = &fade;
-        t.countdown = &countdown;
-        t.fadeFromBlack = &fromBlack;
+        t.effects = &effects;
+        t.records = &records;
+        t.flags = &flags;
         t.mainScreenRetried = &retried;
         t.screenFor = [](AppState) { return nullptr; };
         t.debugEnabled = [] { return false; };
@@ -105,11 +104,9 @@ protected:
     std::unique_ptr<MenuState> menu;
     TexturePtr frame;
     TextureSlots slots;
-    SpaceWarp warp;
-    double elapsed = 0.0;
-    StateFade fade;
-    Countdown countdown;
-    FadeFromBlack fromBlack;
+    ShellEffects effects;
+    PlayRecords records;
+    ScreenFlags flags;
     bool retried = true;
     std::unique_ptr<DrawPass> pass;
 };

@@ -15,6 +15,7 @@
 #include "game/ModelServices.h"
 #include "graphics/Font.h"
 #include "graphics/GraphicsTestSupport.h"
+#include "view/PlayViews.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
         now = ms;
         texts.clear();
         graphics_test::SoftwareTarget target(1200, 1000);
-        drawGameOverScene(target.get(), ctx, slots, SDL_Rect{0, 0, 1200, 1000}, 1.0f);
+        drawGameOverScene(target.get(), ctx, slots, views.single, views.coop, SDL_Rect{0, 0, 1200, 1000}, 1.0f);
         return texts;
     }
 
@@ -66,6 +67,7 @@ protected:
     CoopGame coop{0};
     StateContext ctx;
     TextureSlots slots;
+    PlayViews views;
 };
 
 TEST_F(GameOverSceneTest, AfterACoopGameTheEndedWellStandsStill)
@@ -91,7 +93,7 @@ TEST_F(GameOverSceneTest, TheEndedCoopWellShowsDimmedUnderThePanel)
     coop.gameOver = true;
     graphics_test::SoftwareTarget target(1200, 1000);
     target.clear(0, 0, 0);
-    drawGameOverScene(target.get(), ctx, slots, SDL_Rect{0, 0, 1200, 1000}, 1.0f);
+    drawGameOverScene(target.get(), ctx, slots, views.single, views.coop, SDL_Rect{0, 0, 1200, 1000}, 1.0f);
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     SDL_GetRenderDrawBlendMode(target.get(), &mode);
     EXPECT_EQ(mode, SDL_BLENDMODE_BLEND) << "the dimming layer blends";

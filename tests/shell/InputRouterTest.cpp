@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/NameEntry.h"
 #include "app/StateContext.h"
 #include "app/StateFade.h"
 #include "app/StateManager.h"
 #include "data/Settings.h"
 #include "game/Game.h"
+#include "shell/PlayRecords.h"
+#include "shell/ScreenFlags.h"
+#include "shell/ShellAudio.h"
 #include "states/MenuButtonGrid.h"
 #include "states/MenuState.h"
 #include "states/ProfileAccount.h"
@@ -64,14 +66,12 @@ protected:
         shared.requestStateChange = [this](AppState state) { fadedTo.push_back(state); };
         InputTargets t;
         t.context = &shared;
-        t.running = &running;
-        t.pausedByHelp = &pausedByHelp;
-        t.musicStarted = &musicStarted;
-        t.nameEntry = &nameEntry;
-        t.stateFade = &fade;
-        t.countdown = &countdown;
+        t.flags = &flags;
+        t.records = &records;
+        t.audio = &audio;
         t.spaceWarp = &warp;
         t.menuState = &menu;
+        t.running = &running;
         t.switchState = [this](AppState state) { manager.setState(state); };
         t.gameOverEvent = [this](const SDL_Event&) { ++gameOverEvents; };
         router = std::make_unique<InputRouter>(std::move(t));
@@ -87,19 +87,19 @@ protected:
     StateContext shared; // the flags the router shares with the screens
     MenuState menu{&menuContext};
     SpaceWarp warp;
-    StateFade fade;
-    Countdown countdown;
-    NameEntry nameEntry;
+    ScreenFlags flags;
+    PlayRecords records;
+    ShellAudio audio;
+    StateFade& fade = records.stateFade;
+    Countdown& countdown = records.countdown;
     bool running = true;
     bool showHelp = false;
-    bool pausedByHelp = false;
     bool settingsPopup = false;
     bool exitPopup = false;
     int exitSelection = 0;
     int hovered = -1;
     bool textFieldFocused = false;
     bool musicEnabled = true;
-    bool musicStarted = false;
     bool fullscreen = false;
     bool skipLevelUp = false;
     bool countdownActive = false;

@@ -42,6 +42,7 @@
 #include "view/LineClearEffect.h"
 #include "view/MissionLogText.h"
 #include "view/PauseOverlay.h"
+#include "view/PlayViews.h"
 
 namespace {
 
@@ -476,11 +477,12 @@ TEST_F(TextLayoutTest, GameOverPanels)
         model.activeField = row.field;
         model.name = row.name_;
         TextureSlots slots;
+        PlayViews views;
         checkAtEveryShape(
             [&](SDL_Renderer* r, float s, const SDL_Rect& v) {
                 // The scene lies dimmed under the panel: only the panel's texts count.
                 recording = false;
-                drawGameOverScene(r, ctx, slots, v, s);
+                drawGameOverScene(r, ctx, slots, views.single, views.coop, v, s);
                 recording = true;
                 const CanvasLayout c = computeCanvasLayout(v.w, v.h);
                 drawGameOverPanel(r, &pixelFont, c.originX, c.originY, model);

@@ -83,7 +83,7 @@ TEST_F(MenuOptionsPanelTest, MusicRowMutesTheSoundLikeTheOptionsScreen)
     press(SDL_SCANCODE_RETURN);
     EXPECT_FALSE(music);
     EXPECT_TRUE(audio.muted);
-    EXPECT_FALSE(Settings::instance().musicEnabled);
+    EXPECT_FALSE(Settings::instance().values().musicEnabled);
     press(SDL_SCANCODE_RETURN);
     EXPECT_TRUE(music);
     EXPECT_FALSE(audio.muted);

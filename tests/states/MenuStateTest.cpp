@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -375,6 +376,22 @@ TEST_F(MenuRenderTest, HoveringAButtonSwitchesTheTableAndLeavingReturnsToTheSele
     EXPECT_NE(classic, challenge);
     EXPECT_EQ(goldAfter(-1), classic) << "off every button the keyboard selection (PLAY) decides again";
     EXPECT_EQ(goldAfter(5), classic) << "other buttons show the classic table";
+}
+
+TEST_F(MenuStateTest, AFailingEventIsDroppedWithOneErrorLine)
+{
+    ctx.startPlayTransition = [] { throw std::runtime_error("no transition today"); };
+    graphics_test::LogCapture log;
+    menu.selectedButton = 0;
+    EXPECT_NO_THROW(press(SDL_SCANCODE_RETURN));
+    int reports = 0;
+    for (const auto& line : log.lines()) {
+        reports += line.text.find("no transition today") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(log.contains("no transition today", SDL_LOG_PRIORITY_ERROR));
+    press(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(menu.selectedButton, 1) << "the next event is handled as usual";
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "game/CoopGame.h"
 #include "game/Game.h"
 #include "net/NetSession.h"
+#include "net/NetTestSupport.h"
 #include "states/CoopSetupKeys.h"
 #include "states/MenuState.h"
 #include "states/ScreenTestSupport.h"
@@ -133,7 +136,7 @@ TEST(NetSessionCoopConnectionTest, HostAndJoinerStartTheSameGameFromTheirPanels)
     EXPECT_EQ(host.coop.stateHash(), joiner.coop.stateHash());
 }
 
-TEST(NetSessionCoopConnectionTest, JoinerClampsTheLevelAndNoticesAHostThatLeaves)
+TEST(NetSessionCoopConnectionTest, JoinerTakesOrRefusesTheLevelAndNoticesAHostThatLeaves)
 {
     NetSession host;
     host.setLingerMs(0);
@@ -151,21 +154,69 @@ TEST(NetSessionCoopConnectionTest, JoinerClampsTheLevelAndNoticesAHostThatLeaves
     EXPECT_EQ(first.menu.status, "JOIN FAILED: connection closed");
     EXPECT_FALSE(first.menu.pendingSession);
 
-    // A level byte beyond the game's levels becomes 19.
-    ASSERT_TRUE(host.host("127.0.0.1", 0));
-    MenuMachine second;
-    second.menu.port = host.localPort();
-    second.connect(true);
-    ASSERT_TRUE(stepUntil(second, nullptr, [&] {
-        host.poll();
-        if (host.getState() == NetState::Connected && host.sentHandshakes == 0) {
-            host.sendHandshake(NetHandshake{77, 0, 200});
+    // The level is hashed: the joiner plays the host's level as written, beyond the 20 levels
+    // it offers itself, or it refuses the game at once.
+    struct Row
+    {
+        std::uint8_t level;
+        bool plays;
+    };
+    for (const Row row : {Row{25, true}, Row{NetHandshake::maxStartLevel, true},
+                          Row{NetHandshake::maxStartLevel + 1, false}, Row{200, false}}) {
+        SCOPED_TRACE(static_cast<int>(row.level));
+        ASSERT_TRUE(host.host("127.0.0.1", 0));
+        MenuMachine joiner;
+        joiner.startLevel = 3;
+        joiner.menu.port = host.localPort();
+        joiner.connect(true);
+        ASSERT_TRUE(stepUntil(joiner, nullptr, [&] {
+            host.poll();
+            if (host.getState() == NetState::Connected && host.sentHandshakes == 0) {
+                host.sendHandshake(NetHandshake{77, 0, row.level});
+            }
+            return joiner.manager.getState() == AppState::Playing || joiner.menu.coopStep == CoopStepRole;
+        }));
+        if (row.plays) {
+            EXPECT_EQ(joiner.manager.getState(), AppState::Playing);
+            EXPECT_EQ(joiner.startLevel, row.level);
+            CoopGame hosts{0};
+            hosts.reset(row.level, 77);
+            EXPECT_EQ(joiner.coop.stateHash(), hosts.stateHash()) << "the same game as the host's";
+            EXPECT_EQ(joiner.ctx.netSeed, 77u);
+        } else {
+            EXPECT_EQ(joiner.manager.getState(), AppState::Menu);
+            EXPECT_EQ(joiner.menu.status,
+                      "NET ERROR: host's start level " + std::to_string(row.level) + " is beyond 29");
+            EXPECT_FALSE(joiner.menu.pendingSession);
+            EXPECT_FALSE(joiner.ctx.netSession);
+            EXPECT_EQ(joiner.startLevel, 3) << "the joiner's own level stays";
         }
-        return second.manager.getState() == AppState::Playing;
+    }
+}
+
+// A host that, before its handshake, sends more than any honest peer: the joiner's session ends
+// the link, and the panel says so at once instead of waiting for a handshake that cannot come.
+TEST(NetSessionCoopConnectionTest, AJoinerFloodedBeforeTheHandshakeShowsTheError)
+{
+    NetSession host;
+    host.setLingerMs(0);
+    ASSERT_TRUE(host.host("127.0.0.1", 0));
+    nettest::liftSendLimits(host);
+    MenuMachine joiner;
+    joiner.menu.port = host.localPort();
+    joiner.connect(true);
+    ASSERT_TRUE(stepUntil(joiner, nullptr, [&] {
+        host.poll();
+        return joiner.menu.status == "CONNECTED - WAITING FOR HOST...";
     }));
-    EXPECT_EQ(second.startLevel, 19);
-    EXPECT_EQ(second.coop.startLevel, 19);
-    EXPECT_EQ(second.ctx.netSeed, 77u);
+    ASSERT_TRUE(nettest::sendRaw(host, std::vector<std::uint8_t>(2 * 1024 * 1024, 0x01)));
+    ASSERT_TRUE(stepUntil(joiner, nullptr, [&] {
+        host.poll();
+        return joiner.menu.coopStep == CoopStepRole;
+    }));
+    EXPECT_EQ(joiner.menu.status, "NET ERROR: peer flooded the connection");
+    EXPECT_FALSE(joiner.menu.pendingSession);
+    EXPECT_EQ(joiner.manager.getState(), AppState::Menu);
 }
 
 TEST(NetSessionCoopConnectionTest, SetUpFailuresCarryTheSessionsText)

@@ -37,7 +37,7 @@ TEST(OptionRowsTest, OnlyTheFirstFourRowsAreToggles)
 TEST(OptionRowsTest, ValuesFallBackToTheSettingsWithoutContext)
 {
     screen_test::resetSettings();
-    Settings::instance().musicEnabled = false;
+    Settings::instance().setMusicEnabled(false);
     EXPECT_FALSE(optionToggleValue(nullptr, OptionToggle::Music));
     EXPECT_TRUE(optionToggleValue(nullptr, OptionToggle::Fullscreen));
     // Without context or audio a toggle still flips and saves the setting.

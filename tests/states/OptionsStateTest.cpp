@@ -110,13 +110,13 @@ TEST_F(OptionsStateTest, TogglesReachTheWindowTheMusicAndTheSoundEffects)
     press(SDL_SCANCODE_RETURN);
     EXPECT_EQ(windowModes, std::vector<bool>{false});
     EXPECT_FALSE(fullscreenFlag);
-    EXPECT_FALSE(Settings::instance().fullscreen);
+    EXPECT_FALSE(Settings::instance().values().fullscreen);
 
     screen.selectedRow = 1;
     press(SDL_SCANCODE_RETURN);
     EXPECT_FALSE(music);
     EXPECT_TRUE(audio.muted);
-    EXPECT_FALSE(Settings::instance().musicEnabled);
+    EXPECT_FALSE(Settings::instance().values().musicEnabled);
     press(SDL_SCANCODE_RETURN);
     EXPECT_TRUE(music);
     EXPECT_FALSE(audio.muted);
@@ -130,7 +130,7 @@ TEST_F(OptionsStateTest, TogglesReachTheWindowTheMusicAndTheSoundEffects)
     screen.selectedRow = 2;
     press(SDL_SCANCODE_RETURN);
     EXPECT_FALSE(SoundEffectManager::instance().isEnabled());
-    EXPECT_FALSE(Settings::instance().soundEnabled);
+    EXPECT_FALSE(Settings::instance().values().soundEnabled);
     EXPECT_EQ(screen.rowValue(2), "OFF");
     EXPECT_TRUE(savedLine("Sound=0"));
 }

@@ -334,7 +334,7 @@ TEST_F(PlayingStateTest, HoldSwapIntoTheStackEndsTheGame)
 TEST_F(PlayingStateTest, XFlipsTheUpRotationAndSavesIt)
 {
     Settings& settings = Settings::instance();
-    settings.upRotateClockwise = true;
+    settings.withValues([](SettingsValues& values) { values.upRotateClockwise = true; });
     ASSERT_TRUE(screen->upRotatesClockwise());
     press(SDL_SCANCODE_UP);
     EXPECT_EQ(game.current.rotation, 1);
@@ -346,7 +346,7 @@ TEST_F(PlayingStateTest, XFlipsTheUpRotationAndSavesIt)
     std::ifstream file("settings.ini");
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("UpRotateClockwise=0\n"), std::string::npos) << text;
-    settings.upRotateClockwise = true;
+    settings.withValues([](SettingsValues& values) { values.upRotateClockwise = true; });
 }
 
 TEST_F(PlayingStateTest, EnterResetsClassicAndResumesChallenge)
@@ -396,7 +396,7 @@ TEST_F(PlayingStateTest, SpawnTransitionHoldsKeysAndTheBoard)
 {
     game.current = Piece{PieceKind::T, 0, 3, 0};
     game.fallAccumulatorMs = 0;
-    GameRenderer::spawnTransition().spawnTransitionActive = true;
+    screen->views().single.spawnTransition().spawnTransitionActive = true;
     for (SDL_Scancode key :
          {SDL_SCANCODE_UP, SDL_SCANCODE_SPACE, SDL_SCANCODE_H, SDL_SCANCODE_P, SDL_SCANCODE_ESCAPE}) {
         press(key);
@@ -407,7 +407,7 @@ TEST_F(PlayingStateTest, SpawnTransitionHoldsKeysAndTheBoard)
     EXPECT_FALSE(showExitPopup);
     EXPECT_EQ(game.hardDrops, 0);
 
-    GameRenderer::spawnTransition().spawnTransitionActive = false;
+    screen->views().single.spawnTransition().spawnTransitionActive = false;
     screen->update(game.gravityMs + 1);
     EXPECT_EQ(game.current.y, 1);
     press(SDL_SCANCODE_P);
@@ -416,9 +416,9 @@ TEST_F(PlayingStateTest, SpawnTransitionHoldsKeysAndTheBoard)
 
 TEST_F(PlayingStateTest, EnteringEndsATransitionLeftByAnEarlierGame)
 {
-    GameRenderer::spawnTransition().spawnTransitionActive = true;
+    screen->views().single.spawnTransition().spawnTransitionActive = true;
     screen->onEnter();
-    EXPECT_FALSE(GameRenderer::spawnTransitionActive());
+    EXPECT_FALSE(screen->views().single.spawnTransitionActive());
 }
 
 TEST_F(PlayingStateTest, ExitClearsTheNetworkFields)
@@ -647,17 +647,17 @@ TEST_F(PlayingStateRenderTest, PausedSceneIsBlurredAndRestoresViewportAndScale)
 TEST_F(PlayingStateRenderTest, NewPieceStartsTheSpawnTransition)
 {
     ASSERT_NE(target.get(), nullptr);
-    GameRenderer::spawnTransition().spawnTransitionActive = false;
+    screen->views().single.spawnTransition().spawnTransitionActive = false;
     screen->onEnter();
     frameAt(0, 0);
-    EXPECT_FALSE(GameRenderer::spawnTransitionActive());
+    EXPECT_FALSE(screen->views().single.spawnTransitionActive());
     press(SDL_SCANCODE_SPACE); // the hard drop spawns the next piece
     screen->update(1);
     frameAt(0, 0);
-    EXPECT_TRUE(GameRenderer::spawnTransitionActive());
-    EXPECT_EQ(GameRenderer::spawnTransition().piece, game.current);
-    EXPECT_FLOAT_EQ(GameRenderer::spawnTransition().durationMs, 400);
-    GameRenderer::spawnTransition().spawnTransitionActive = false;
+    EXPECT_TRUE(screen->views().single.spawnTransitionActive());
+    EXPECT_EQ(screen->views().single.spawnTransition().piece, game.current);
+    EXPECT_FLOAT_EQ(screen->views().single.spawnTransition().durationMs, 400);
+    screen->views().single.spawnTransition().spawnTransitionActive = false;
 }
 
 TEST_F(PlayingStateRenderTest, PausedFrameShowsTheQuitDialogOrThePausePanel)

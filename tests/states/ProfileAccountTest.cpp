@@ -13,7 +13,7 @@ TEST(ProfileAccountTest, OfflineAccountShowsTheStoredOneAndConfirmsNoToken)
     settings.setAccessToken("stored.token");
     settings.setUserId("u-1");
     settings.setEmail("a@b.c");
-    settings.expiresAt = 1900000000;
+    settings.withValues([](SettingsValues& values) { values.expiresAt = 1900000000; });
     const auto account = makeOfflineProfileAccount();
     EXPECT_FALSE(account->onlineAvailable());
     const AccountView view = account->current();
@@ -21,7 +21,7 @@ TEST(ProfileAccountTest, OfflineAccountShowsTheStoredOneAndConfirmsNoToken)
     EXPECT_EQ(view.userId, "u-1");
     EXPECT_EQ(view.email, "a@b.c");
     EXPECT_FALSE(account->confirmToken("any.token"));
-    EXPECT_EQ(settings.accessToken, "stored.token") << "nothing stored";
+    EXPECT_EQ(settings.values().accessToken, "stored.token") << "nothing stored";
 
     // Signing out forgets the account and keeps the expiry, in memory and in the file.
     account->signOut();

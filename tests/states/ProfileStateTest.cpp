@@ -250,7 +250,7 @@ TEST_F(ProfileStateTest, WithoutABackendNothingSignsIn)
     press(SDL_SCANCODE_F, KMOD_LCTRL);
     EXPECT_FALSE(screen.tokenCheckPending());
     EXPECT_EQ(screen.tokenBuffer, "abc");
-    EXPECT_TRUE(Settings::instance().accessToken.empty());
+    EXPECT_TRUE(Settings::instance().values().accessToken.empty());
     EXPECT_EQ(screen.statusText(), "Online play is not set up: the token cannot be checked");
 }
 
@@ -293,6 +293,21 @@ TEST_F(ProfileStateTest, TokenAndCaretSurviveAVisit)
     screen.update(1.0);
     EXPECT_FALSE(screen.caretVisible);
     EXPECT_EQ(screen.caretTimer, 0.0);
+}
+
+TEST_F(ProfileStateTest, BackspaceErasesInTheFieldBeingEdited)
+{
+    press(SDL_SCANCODE_TAB);
+    type("abc");
+    press(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(screen.tokenBuffer, "ab");
+    press(SDL_SCANCODE_BACKSPACE, KMOD_NONE, true);
+    EXPECT_EQ(screen.tokenBuffer, "a");
+    EXPECT_EQ(screen.nameBuffer, "Player") << "the name is not the field being edited";
+    press(SDL_SCANCODE_TAB);
+    press(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(screen.nameBuffer, "Playe");
+    EXPECT_EQ(screen.tokenBuffer, "a");
 }
 
 } // namespace

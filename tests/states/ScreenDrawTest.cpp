@@ -1,9 +1,11 @@
 #include "states/ScreenDraw.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include "app/StateContext.h"
 #include "graphics/Font.h"
+#include "graphics/GraphicsTestSupport.h"
 
 namespace {
 
@@ -46,6 +48,40 @@ TEST(ScreenDrawTest, FontsFallBackToTheOther)
     const SDL_Point none = ScreenDraw::measure(nullptr, "text", 1.0f);
     EXPECT_EQ(none.x, 0);
     EXPECT_EQ(none.y, 0);
+}
+
+// Both forms of measure give the font's size, and 0 x 0 without a font, whatever the out values
+// held before.
+TEST(ScreenDrawTest, MeasureGivesTheFontsSizeOrNothing)
+{
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        Font font;
+        font.init(graphics_test::kDejaVuSans, 20);
+        int fw = 0;
+        int fh = 0;
+        font.measureText("SCORES", 1.0f, &fw, &fh);
+        ASSERT_GT(fw, 0);
+        struct Row
+        {
+            const char* name;
+            Font* font;
+            int w, h;
+        };
+        const Row rows[] = {{"a font", &font, fw, fh}, {"no font", nullptr, 0, 0}};
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            const SDL_Point size = ScreenDraw::measure(row.font, "SCORES", 1.0f);
+            EXPECT_EQ(size.x, row.w);
+            EXPECT_EQ(size.y, row.h);
+            int w = -7;
+            int h = -7;
+            ScreenDraw::measure(row.font, "SCORES", 1.0f, &w, &h);
+            EXPECT_EQ(w, row.w);
+            EXPECT_EQ(h, row.h);
+        }
+    }
+    TTF_Quit();
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,21 +38,20 @@ inline void resetSettings()
 {
     std::remove("settings.ini");
     Settings& s = Settings::instance();
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.fullscreen = true;
-        s.musicEnabled = true;
-        s.soundEnabled = true;
-        s.debugEnabled = false;
-        s.smoothScroll = true;
-        s.playerName = "Player";
-        s.upRotateClockwise = true;
-        s.accessToken.clear();
-        s.refreshToken.clear();
-        s.userId.clear();
-        s.email.clear();
-        s.expiresAt = 0;
-    }
+    s.withValues([&](SettingsValues& values) {
+        values.fullscreen = true;
+        values.musicEnabled = true;
+        values.soundEnabled = true;
+        values.debugEnabled = false;
+        values.smoothScroll = true;
+        values.playerName = "Player";
+        values.upRotateClockwise = true;
+        values.accessToken.clear();
+        values.refreshToken.clear();
+        values.userId.clear();
+        values.email.clear();
+        values.expiresAt = 0;
+    });
     SoundEffectManager::instance().setEnabled(true);
 }
 

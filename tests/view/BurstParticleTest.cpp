@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "view/PlayEffects.h"
 #include "view/RecordingRenderer.h"
 
 namespace {
@@ -83,9 +84,13 @@ TEST(BurstParticleTest, DrawsEverySparkAndNothingWhenEmpty)
 
 TEST(BurstParticleTest, SharedListTakesSpawnedBursts)
 {
-    const std::size_t before = sparkBursts().burstCount();
-    spawnSparkBurst(600, 560);
-    EXPECT_EQ(sparkBursts().burstCount(), std::min(before + 1, SparkBursts::maxBursts));
+    PlayEffects effects;
+    for (std::size_t i = 1; i <= SparkBursts::maxBursts + 1; ++i) {
+        effects.spawnSparkBurst(600, 560);
+        EXPECT_EQ(effects.sparkBursts.burstCount(), std::min(i, SparkBursts::maxBursts));
+    }
+    EXPECT_FLOAT_EQ(effects.sparkBursts.bursts().back().front().x, 600);
+    EXPECT_FLOAT_EQ(effects.sparkBursts.bursts().back().front().y, 560);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/SoftwareTarget.h"
 #include "view/RecordingRenderer.h"
 
 namespace {
@@ -268,11 +269,27 @@ TEST(CoopDividerEffectTest, BrightSparksGetAHalo)
     EXPECT_EQ(fillsOf(rec, 120, 210, 255).size(), 1u) << "a faint spark has no halo";
 }
 
-TEST(CoopDividerEffectTest, NullRendererDrawsNothing)
+// The SDL entry point: the strip lit on a real target, the blend mode left on, and without a
+// renderer nothing touched.
+TEST(CoopDividerEffectTest, SdlRendererDrawsTheStripAndANullOneNothing)
 {
     CoopDividerEffect d = placed(CoopDividerEffect::BothFull);
+    d.sparks.push_back({600, 500, 0, 0, 2, 3, 200, {110, 255, 210, 255}});
     d.render(static_cast<SDL_Renderer*>(nullptr));
-    SUCCEED();
+    EXPECT_EQ(d.mode, CoopDividerEffect::BothFull);
+    EXPECT_EQ(d.sparks.size(), 1u);
+
+    graphics_test::SoftwareTarget target(1200, 1000);
+    ASSERT_NE(target.get(), nullptr);
+    target.clear(0, 0, 0);
+    SDL_SetRenderDrawBlendMode(target.get(), SDL_BLENDMODE_NONE);
+    d.render(target.get());
+    const Uint32 black = 0x000000FFu;
+    EXPECT_NE(target.pixel(600, 700), black) << "the strip";
+    EXPECT_EQ(target.pixel(300, 700), black) << "the well beside it";
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(target.get(), &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
 }
 
 } // namespace

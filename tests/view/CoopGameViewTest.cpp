@@ -12,6 +12,7 @@
 #include "view/CoopDividerEffect.h"
 #include "view/FakeTextPainter.h"
 #include "view/LineClearEffect.h"
+#include "view/PlayEffects.h"
 #include "view/RecordingRenderer.h"
 
 namespace {
@@ -71,11 +72,6 @@ protected:
         frame.font = &font;
         frame.text = &text;
         frame.smoothScroll = false;
-        // The divider and the bursts are program-wide: start each case without the earlier ones'.
-        coopDividerEffect() = CoopDividerEffect{};
-        while (sparkBursts().burstCount() > 0) {
-            sparkBursts().update(1.0f);
-        }
     }
 
     std::vector<Op> draw(Uint32 now = 1000)
@@ -90,7 +86,8 @@ protected:
     Font font; // never opened: the text goes through the fake painter
     FakeTextPainter text;
     CoopFrame frame;
-    CoopGameView view;
+    PlayEffects effects; // each case's own divider, star field and bursts
+    CoopGameView view{effects};
 };
 
 TEST_F(CoopViewTest, NothingWithoutGameOrFont)
@@ -108,7 +105,7 @@ TEST_F(CoopViewTest, NothingWithoutGameOrFont)
         view.render(rec, nullptr, f, 1000);
         EXPECT_TRUE(rec.ops.empty());
         EXPECT_FALSE(view.hadClearedRows());
-        EXPECT_FLOAT_EQ(coopDividerEffect().rect.w, 0) << "the divider is not placed";
+        EXPECT_FLOAT_EQ(effects.divider.rect.w, 0) << "the divider is not placed";
     }
 }
 
@@ -132,7 +129,7 @@ TEST_F(CoopViewTest, RecordedFrameAtTheCanvasCoordinates)
 
     // The divider strip is centred in the gap; its white centre line is drawn at the wobbling
     // centre, which on the first frame (no time yet) is 600 + 0.55 sin(1.3).
-    const SDL_FRect strip = coopDividerEffect().rect;
+    const SDL_FRect strip = effects.divider.rect;
     EXPECT_TRUE(rectIs(strip, 598, 220, 4, 680));
     const float cx = 600 + 0.55f * std::sin(1.3f);
     bool centreLine = false;
@@ -229,7 +226,7 @@ TEST_F(CoopViewTest, HalfRowTintsAndDividerModeTable)
             game.rowHalfFull[static_cast<std::size_t>(r)] = halves;
         }
         const std::vector<Op> ops = draw();
-        EXPECT_EQ(coopDividerEffect().mode, row.mode);
+        EXPECT_EQ(effects.divider.mode, row.mode);
         int left = 0, right = 0;
         for (const Op& op : fillsOf(ops, 90, 140, 220)) {
             EXPECT_EQ(op.color.a, 35);
@@ -260,27 +257,27 @@ TEST_F(CoopViewTest, TheFrameAfterTheClearIsRemovedBurstsTheDivider)
     game.rowHalfFull[19] = {true, true};
     draw(1000);
     EXPECT_TRUE(view.hadClearedRows());
-    EXPECT_EQ(coopDividerEffect().mode, CoopDividerEffect::BothFull);
+    EXPECT_EQ(effects.divider.mode, CoopDividerEffect::BothFull);
 
     // The model has removed the rows.
     game.clearedRows.clear();
     game.rowHalfFull = {};
-    const std::size_t before = coopDividerEffect().sparks.size();
+    const std::size_t before = effects.divider.sparks.size();
     draw(1016);
     EXPECT_FALSE(view.hadClearedRows());
-    EXPECT_EQ(coopDividerEffect().mode, CoopDividerEffect::Burst);
-    EXPECT_FLOAT_EQ(coopDividerEffect().burstTimer, 0.15f);
-    EXPECT_GE(coopDividerEffect().sparks.size(), std::min<std::size_t>(before + 56, CoopDividerEffect::maxSparks));
+    EXPECT_EQ(effects.divider.mode, CoopDividerEffect::Burst);
+    EXPECT_FLOAT_EQ(effects.divider.burstTimer, 0.15f);
+    EXPECT_GE(effects.divider.sparks.size(), std::min<std::size_t>(before + 56, CoopDividerEffect::maxSparks));
 
     // Rows that fill meanwhile do not cut the burst short; it ends after 0.15 s.
     game.rowHalfFull[10] = {true, false};
     Uint32 now = 1016;
     for (int i = 0; i < 4; ++i) {
         draw(now += 33);
-        EXPECT_EQ(coopDividerEffect().mode, CoopDividerEffect::Burst) << i;
+        EXPECT_EQ(effects.divider.mode, CoopDividerEffect::Burst) << i;
     }
     draw(now += 33);
-    EXPECT_EQ(coopDividerEffect().mode, CoopDividerEffect::LeftWaiting);
+    EXPECT_EQ(effects.divider.mode, CoopDividerEffect::LeftWaiting);
 }
 
 TEST_F(CoopViewTest, LockedCellsSitInTheirHalf)
@@ -456,21 +453,21 @@ TEST_F(CoopViewLineClearTest, OnlyAFourRowClearAddsABurstAndTheListStaysCapped)
 {
     clearRows({19});
     draw();
-    EXPECT_EQ(sparkBursts().burstCount(), 0u);
+    EXPECT_EQ(effects.sparkBursts.burstCount(), 0u);
 
     Uint32 now = 1000;
     for (int i = 0; i < 20; ++i) {
         effect.reset();
         clearRows({16, 17, 18, 19});
-        const std::size_t before = sparkBursts().burstCount();
+        const std::size_t before = effects.sparkBursts.burstCount();
         draw(now += 16);
         if (i == 0) {
-            EXPECT_EQ(sparkBursts().burstCount(), before + 1);
+            EXPECT_EQ(effects.sparkBursts.burstCount(), before + 1);
             // From the well's centre (600, 560), rising.
-            EXPECT_NEAR(sparkBursts().bursts().back().front().x, 600, 8);
-            EXPECT_LE(sparkBursts().bursts().back().front().y, 560);
+            EXPECT_NEAR(effects.sparkBursts.bursts().back().front().x, 600, 8);
+            EXPECT_LE(effects.sparkBursts.bursts().back().front().y, 560);
         }
-        EXPECT_LE(sparkBursts().burstCount(), SparkBursts::maxBursts);
+        EXPECT_LE(effects.sparkBursts.burstCount(), SparkBursts::maxBursts);
     }
 }
 

@@ -14,7 +14,9 @@
 #include "view/BoardParticles.h"
 #include "view/BurstParticle.h"
 #include "view/GameRenderer.h"
+#include "view/PlayEffects.h"
 #include "view/RecordingRenderer.h"
+#include "view/SingleBoardView.h"
 #include "view/SpawnTransition.h"
 
 // Shared by the single-board view tests: atlas stand-ins, rectangle and colour checks, and a
@@ -85,19 +87,12 @@ protected:
         frame.game = &game;
         frame.font = &font;
         frame.smoothScroll = false;
-        // The view's particles and transition outlive a frame: start each case without those of
-        // the cases before it.
-        GameRenderer::boardParticles() = BoardParticles{};
-        GameRenderer::spawnTransition().spawnTransitionActive = false;
-        while (sparkBursts().burstCount() > 0) {
-            sparkBursts().update(1.0f);
-        }
     }
 
     std::vector<Op> draw()
     {
         RecordingRenderer rec;
-        GameRenderer::renderGame(rec, nullptr, frame);
+        view.render(rec, nullptr, frame);
         return rec.ops;
     }
 
@@ -128,6 +123,9 @@ protected:
     Game game{0};
     Font font;
     GameRenderer::SingleBoardFrame frame;
+    // Each case's own view: no particles, transition or sparks of the cases before it.
+    PlayEffects effects;
+    SingleBoardView view{effects};
 };
 
 } // namespace renderertest

@@ -298,30 +298,30 @@ TEST_F(RenderGameTest, SpawnTransitionReplacesPieceGhostAndPreview)
     EXPECT_EQ(countFills(plain, 180, 180, 180, 20), 4); // ghost
 
     // At its start the transition shows only the outgoing T in the NEXT box.
-    GameRenderer::spawnTransition().start(game, computeBoardLayout(1200, 1000, 1, 1200, 1000), 60.0f, SDL_GetTicks());
+    view.spawnTransition().start(game, computeBoardLayout(1200, 1000, 1, 1200, 1000), 60.0f, SDL_GetTicks());
     const std::vector<Op> fading = draw();
     EXPECT_EQ(countFills(fading, 180, 180, 180, 20), 0);
     // The O preview is hidden: only the O icon of the statistics panel is yellow.
     EXPECT_EQ(countFills(fading, 255, 255, 0, 255), 4);
     // The T: four outgoing blocks in the NEXT box and the statistics icon, no falling piece.
     EXPECT_EQ(countFills(fading, 128, 0, 128, 255), 8);
-    GameRenderer::spawnTransition().spawnTransitionActive = false;
+    view.spawnTransition().spawnTransitionActive = false;
     frame.text = nullptr;
 }
 
 TEST_F(RenderGameTest, BoardStarfieldFollowsTheWell)
 {
     draw();
-    EXPECT_TRUE(boardStarfieldInitialized);
-    EXPECT_EQ(boardStarfield.getWidth(), 380);
-    EXPECT_EQ(boardStarfield.getHeight(), 760);
+    EXPECT_TRUE(effects.boardStarfieldInitialized);
+    EXPECT_EQ(effects.boardStarfield.getWidth(), 380);
+    EXPECT_EQ(effects.boardStarfield.getHeight(), 760);
     // The attractor sits on the piece's centre: T at (3, -1) has blocks at columns 4..6, rows 0..1.
-    EXPECT_TRUE(boardStarfield.attractorOn());
-    EXPECT_NEAR(boardStarfield.getAttractorX(), (5.0f + 0.5f) * 38, 1e-3);
-    EXPECT_NEAR(boardStarfield.getAttractorY(), (0.75f + 0.5f) * 38, 1e-3);
+    EXPECT_TRUE(effects.boardStarfield.attractorOn());
+    EXPECT_NEAR(effects.boardStarfield.getAttractorX(), (5.0f + 0.5f) * 38, 1e-3);
+    EXPECT_NEAR(effects.boardStarfield.getAttractorY(), (0.75f + 0.5f) * 38, 1e-3);
     game.current = parkedPiece();
     draw();
-    EXPECT_FALSE(boardStarfield.attractorOn());
+    EXPECT_FALSE(effects.boardStarfield.attractorOn());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "view/BurstParticle.h"
 #include "view/GameRenderer.h"
 #include "view/LineClearEffect.h"
+#include "view/RecordingRenderer.h"
 
 namespace {
 
@@ -44,6 +45,48 @@ TEST(GameRendererLineClearTest, StartPlanTable)
         EXPECT_EQ(plan.start, row.start);
         EXPECT_EQ(plan.sparkBurst, row.burst);
     }
+}
+
+// One effect serves both views: each view's drawing step puts back the gap of the well it draws,
+// whichever view started the effect, and ages the bursts it is given.
+TEST(GameRendererLineClearTest, DrawStepSetsTheGapOfItsWell)
+{
+    struct Row
+    {
+        const char* name;
+        GameRenderer::LineClearWell startedOn;
+        GameRenderer::LineClearWell drawnOn;
+        int gap;
+        int gapColumn;
+    };
+    const GameRenderer::LineClearWell single{410, 180, 380, 760, 38, 10, 0, 0};
+    const GameRenderer::LineClearWell coop{180, 180, 780, 760, 38, 20, 20, 10};
+    const Row rows[] = {
+        {"single board drawn on its own", single, single, 0, 0},
+        {"co-op started, single board drawn", coop, single, 0, 0},
+        {"single board started, co-op drawn", single, coop, 20, 10},
+        {"co-op drawn on its own", coop, coop, 20, 10},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LineClearEffect effect;
+        effect.setSoundSink([](const std::vector<int16_t>&, uint8_t, int, float) {});
+        SparkBursts bursts;
+        GameRenderer::startLineClear(&effect, {16, 17, 18, 19}, false, row.startedOn, bursts);
+        ASSERT_TRUE(effect.isActive());
+        ASSERT_EQ(bursts.burstCount(), 1u);
+        const float y = bursts.bursts()[0][0].y;
+        RecordingRenderer rec;
+        GameRenderer::drawLineClear(rec, nullptr, &effect, row.drawnOn, nullptr, bursts, 0.016f);
+        EXPECT_EQ(effect.getGapPx(), row.gap);
+        EXPECT_EQ(effect.getGapColumn(), row.gapColumn);
+        EXPECT_LT(bursts.bursts()[0][0].y, y) << "the sparks rise as they age";
+        EXPECT_FALSE(rec.ops.empty()) << "the sparks are drawn";
+    }
+    // Without an effect only the bursts step.
+    SparkBursts bursts;
+    GameRenderer::startLineClear(nullptr, {16, 17, 18, 19}, false, single, bursts);
+    EXPECT_EQ(bursts.burstCount(), 0u);
 }
 
 class RenderGameLineClearTest : public RenderGameTest
@@ -122,7 +165,7 @@ TEST_F(RenderGameLineClearTest, FourRowClearAddsOneSparkBurst)
         effect.setSoundSink([](const std::vector<int16_t>&, uint8_t, int, float) {});
         game.board.fill(0);
         fillRows(row.rows);
-        SparkBursts& bursts = sparkBursts();
+        SparkBursts& bursts = effects.sparkBursts;
         while (bursts.burstCount() > 0) {
             bursts.update(1.0f);
         }

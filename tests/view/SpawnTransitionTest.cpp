@@ -4,7 +4,9 @@
 
 #include "game/Game.h"
 #include "view/BoardLayout.h"
+#include "view/PlayEffects.h"
 #include "view/RecordingRenderer.h"
+#include "view/SingleBoardView.h"
 
 namespace {
 
@@ -174,15 +176,15 @@ TEST_F(SpawnTransitionDrawTest, WithoutAtlasBothImagesShowFlat)
 
 TEST(SpawnTransitionModuleTest, NullGameStartsNothing)
 {
-    GameRenderer::spawnTransition().spawnTransitionActive = false;
-    GameRenderer::startSpawnTransition(nullptr, 1200, 1000, 1, 1200, 1000, 0.4f);
-    EXPECT_FALSE(GameRenderer::spawnTransitionActive());
+    PlayEffects effects;
+    SingleBoardView view(effects);
+    view.startSpawnTransition(nullptr, 1200, 1000, 1, 1200, 1000, 0.4f);
+    EXPECT_FALSE(view.spawnTransitionActive());
 
     Game game(0);
-    GameRenderer::startSpawnTransition(&game, 1200, 1000, 1, 1200, 1000, 0.4f);
-    EXPECT_TRUE(GameRenderer::spawnTransitionActive());
-    EXPECT_FLOAT_EQ(GameRenderer::spawnTransition().cell, 38);
-    GameRenderer::spawnTransition().spawnTransitionActive = false;
+    view.startSpawnTransition(&game, 1200, 1000, 1, 1200, 1000, 0.4f);
+    EXPECT_TRUE(view.spawnTransitionActive());
+    EXPECT_FLOAT_EQ(view.spawnTransition().cell, 38);
 }
 
 // A window wider than the canvas letterboxes it: the incoming piece still starts in the NEXT box
@@ -206,10 +208,12 @@ TEST(SpawnTransitionModuleTest, PlacesFollowTheOutputsLetterbox)
     game.current = spawnPiece(PieceKind::T);
     game.next = spawnPiece(PieceKind::I);
     const BoardLayout canvas = computeBoardLayout(1200, 1000, 1.0f, 1200, 1000);
+    PlayEffects effects;
+    SingleBoardView view(effects);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        GameRenderer::startSpawnTransition(&game, 1200, 1000, row.scale, row.outW, row.outH, 0.4f);
-        const SpawnTransition& t = GameRenderer::spawnTransition();
+        view.startSpawnTransition(&game, 1200, 1000, row.scale, row.outW, row.outH, 0.4f);
+        const SpawnTransition& t = view.spawnTransition();
         const BoardLayout l = computeBoardLayout(1200, 1000, row.scale, row.outW, row.outH);
         EXPECT_FLOAT_EQ(l.offX, row.expectedOffX);
         EXPECT_FLOAT_EQ(l.boardX, canvas.boardX + row.expectedOffX);
@@ -219,7 +223,7 @@ TEST(SpawnTransitionModuleTest, PlacesFollowTheOutputsLetterbox)
         EXPECT_LE(t.fromX + 4 * t.cell, l.nextX + l.nextW);
         EXPECT_GE(t.nextFromX, l.nextX);
         EXPECT_LE(t.nextFromX + 4 * t.cell, l.nextX + l.nextW);
-        GameRenderer::spawnTransition().spawnTransitionActive = false;
+        view.spawnTransition().spawnTransitionActive = false;
     }
 }
 

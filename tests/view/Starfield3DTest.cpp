@@ -1,7 +1,6 @@
 #include "view/Starfield3D.h"
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include <SDL.h>
@@ -204,27 +203,6 @@ TEST(Starfield3D, DrawsFaintGreyPixelsInsideTheField)
     EXPECT_GT(lit, 0);
     EXPECT_LE(lit, 180 * 4);
     EXPECT_LE(bright * 10, lit);
-}
-
-// The shared field as the test program found it before any test ran: the play-view tests in this
-// program draw a first play frame, which initialises it for the rest of the run.
-struct BoardStarfieldAtStart : ::testing::Environment
-{
-    void SetUp() override
-    {
-        initialised = boardStarfieldInitialized;
-        empty = boardStarfield.getStars().empty();
-    }
-    static inline bool initialised = true;
-    static inline bool empty = false;
-};
-[[maybe_unused]] ::testing::Environment* const boardStarfieldAtStart =
-    ::testing::AddGlobalTestEnvironment(std::make_unique<BoardStarfieldAtStart>().release());
-
-TEST(Starfield3D, BoardStarfieldIsProgramWide)
-{
-    EXPECT_FALSE(BoardStarfieldAtStart::initialised);
-    EXPECT_TRUE(BoardStarfieldAtStart::empty);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 """The game's local online backend: a small HTTP front on 127.0.0.1 over a PostgreSQL database.
 
 It speaks the part of the hosted service's interface that the game uses:
-  /rest/v1/highscores  GET (select, filters, order, limit), POST (rows); PATCH and DELETE are
+  /rest/v1/highscores  GET (select, filters, order, limit), POST (one row); PATCH and DELETE are
                        passed on too, so that the database's policies refuse them
   /auth/v1/authorize   a stand-in identity provider: sends the browser to redirect_to with
                        signed tokens of its own in the fragment
@@ -338,19 +338,21 @@ class Handler(BaseHTTPRequestHandler):
         return self.answer(status, rows)
 
     def rest_insert(self, claims, body):
-        rows = json.loads(body or b"null")
-        rows = [rows] if isinstance(rows, dict) else rows
-        if not isinstance(rows, list) or not rows or not all(isinstance(r, dict) and r for r in rows):
+        """One row per insert, as the game sends it: an object (or an array holding one)."""
+        row = json.loads(body or b"null")
+        if isinstance(row, list):
+            if len(row) != 1:
+                raise ValueError("one row per insert")
+            row = row[0]
+        if not isinstance(row, dict) or not row:
             raise ValueError("expected a row object")
-        keys = sorted(rows[0])
-        if not all(COLUMN.match(k) for k in keys) or any(sorted(r) != keys for r in rows):
-            raise ValueError("rows must name the same columns")
-        statement = (sql.SQL("INSERT INTO {} ({}) VALUES ").format(
-            sql.Identifier(TABLE), sql.SQL(", ").join(sql.Identifier(k) for k in keys)) +
-            sql.SQL(", ").join(sql.SQL("({})").format(sql.SQL(", ").join(sql.Placeholder() * len(keys)))
-                               for _ in rows))
-        values = [r[k] for r in rows for k in keys]
-        self.backend.run_as(claims, statement, values, False)
+        keys = sorted(row)
+        if not all(COLUMN.match(k) for k in keys):
+            raise ValueError("bad column name")
+        statement = sql.SQL("INSERT INTO {} ({}) VALUES ({})").format(
+            sql.Identifier(TABLE), sql.SQL(", ").join(sql.Identifier(k) for k in keys),
+            sql.SQL(", ").join(sql.Placeholder() * len(keys)))
+        self.backend.run_as(claims, statement, [row[k] for k in keys], False)
         return self.answer(201)
 
     # -- authentication ----------------------------------------------------------------------------

@@ -81,7 +81,7 @@ bool parse(int argc, char** argv, Options& o)
         } else if (key == "--port") {
             o.port = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
         } else if (key == "--level") {
-            o.level = std::clamp(std::atoi(value), 0, 19);
+            o.level = std::clamp(std::atoi(value), 0, NetHandshake::maxStartLevel);
         } else if (key == "--seed") {
             o.seed = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
         } else if (key == "--ticks") {
@@ -161,8 +161,13 @@ bool connect(const Options& o, NetSession& session, std::uint32_t& seed, int& le
             } else if (session.remoteHandshake) {
                 const NetHandshake handshake = *session.remoteHandshake;
                 session.remoteHandshake.reset();
+                if (!handshake.startLevelPlayable()) {
+                    std::fprintf(stderr, "NET ERROR: host's start level %u is beyond %d\n",
+                                 static_cast<unsigned>(handshake.startLevel), NetHandshake::maxStartLevel);
+                    return false;
+                }
                 seed = handshake.seed == 0 ? 1 : handshake.seed;
-                level = handshake.clampedStartLevel();
+                level = handshake.startLevel;
                 return true;
             }
         }

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -43,11 +44,10 @@ protected:
     void SetUp() override
     {
         LocalBackendTest::SetUp();
-        {
-            std::lock_guard lock(settings.mutex);
-            settings.backendUrl = config.baseUrl;
-            settings.backendApiKey = config.apiKey;
-        }
+        settings.withValues([&](SettingsValues& values) {
+            values.backendUrl = config.baseUrl;
+            values.backendApiKey = config.apiKey;
+        });
         settings.save();
         session = std::make_unique<AuthSession>(settings);
         session->setUrlOpener([this](const std::string& url) { opened.push_back(url); });
@@ -58,14 +58,13 @@ protected:
     // Stores an account in the settings file and loads it into the session.
     void storeAccount(const Account& a)
     {
-        {
-            std::lock_guard lock(settings.mutex);
-            settings.accessToken = a.accessToken;
-            settings.refreshToken = a.refreshToken;
-            settings.userId = a.userId;
-            settings.email = a.email;
-            settings.expiresAt = a.expiresAt;
-        }
+        settings.withValues([&](SettingsValues& values) {
+            values.accessToken = a.accessToken;
+            values.refreshToken = a.refreshToken;
+            values.userId = a.userId;
+            values.email = a.email;
+            values.expiresAt = a.expiresAt;
+        });
         settings.save();
     }
 
@@ -74,8 +73,8 @@ protected:
     {
         Settings reread("settings.ini");
         reread.load();
-        std::lock_guard lock(reread.mutex);
-        return Account{reread.accessToken, reread.refreshToken, reread.userId, reread.email, reread.expiresAt};
+        const SettingsValues s = reread.values();
+        return Account{s.accessToken, s.refreshToken, s.userId, s.email, s.expiresAt};
     }
 
     static int tokenRequests()
@@ -93,6 +92,19 @@ protected:
         session->startSignIn("google");
         EXPECT_EQ(opened.size(), 1u);
         return opened.empty() ? SignInAddress{} : SignInAddress::fromOpenedUrl(opened.back());
+    }
+
+    // Polls `done` for up to five seconds.
+    static bool waitUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
     }
 
     void waitListenerEnd()
@@ -221,8 +233,9 @@ TEST_F(AuthSessionBackend, RefreshFinishingAfterASignOutOrANewSignInIsDropped)
         const json first = LocalBackend::session();
         storeAccount({first["access_token"], first["refresh_token"], first["user"]["id"], "", 0});
         LocalBackend::setMode({{"route", "token"}, {"mode", "slow"}, {"delay", 1.0}});
-        session->loadFromSettings(); // the refresh is on its way
-        std::this_thread::sleep_for(200ms);
+        session->loadFromSettings();
+        // The refresh has reached the backend, which holds its answer back for a second.
+        ASSERT_TRUE(waitUntil([] { return tokenRequests() == 1; }));
         const json second = LocalBackend::session({{"email", "second@x.test"}});
         if (signInAgain) {
             ASSERT_TRUE(session->signInWithToken(second["access_token"], second["refresh_token"]));

@@ -62,11 +62,10 @@ protected:
         if (chromiumPath().empty()) {
             GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
         }
-        {
-            std::lock_guard lock(settings.mutex);
-            settings.backendUrl = config.baseUrl;
-            settings.backendApiKey = config.apiKey;
-        }
+        settings.withValues([&](SettingsValues& values) {
+            values.backendUrl = config.baseUrl;
+            values.backendApiKey = config.apiKey;
+        });
         session = std::make_unique<AuthSession>(settings);
         session->setUrlOpener([this](const std::string& url) { opened = url; });
     }

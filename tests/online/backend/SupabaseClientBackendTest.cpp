@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -240,7 +243,7 @@ TEST_F(SupabaseClientBackend, AnswerModesGiveRowsOrAFailure)
         {"500 with a valid array", {{"mode", "error500"}}, Rows{{40, 4, 4, 4.0, "Real", "classic"}}},
         {"mixed array",
          {{"mode", "mixed"}},
-         Rows{{5, 0, 0, 0.0, "Mixed", "classic"}, {0, 0, 0, 0.0, "PLAYER", "classic"}}},
+         Rows{{5, 0, 0, 0.0, "Mixed", "classic"}}}, // a string and {"score":"x"} are no rows
         {"empty body", {{"mode", "raw"}, {"status", 200}, {"body", ""}}, std::nullopt},
         {"connection dropped", {{"mode", "drop"}}, std::nullopt},
         {"hostile row",
@@ -270,7 +273,22 @@ TEST_F(SupabaseClientBackend, SlowAnswerGivesNothingWithinTheTimeout)
     EXPECT_LT(took, std::chrono::milliseconds(9000)) << "the 5 s time-out, not the 12 s answer";
 }
 
-TEST_F(SupabaseClientBackend, MenuRefreshKeepsTheRowsOfATypeWhoseFetchFailed)
+std::vector<std::string> namesOf(const std::vector<HighscoreEntry>& rows)
+{
+    std::vector<std::string> names;
+    for (const auto& e : rows) {
+        names.push_back(e.name);
+    }
+    return names;
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(SupabaseClientBackend, MenuRefreshShowsLocalRowsOfATypeWhoseFetchFailed)
 {
     insertRows({{900, 9, 9, 9.0, "OnlineClassic", "classic"}, {800, 8, 8, 8.0, "OnlineChallenge", "challenge"}});
     HighscoreList list("scores.txt");
@@ -280,19 +298,49 @@ TEST_F(SupabaseClientBackend, MenuRefreshKeepsTheRowsOfATypeWhoseFetchFailed)
     LocalBackend::setMode({{"route", "rest-get"}, {"mode", "html"}, {"status", 503}, {"match", "eq.cooperate"}});
 
     ASSERT_TRUE(SupabaseClient::refreshMenuTable(config, list));
-    std::vector<std::string> names;
-    {
-        std::lock_guard lock(list.mutex);
-        for (const auto& e : list.entries) {
-            names.push_back(e.name);
-        }
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"OnlineClassic", "OnlineChallenge", "LocalCoop"}));
+    EXPECT_EQ(namesOf(list.shownTable()), (std::vector<std::string>{"OnlineClassic", "OnlineChallenge", "LocalCoop"}));
 
     LocalBackend::setMode({{"route", "rest-get"}, {"mode", "html"}});
     EXPECT_FALSE(SupabaseClient::refreshMenuTable(config, list)) << "every fetch failed: nothing replaced";
+    EXPECT_EQ(list.shownTable().size(), 3u);
     std::lock_guard lock(list.mutex);
-    EXPECT_EQ(list.entries.size(), 3u);
+    EXPECT_EQ(namesOf(list.entries), (std::vector<std::string>{"LocalChallenge", "LocalCoop", "LocalClassic"}));
+}
+
+// The start-up load and the menu's fetch against the real backend: the online rows are shown, and
+// every local row stays in the table and in the file, the game played in between included.
+TEST_F(SupabaseClientBackend, OnlineFetchesLeaveEveryLocalRowInPlace)
+{
+    insertRows({{90000, 90, 9, 900.0, "Remote", "classic"},
+                {80000, 80, 8, 800.0, "RemoteCoop", "cooperate"},
+                {70000, 70, 7, 700.0, "RemoteChallenge", "challenge"}});
+    const std::string localRows = "5000 50 5 500 Five classic\n"
+                                  "4000 40 4 400 Four cooperate\n"
+                                  "3000 30 3 300 Three challenge\n"
+                                  "2000 20 2 200 Two classic\n"
+                                  "1000 10 1 100 One classic\n";
+    std::ofstream("local-scores.txt", std::ios::binary) << localRows;
+    HighscoreList list("local-scores.txt");
+    const BackendConfig backend = config;
+    list.setOnlineFunctions(
+        [backend] { return SupabaseClient::fetchHighscoresChecked(backend, "").value_or(Rows{}); },
+        [backend](const HighscoreEntry& e) { SupabaseClient::submitHighscore(backend, e, "", ""); });
+    list.setTaskStarter([](std::function<void()> job) {
+        job(); // the upload at once, so that the next fetch finds it
+        return true;
+    });
+
+    list.load();
+    EXPECT_EQ(fileText("local-scores.txt"), localRows);
+    EXPECT_EQ(namesOf(list.shownTable()), (std::vector<std::string>{"Remote", "RemoteCoop", "RemoteChallenge"}));
+
+    list.addScore(60000, 60, 6, 600.0, "JustPlayed", "classic");
+    ASSERT_TRUE(SupabaseClient::refreshMenuTable(config, list));
+    EXPECT_EQ(namesOf(list.shownTable()),
+              (std::vector<std::string>{"Remote", "RemoteCoop", "RemoteChallenge", "JustPlayed"}));
+    EXPECT_EQ(fileText("local-scores.txt"), "60000 60 6 600 JustPlayed classic\n" + localRows);
+    std::lock_guard lock(list.mutex);
+    EXPECT_EQ(namesOf(list.entries), (std::vector<std::string>{"JustPlayed", "Five", "Four", "Three", "Two", "One"}));
 }
 
 } // namespace

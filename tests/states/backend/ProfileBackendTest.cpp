@@ -123,10 +123,9 @@ TEST_F(ProfileBackendTest, ATokenTheBackendIssuedSignsIn)
     EXPECT_EQ(stored.accessToken, token);
     EXPECT_EQ(stored.userId, "7f1c2a4e-0000-4000-8000-000000000001") << "taken from the backend's answer";
     EXPECT_TRUE(stored.refreshToken.empty());
-    Settings& settings = Settings::instance();
-    std::lock_guard lock(settings.mutex);
-    EXPECT_EQ(settings.accessToken, token);
-    EXPECT_EQ(settings.email, "ace@example.test");
+    const SettingsValues inSettings = Settings::instance().values();
+    EXPECT_EQ(inSettings.accessToken, token);
+    EXPECT_EQ(inSettings.email, "ace@example.test");
 }
 
 TEST_F(ProfileBackendTest, AForgedTokenDoesNot)
@@ -144,9 +143,7 @@ TEST_F(ProfileBackendTest, AForgedTokenDoesNot)
     EXPECT_EQ(screen.tokenBuffer, forged);
     EXPECT_TRUE(AuthSession::instance().account().accessToken.empty());
     EXPECT_EQ(userLookups(), 1) << "the backend itself refused it";
-    Settings& settings = Settings::instance();
-    std::lock_guard lock(settings.mutex);
-    EXPECT_TRUE(settings.accessToken.empty());
+    EXPECT_TRUE(Settings::instance().values().accessToken.empty());
 }
 
 } // namespace
