@@ -105,7 +105,7 @@ void BM_ChallengeBriefing(benchmark::State& state)
     const std::string mission = "Clear the asteroid field before it reaches the top. Each rock takes up to three "
                                 "clears to break apart.";
     for (auto _ : state) {
-        drawCountdownOverlay(t.renderer.get(), &t.pixelFont, 1200, 1000, countdown, mission, 1.0f);
+        drawCountdownOverlay(t.renderer.get(), &t.pixelFont, 1200, 1000, countdown, mission, 1.0f, 380.0f);
     }
 }
 BENCHMARK(BM_ChallengeBriefing)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL_rect.h>
+
 #include "graphics/Canvas.h"
 
 // Placement of the logical 1200 x 1000 canvas in a window of w x h pixels.
@@ -12,3 +14,6 @@ struct CanvasLayout
 
 float computeCanvasScale(int windowW, int windowH);
 CanvasLayout computeCanvasLayout(int windowW, int windowH);
+
+// The canvas's rectangle in window pixels, rounded to whole pixels.
+SDL_Rect canvasPixelRect(int windowW, int windowH);

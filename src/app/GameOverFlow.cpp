@@ -80,7 +80,9 @@ void commitGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHo
         return;
     }
     entry.saveFailed = !host.addScore(resultOf(game, submitted.entryName));
-    host.setProfileName(submitted.profileName);
+    if (!submitted.profileName.empty()) {
+        host.setProfileName(submitted.profileName);
+    }
     host.setTextInput(false);
 }
 
@@ -118,7 +120,9 @@ void handleGameOverEvent(NameEntry& entry, const FinishedGame& game, const SDL_E
             const NameSubmission submitted = confirmName(entry, game.mode);
             if (submitted.submitted) {
                 entry.saveFailed = !host.addScore(resultOf(game, submitted.entryName));
-                host.setProfileName(submitted.profileName);
+                if (!submitted.profileName.empty()) {
+                    host.setProfileName(submitted.profileName);
+                }
                 host.setTextInput(false);
             }
         }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "graphics/Font.h"
+#include "graphics/PixelLines.h"
 #include "graphics/RenderTargetScope.h"
 
 GameOverPanelModel gameOverPanelModelOf(const FinishedGame& ended, const NameEntry& entry, bool newHighscore,
@@ -126,7 +127,7 @@ void drawGameOverPanel(SDL_Renderer* renderer, Font* font, float originX, float 
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderFillRectF(renderer, &input);
     SDL_SetRenderDrawColor(renderer, 255, 220, 0, 255);
-    SDL_RenderDrawRectF(renderer, &input);
+    PixelLines::outline(renderer, input);
 
     int tw = 0;
     int th = 0;

@@ -64,18 +64,24 @@ NameSubmission confirmName(NameEntry& entry, NameEntryMode mode)
         return result;
     }
     trimSpaces(activeName(entry, mode));
+    // A name left empty takes its default for the row only: the profile keeps its name unless the
+    // player typed one.
     switch (mode) {
     case NameEntryMode::SingleBoard:
         if (entry.playerName.empty()) {
             entry.playerName = "PLAYER";
+        } else {
+            result.profileName = entry.playerName;
         }
         result.entryName = entry.playerName;
-        result.profileName = entry.playerName;
         break;
     case NameEntryMode::CoopTwoPlayers:
         if (entry.activeField == 0) {
             if (entry.playerName.empty()) {
                 entry.playerName = "P1";
+                entry.firstNameDefaulted = true;
+            } else {
+                entry.firstNameDefaulted = false;
             }
             entry.activeField = 1;
             return result;
@@ -84,16 +90,21 @@ NameSubmission confirmName(NameEntry& entry, NameEntryMode mode)
             entry.secondName = "P2";
         }
         result.entryName = entry.playerName + " & " + entry.secondName;
-        result.profileName = entry.playerName;
+        if (!entry.firstNameDefaulted) {
+            result.profileName = entry.playerName;
+        }
         break;
     case NameEntryMode::CoopWithComputer:
         if (entry.secondName.empty()) {
             entry.secondName = "P2";
+        } else {
+            result.profileName = entry.secondName;
         }
         result.entryName = "CPU & " + entry.secondName;
-        result.profileName = entry.secondName;
         break;
     }
+    // The field doubles as the profile name shown elsewhere.
+    entry.playerName = result.profileName.empty() ? entry.savedName : result.profileName;
     entry.active = false;
     result.submitted = true;
     return result;
@@ -106,18 +117,27 @@ NameSubmission commitTypedName(NameEntry& entry, NameEntryMode mode)
     }
     trimSpaces(entry.playerName);
     trimSpaces(entry.secondName);
+    // Defaults go into the row only, as on ENTER: the profile is renamed only to a typed name.
+    bool typedNone = false;
     if (mode == NameEntryMode::SingleBoard && entry.playerName.empty()) {
         std::string profile = entry.savedName;
         trimSpaces(profile);
-        entry.playerName = profile.empty() ? std::string("PLAYER") : profile;
+        entry.playerName = profile; // still empty: confirmName gives the row "PLAYER"
+        typedNone = true;
     }
-    if (mode == NameEntryMode::CoopTwoPlayers && entry.playerName.empty()) {
-        entry.playerName = "P1";
-    }
-    if (mode == NameEntryMode::CoopTwoPlayers) {
+    if (mode == NameEntryMode::CoopTwoPlayers && entry.activeField == 0) {
+        entry.firstNameDefaulted = entry.playerName.empty();
+        if (entry.firstNameDefaulted) {
+            entry.playerName = "P1";
+        }
         entry.activeField = 1; // the first name is in as it stands
     }
-    return confirmName(entry, mode);
+    NameSubmission result = confirmName(entry, mode);
+    if (typedNone) {
+        result.profileName.clear();
+        entry.playerName = entry.savedName;
+    }
+    return result;
 }
 
 void beginNameEntry(NameEntry& entry, NameEntryMode mode)
@@ -127,6 +147,7 @@ void beginNameEntry(NameEntry& entry, NameEntryMode mode)
     }
     entry.active = true;
     entry.waitingForKeyRelease = false;
+    entry.firstNameDefaulted = false;
     entry.secondName.clear();
     if (mode == NameEntryMode::CoopWithComputer) {
         entry.playerName = "CPU";

@@ -8,8 +8,9 @@ struct NameEntry
     bool active = false;
     std::string playerName; // also the profile name shown and edited elsewhere
     std::string secondName;
-    int activeField = 0;   // 0 first name, 1 second name
-    std::string savedName; // the profile name from before the entry, for a name left empty
+    int activeField = 0;             // 0 first name, 1 second name
+    std::string savedName;           // the profile name from before the entry, kept when none is typed
+    bool firstNameDefaulted = false; // co-op: the first name was left empty and became "P1"
     // Keys still held from the top-out (a hard drop a moment too late) must not type into the
     // name: text is taken only once they are all released.
     bool waitingForKeyRelease = false;
@@ -27,7 +28,7 @@ enum class NameEntryMode
 };
 
 // What ENTER produced: nothing yet (the first of two names), or the row's name and the name that
-// becomes the profile name.
+// becomes the profile name (empty when the player typed none: the profile keeps its name).
 struct NameSubmission
 {
     bool submitted = false;
@@ -43,7 +44,8 @@ void appendNameText(NameEntry& entry, NameEntryMode mode, const char* text);
 void eraseNameByte(NameEntry& entry, NameEntryMode mode);
 
 // ENTER: trims the active name of leading and trailing spaces, fills an empty one with its
-// default and, once every name is in, turns the entry off.
+// default and, once every name is in, turns the entry off; the player name then holds the profile
+// name again (the typed one, or the one from before the entry).
 NameSubmission confirmName(NameEntry& entry, NameEntryMode mode);
 
 // Leaving during the entry (a quit, a click): the names as typed so far, trimmed, every name that

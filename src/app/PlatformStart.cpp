@@ -71,6 +71,7 @@ PlatformStart startPlatform(bool fullscreen)
     // a window manager honours this bound, and the frame holds to it where none does.
     started.windowLimit = textureLimitOf(started.renderer.get());
     SDL_SetWindowMaximumSize(started.window.get(), started.windowLimit.maxWidth, started.windowLimit.maxHeight);
+    SDL_SetWindowMinimumSize(started.window.get(), kMinWindowWidth, kMinWindowHeight);
     SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "Window size limited to %d x %d", started.windowLimit.maxWidth,
                 started.windowLimit.maxHeight);
 
@@ -93,13 +94,22 @@ bool holdWindowToLimit(SDL_Window* window, TextureLimit limit, int& w, int& h, b
     w = 0;
     h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    if (w <= limit.maxWidth && h <= limit.maxHeight) {
+    const bool tooLarge = w > limit.maxWidth || h > limit.maxHeight;
+    // Full screen is the display's size, however small.
+    const bool tooSmall =
+        (w < kMinWindowWidth || h < kMinWindowHeight) && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0;
+    if (!tooLarge && !tooSmall) {
         return false;
     }
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Window resized to %d x %d; limiting it to %d x %d", w, h, limit.maxWidth,
-                limit.maxHeight);
-    w = std::min(w, limit.maxWidth);
-    h = std::min(h, limit.maxHeight);
+    if (tooLarge) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Window resized to %d x %d; limiting it to %d x %d", w, h,
+                    limit.maxWidth, limit.maxHeight);
+    } else {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Window resized to %d x %d; holding it to at least %d x %d", w, h,
+                    kMinWindowWidth, kMinWindowHeight);
+    }
+    w = std::clamp(w, std::min(kMinWindowWidth, limit.maxWidth), limit.maxWidth);
+    h = std::clamp(h, std::min(kMinWindowHeight, limit.maxHeight), limit.maxHeight);
     if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
         // A full-screen window ignores size requests; leaving full screen gives it its windowed
         // size back (within the maximum).

@@ -21,13 +21,18 @@ struct PlatformStart
 // display can be reached) unless `requested` (SDL_VIDEODRIVER, names separated by commas) names it.
 bool videoDriverShowsOrWasAskedFor(const char* driver, const char* requested);
 
+// The smallest window: the canvas stays readable (its texts at 0.6 of their size) and every
+// dialog fits (the quit dialog is drawn at 0.8 or more: 592 x 304).
+inline constexpr int kMinWindowWidth = 800;
+inline constexpr int kMinWindowHeight = 600;
+
 // Starts the platform with a canvas-sized resizable window (on the desktop's full screen when
 // asked). Without a usable display (and no headless driver asked for) it fails. On a failure it logs, and what was made
 // so far goes again in reverse order; the result then holds no window.
 PlatformStart startPlatform(bool fullscreen);
 
-// Without a window manager to enforce the maximum size, a resize from outside arrives with the
-// events: asks for the size back (leaving full screen, which ignores size requests). True while
-// the window is still beyond the limit; `w` and `h` then hold the size asked for and
-// `leftFullscreen` says whether full screen was left.
+// Without a window manager to enforce the maximum and minimum sizes, a resize from outside arrives
+// with the events: asks for the size back (leaving full screen, which ignores size requests). True
+// while the window is still beyond the limit or below the minimum; `w` and `h` then hold the size
+// asked for and `leftFullscreen` says whether full screen was left.
 bool holdWindowToLimit(SDL_Window* window, TextureLimit limit, int& w, int& h, bool& leftFullscreen);

@@ -6,7 +6,7 @@ struct SDL_Renderer;
 
 // Narrows the renderer's clip rectangle to rect, intersected with a clip already set, for the
 // scope's lifetime, and puts the previous clip back at its end. rect is in the renderer's logical
-// units (under its scale and viewport), widened to whole units.
+// units (under its scale and viewport), widened to whole output pixels.
 class ClipScope
 {
 public:

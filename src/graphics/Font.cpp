@@ -80,6 +80,9 @@ void Font::drawText(SDL_Renderer* renderer, float x, float y, const std::string&
     if (!font) {
         return;
     }
+    if (drawObserver_) {
+        reportDrawn(renderer, font, x, y, text);
+    }
     if (textCache_ && textCache_->renderer() == renderer) {
         const TextCache::Texture cached = textCache_->get(this, pointSize, font, text, color);
         if (cached.texture) {
@@ -97,6 +100,51 @@ void Font::drawText(SDL_Renderer* renderer, float x, float y, const std::string&
         const SDL_FRect dst{x, y, static_cast<float>(surface->w), static_cast<float>(surface->h)};
         SDL_RenderCopyF(renderer, texture.get(), nullptr, &dst);
     }
+}
+
+void Font::reportDrawn(SDL_Renderer* renderer, TTF_Font* font, float x, float y, const std::string& text) const
+{
+    int w = 0;
+    int h = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0 || w <= 0) {
+        return;
+    }
+    // Vertically the ink of the glyphs, not the line box (which holds the font's leading, so that
+    // lines set their height apart would seem to touch).
+    int top = h;
+    int bottom = 0;
+    const int ascent = TTF_FontAscent(font);
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        Uint32 code = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        }
+        i += length;
+        int minY = 0;
+        int maxY = 0;
+        if (code != ' ' && TTF_GlyphMetrics32(font, code, nullptr, nullptr, &minY, &maxY, nullptr) == 0 &&
+            maxY > minY) {
+            top = std::min(top, ascent - maxY);
+            bottom = std::max(bottom, ascent - minY);
+        }
+    }
+    if (bottom <= top) {
+        top = 0;
+        bottom = h;
+    }
+    float sx = 1.0f;
+    float sy = 1.0f;
+    SDL_Rect view{0, 0, 0, 0};
+    if (renderer) {
+        SDL_RenderGetScale(renderer, &sx, &sy);
+        SDL_RenderGetViewport(renderer, &view); // in units of the current scale
+    }
+    const SDL_FRect out{(static_cast<float>(view.x) + x) * sx,
+                        (static_cast<float>(view.y) + y + static_cast<float>(top)) * sy, static_cast<float>(w) * sx,
+                        static_cast<float>(bottom - top) * sy};
+    drawObserver_(text, out);
 }
 
 void Font::measureText(const std::string& text, float scale, int* width, int* height)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL_pixels.h>
+#include <SDL_rect.h>
 
 class TextCache;
 struct SDL_Renderer;
@@ -32,6 +35,11 @@ public:
     void measureText(const std::string& text, float scale, int* width, int* height);
     // Borrowed; null detaches. The cache must outlive its use here (the owner detaches it first).
     void setTextCache(TextCache* cache) { textCache_ = cache; }
+    // Told of every text drawn, with the rectangle it covers in output pixels (after the
+    // renderer's viewport and scale): the text's width, and from the top of its highest glyph to
+    // the bottom of its lowest. For checks of where texts land. Null detaches.
+    using DrawObserver = std::function<void(const std::string& text, const SDL_FRect& outputRect)>;
+    void setDrawObserver(DrawObserver observer) { drawObserver_ = std::move(observer); }
     // Closes every opened size. Must run before TTF_Quit.
     void close();
 
@@ -49,6 +57,9 @@ private:
     std::map<int, TTF_Font*> sizes_;
     TextCache* textCache_ = nullptr;
     bool failureLogged_ = false;
+    DrawObserver drawObserver_;
+
+    void reportDrawn(SDL_Renderer* renderer, TTF_Font* font, float x, float y, const std::string& text) const;
 };
 
 // Fills the rectangle in the colour (red, green, blue, alpha as given).

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "graphics/PixelLines.h"
+
 namespace renderer {
 
 namespace {
@@ -106,7 +108,7 @@ void SDLRendererImpl::fillRect(const SDL_FRect* rect)
 void SDLRendererImpl::drawRect(const SDL_FRect* rect)
 {
     if (sdlRenderer_ && rect) {
-        SDL_RenderDrawRectF(sdlRenderer_, rect);
+        PixelLines::outline(sdlRenderer_, *rect);
     }
 }
 

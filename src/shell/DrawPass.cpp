@@ -15,6 +15,7 @@
 #include "game/Game.h"
 #include "graphics/AssetLoaderRef.h"
 #include "graphics/TextureLoader.h"
+#include "shell/GameOverScene.h"
 #include "shell/LoadingDriver.h"
 #include "shell/PlayRecords.h"
 #include "shell/ScreenFlags.h"
@@ -22,8 +23,8 @@
 #include "states/HelpOverlay.h"
 #include "states/MenuState.h"
 #include "states/State.h"
+#include "view/BoardLayout.h"
 #include "view/LevelBackground.h"
-#include "view/SingleBoardView.h"
 #include "view/SpaceWarp.h"
 #include "view/Starfield.h"
 #include "view/Starfield3D.h"
@@ -39,8 +40,19 @@ void DrawPass::draw(AppState state, const SDL_Rect& viewport, float scale)
     drawBackground(state, viewport.w, viewport.h);
 
     SDL_RenderSetViewport(r, &viewport);
+    // The menu's screens keep to the canvas: what slides out of it (the score table and the title
+    // while a panel opens) is not left standing in the bands beside it. Set at scale 1, in pixels.
+    const bool clipToCanvas = state == AppState::Menu || state == AppState::Options || state == AppState::Profile ||
+                              state == AppState::LevelSelector;
+    if (clipToCanvas) {
+        const SDL_Rect canvas = canvasPixelRect(viewport.w, viewport.h);
+        SDL_RenderSetClipRect(r, &canvas);
+    }
     SDL_RenderSetScale(r, scale, scale);
     drawContent(state, viewport, scale);
+    if (clipToCanvas) {
+        SDL_RenderSetClipRect(r, nullptr);
+    }
     drawOverlays(state, viewport);
     const Uint64 beforePresent = SDL_GetPerformanceCounter();
     SDL_RenderPresent(r);
@@ -158,9 +170,15 @@ void DrawPass::drawMenuImage(const SDL_Rect& viewport, float scale)
     SDL_RenderSetViewport(r, nullptr);
     SDL_RenderSetScale(r, 1.0f, 1.0f);
     SDL_SetTextureBlendMode(image, SDL_BLENDMODE_BLEND);
-    const float h = static_cast<float>(viewport.h);
-    const float w = h / static_cast<float>(ih) * static_cast<float>(iw);
-    const SDL_FRect dst{(static_cast<float>(viewport.w) - w) / 2.0f, 0.0f, w, h};
+    // The frame fits the canvas, keeping its own shape, centred on it (sized to the window's
+    // height it lost its corners in a tall window).
+    const SDL_Rect canvas = canvasPixelRect(viewport.w, viewport.h);
+    const float fit = std::min(static_cast<float>(canvas.w) / static_cast<float>(iw),
+                               static_cast<float>(canvas.h) / static_cast<float>(ih));
+    const float w = static_cast<float>(iw) * fit;
+    const float h = static_cast<float>(ih) * fit;
+    const SDL_FRect dst{static_cast<float>(canvas.x) + (static_cast<float>(canvas.w) - w) / 2.0f,
+                        static_cast<float>(canvas.y) + (static_cast<float>(canvas.h) - h) / 2.0f, w, h};
     if (menuImageParts_.texture() != image) {
         menuImageParts_ = VisibleRegions::of(r, image);
     }
@@ -171,23 +189,7 @@ void DrawPass::drawMenuImage(const SDL_Rect& viewport, float scale)
 
 void DrawPass::drawGameOver(const SDL_Rect& viewport, float scale)
 {
-    const TextureSlots& slots = *t_.slots;
-    // The ended single-board game stays visible under the panel, also after a co-op game: no
-    // countdown, challenge-clear transition or mission log over it.
-    GameRenderer::SingleBoardFrame board;
-    board.game = t_.context->game;
-    board.font = t_.context->pixelFont;
-    board.lineClear = t_.context->lineClearEffect;
-    board.blocksTex = slots.blocks;
-    board.asteroidsTex = slots.asteroids;
-    board.statisticsPanelTex = slots.statisticsPanel;
-    board.scorePanelTex = slots.scorePanel;
-    board.nextPanelTex = slots.nextPanel;
-    board.holdPanelTex = slots.holdPanel;
-    board.scale = scale;
-    board.outW = static_cast<float>(viewport.w);
-    board.outH = static_cast<float>(viewport.h);
-    GameRenderer::renderGame(*t_.singleBoardView, t_.renderer, std::move(board));
+    drawGameOverScene(t_.renderer, *t_.context, *t_.slots, *t_.singleBoardView, *t_.coopView, viewport, scale);
     const CanvasLayout layout = computeCanvasLayout(viewport.w, viewport.h);
     drawGameOverPanel(t_.renderer, t_.context->pixelFont, layout.originX, layout.originY, t_.gameOverPanel());
 }
@@ -208,8 +210,12 @@ void DrawPass::drawOverlays(AppState state, const SDL_Rect& viewport)
         fillBlack(fadeAlphaByte(fade.alpha));
     }
     if (fade.countdownActive && state == AppState::Playing) {
+        const float wellWidth =
+            computeBoardLayout(static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight), 1.0f,
+                               static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight))
+                .boardW;
         drawCountdownOverlay(r, t_.context->pixelFont, viewport.w, viewport.h, t_.records->countdown,
-                             *t_.context->missionText, *t_.context->missionAlpha);
+                             *t_.context->missionText, *t_.context->missionAlpha, wellWidth);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     }
     if (*t_.context->showHelpOverlay) {

@@ -8,6 +8,7 @@
 #include "graphics/VisibleRegions.h"
 
 class AssetLoaderRef;
+class CoopGameView;
 class LoadingDriver;
 class MenuState;
 class SingleBoardView;
@@ -37,7 +38,8 @@ struct DrawTargets
     const PlayRecords* records = nullptr;       // the state fade and the countdown
     const ScreenFlags* flags = nullptr;         // the fade from black
     bool* mainScreenRetried = nullptr;          // the menu's own late load of its image is tried once
-    SingleBoardView* singleBoardView = nullptr; // the playing screen's, for the game-over board
+    SingleBoardView* singleBoardView = nullptr; // the playing screen's, for the game-over scene
+    CoopGameView* coopView = nullptr;           // the same, for the scene after a co-op game
 
     std::function<State*(AppState)> screenFor; // null for states without a screen object
     std::function<GameOverPanelModel()> gameOverPanel;

@@ -20,6 +20,7 @@
 #include "states/MenuButtonGrid.h"
 #include "states/MenuCornerBox.h"
 #include "states/MenuState.h"
+#include "states/PlayingState.h"
 #include "states/ProfileAccount.h"
 #include "view/ExitDialogLayout.h"
 #include "view/SpaceWarp.h"
@@ -304,7 +305,7 @@ void InputRouter::handleMenuMouse(const SDL_Event& event, const SDL_Rect& viewpo
 
 void InputRouter::handleQuitDialogClick(const SDL_Event& event, const SDL_Rect& viewport, float scale)
 {
-    if (event.type != SDL_MOUSEBUTTONDOWN || !*t_.context->showExitPopup) {
+    if (event.type != SDL_MOUSEBUTTONDOWN || !PlayingState::exitDialogShown(*t_.context)) {
         return;
     }
     const float x = static_cast<float>(event.button.x);
@@ -321,7 +322,7 @@ void InputRouter::handleQuitDialogClick(const SDL_Event& event, const SDL_Rect& 
     case ExitDialogClick::Yes:
         *t_.context->showExitPopup = false;
         if (t_.context->game) {
-            t_.context->game->reset(*t_.context->startLevel);
+            PlayingState::resetForMenu(*t_.context->game, *t_.context->startLevel);
         }
         t_.switchState(AppState::Menu);
         break;

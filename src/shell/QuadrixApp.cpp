@@ -489,6 +489,7 @@ void Impl::createUnits()
     out.flags = &flags;
     out.mainScreenRetried = &mainScreenRetried;
     out.singleBoardView = &playingState->views().single;
+    out.coopView = &playingState->views().coop;
     out.screenFor = [this](AppState state) { return screenFor(state); };
     out.gameOverPanel = [this] { return play->gameOverPanelModel(); };
     out.debugEnabled = [] { return Settings::instance().isDebugEnabled(); };

@@ -69,8 +69,9 @@ bool isNumericIPv4(std::string_view text)
 std::optional<std::string> connectAddress(const std::string& field, bool joining)
 {
     const std::string_view text = trimmed(field);
-    if (text.empty() && joining) {
-        return std::string("127.0.0.1");
+    if (text.empty()) {
+        // An empty bind field listens on every interface, as "0.0.0.0" does.
+        return std::string(joining ? "127.0.0.1" : "0.0.0.0");
     }
     if (!isNumericIPv4(text)) {
         return std::nullopt;

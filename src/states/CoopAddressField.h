@@ -22,8 +22,8 @@ void erase(std::string& field);
 bool isNumericIPv4(std::string_view text);
 
 // The address to connect with: the field without surrounding white space, "127.0.0.1" for an
-// empty joiner's field; none when that is not a numeric IPv4 address. Only numbers are taken, so
-// starting a connection never waits on a name lookup.
+// empty joiner's field, "0.0.0.0" (every interface) for an empty bind field; none when that is not a numeric IPv4
+// address. Only numbers are taken, so starting a connection never waits on a name lookup.
 std::optional<std::string> connectAddress(const std::string& field, bool joining);
 
 } // namespace CoopAddressField

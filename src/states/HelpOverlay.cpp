@@ -8,6 +8,7 @@
 
 #include "app/CanvasLayout.h"
 #include "graphics/Font.h"
+#include "graphics/PixelLines.h"
 #include "states/UiDraw.h"
 
 namespace {
@@ -114,7 +115,7 @@ void drawHelpOverlay(SDL_Renderer* renderer, Font* font, float width, float heig
     const SDL_FRect& bar = l.footer;
     fillSolidRect(renderer, bar.x, bar.y, bar.w, bar.h, SDL_Color{24, 30, 50, 255});
     SDL_SetRenderDrawColor(renderer, 90, 110, 170, 255);
-    SDL_RenderDrawRectF(renderer, &bar);
+    PixelLines::outline(renderer, bar);
     if (font) {
         const char* const hint = "PRESS F1 OR ESC TO CLOSE";
         const float s = fitTextScale(*font, hint, 1.0f, bar.w - 36.0f);

@@ -5,6 +5,7 @@
 #include "app/StateContext.h"
 #include "app/StateManager.h"
 #include "graphics/Font.h"
+#include "graphics/PixelLines.h"
 #include "states/ScreenDraw.h"
 #include "states/UiDraw.h"
 
@@ -57,10 +58,9 @@ void drawTile(SDL_Renderer* renderer, const SDL_FRect& rect, int level, bool hov
                                      : SDL_Color{30, 40, 60, 255};
     ScreenDraw::box(renderer, rect, fill, SDL_Color{74, 94, 118, 220});
     SDL_SetRenderDrawColor(renderer, 255, 255, 255, 18);
-    SDL_RenderDrawLineF(renderer, rect.x + 2.0f, rect.y + 2.0f, rect.x + rect.w - 2.0f, rect.y + 2.0f);
+    PixelLines::horizontal(renderer, rect.x + 2.0f, rect.x + rect.w - 2.0f, rect.y + 2.0f);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 40);
-    SDL_RenderDrawLineF(renderer, rect.x + 2.0f, rect.y + rect.h - 2.0f, rect.x + rect.w - 2.0f,
-                        rect.y + rect.h - 2.0f);
+    PixelLines::horizontal(renderer, rect.x + 2.0f, rect.x + rect.w - 2.0f, rect.y + rect.h - 2.0f);
 
     SDL_SetRenderDrawColor(renderer, 233, 241, 255, 255);
     const float cx = rect.x + rect.w / 2.0f;

@@ -15,7 +15,8 @@
 namespace {
 
 constexpr float kRowHeight = 60.0f;
-constexpr float kListHeight = 300.0f;
+constexpr float kListTop = 80.0f;    // below the panel's title
+constexpr float kListBottom = 20.0f; // room under the list inside the panel
 
 const char* rowLabel(int row)
 {
@@ -144,6 +145,27 @@ std::string OptionsState::rowValue(int row) const
     return row == kReturnRow ? "RETURN TO MENU" : "";
 }
 
+OptionsState::Layout OptionsState::layout(float ox, float oy)
+{
+    Layout l;
+    const float listH = kRowCount * kRowHeight;
+    l.panel = SDL_FRect{ox + 340.0f, oy + 290.0f, 520.0f, kListTop + listH + kListBottom};
+    l.list = SDL_FRect{l.panel.x + 20.0f, l.panel.y + kListTop, 480.0f, listH};
+    for (int i = 0; i < kRowCount; ++i) {
+        l.rows[static_cast<std::size_t>(i)] =
+            SDL_FRect{l.list.x + 12.0f, l.list.y + static_cast<float>(i) * kRowHeight, 456.0f, kRowHeight};
+    }
+    return l;
+}
+
+float OptionsState::valueX(int row, const SDL_FRect& rect, float labelRight, float valueWidth)
+{
+    const float wanted = optionToggleForRow(row, nullptr) ? rect.x + rect.w - kRowInset - valueWidth
+                                                          : rect.x + (rect.w - valueWidth) / 2.0f;
+    const float earliest = labelRight > rect.x ? labelRight + kLabelGap : rect.x + kRowInset;
+    return std::max(wanted, earliest);
+}
+
 void OptionsState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport)
 {
     if (!renderer || !ctx) {
@@ -152,44 +174,43 @@ void OptionsState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& v
     const SDL_FPoint o = ScreenDraw::canvasOrigin(scale, viewport);
     ScreenDraw::drawLogo(renderer, ctx, o.x, o.y);
 
-    const SDL_FRect panel{o.x + 340.0f, o.y + 290.0f, 520.0f, 420.0f};
-    UiDraw::drawGlowPanel(renderer, panel, 1.0f);
+    const Layout l = layout(o.x, o.y);
+    UiDraw::drawGlowPanel(renderer, l.panel, 1.0f);
 
     Font* font = ScreenDraw::pickFont(ctx, false);
     if (!ctx->sizedLogoTex && !ctx->logoTex && font) {
-        font->drawText(renderer, panel.x + 24.0f, panel.y + 24.0f, "OPTIONS", 2.0f, SDL_Color{255, 230, 120, 255});
+        font->drawText(renderer, l.panel.x + 24.0f, l.panel.y + 24.0f, "OPTIONS", 2.0f, SDL_Color{255, 230, 120, 255});
     }
-
-    const SDL_FRect list{panel.x + 20.0f, panel.y + 80.0f, 480.0f, kListHeight};
-    ScreenDraw::box(renderer, list, SDL_Color{16, 24, 40, 235}, SDL_Color{40, 80, 140, 240});
-
-    // Six 60-high rows do not fit the 300-high list, so the gap is 0 and they run 60 below it.
-    const float gap = std::max(0.0f, (kListHeight - kRowCount * kRowHeight) / (kRowCount + 1));
+    ScreenDraw::box(renderer, l.list, SDL_Color{16, 24, 40, 235}, SDL_Color{40, 80, 140, 240});
     for (int i = 0; i < kRowCount; ++i) {
-        drawRow(renderer, font, i, list.x, list.y + gap + static_cast<float>(i) * (kRowHeight + gap));
+        drawRow(renderer, font, i, l.rows[static_cast<std::size_t>(i)]);
     }
 }
 
-void OptionsState::drawRow(SDL_Renderer* renderer, Font* font, int row, float x, float top)
+void OptionsState::drawRow(SDL_Renderer* renderer, Font* font, int row, const SDL_FRect& rect)
 {
     const bool selected = row == selectedRow;
-    const SDL_FRect rect{x + 12.0f, top, 456.0f, kRowHeight};
     ScreenDraw::box(renderer, rect, selected ? SDL_Color{55, 90, 140, 235} : SDL_Color{28, 40, 60, 235},
                     selected ? SDL_Color{180, 210, 255, 255} : SDL_Color{90, 120, 255, 255});
     if (!font) {
         return;
     }
+    const float top = rect.y;
+    float labelRight = rect.x;
     const std::string label = rowLabel(row);
     if (!label.empty()) {
         const SDL_Point size = ScreenDraw::measure(font, label, 1.2f);
-        font->drawText(renderer, rect.x + 16.0f, top + (kRowHeight - static_cast<float>(size.y)) / 2.0f, label, 1.2f,
-                       selected ? SDL_Color{255, 220, 120, 255} : SDL_Color{210, 200, 190, 255});
+        font->drawText(renderer, rect.x + kRowInset, top + (kRowHeight - static_cast<float>(size.y)) / 2.0f, label,
+                       1.2f, selected ? SDL_Color{255, 220, 120, 255} : SDL_Color{210, 200, 190, 255});
+        labelRight = rect.x + kRowInset + static_cast<float>(size.x);
     }
     const std::string value = rowValue(row);
-    const float valueScale = row == kReturnRow ? 1.3f : 1.5f;
+    // A value too long for the room after its label is drawn smaller.
+    const float room =
+        rect.x + rect.w - kRowInset - (labelRight > rect.x ? labelRight + kLabelGap : rect.x + kRowInset);
+    const float valueScale = fitTextScale(*font, value.c_str(), row == kReturnRow ? 1.3f : 1.5f, room);
     const SDL_Point size = ScreenDraw::measure(font, value, valueScale);
-    const float vx = optionToggleForRow(row, nullptr) ? rect.x + rect.w - 16.0f - static_cast<float>(size.x)
-                                                      : rect.x + (rect.w - static_cast<float>(size.x)) / 2.0f;
+    const float vx = valueX(row, rect, labelRight, static_cast<float>(size.x));
     font->drawText(renderer, vx, top + (kRowHeight - static_cast<float>(size.y)) / 2.0f, value, valueScale,
                    selected ? SDL_Color{255, 255, 255, 255} : SDL_Color{215, 230, 250, 255});
 }

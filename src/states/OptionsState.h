@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <string>
+
+#include <SDL_rect.h>
 
 #include "states/State.h"
 
@@ -15,6 +18,22 @@ public:
     static constexpr int kRowCount = 6;
     static constexpr int kProfileRow = 4;
     static constexpr int kReturnRow = 5;
+
+    // The panel, its list box and the six rows, on the canvas from its origin (ox, oy): the list
+    // box and the panel are as tall as the rows need.
+    struct Layout
+    {
+        SDL_FRect panel{};
+        SDL_FRect list{};
+        std::array<SDL_FRect, kRowCount> rows{};
+    };
+    static Layout layout(float ox, float oy);
+    // Where a row's value starts: right-aligned on the toggle rows, centred on the others, and
+    // never closer than kLabelGap to the end of its label (labelRight; the row's left edge when
+    // it has none).
+    static float valueX(int row, const SDL_FRect& rowRect, float labelRight, float valueWidth);
+    static constexpr float kLabelGap = 18.0f;
+    static constexpr float kRowInset = 16.0f;
 
     explicit OptionsState(StateContext* context);
 
@@ -40,7 +59,7 @@ public:
 
 private:
     void activateRow(int row);
-    void drawRow(SDL_Renderer* renderer, Font* font, int row, float x, float top);
+    void drawRow(SDL_Renderer* renderer, Font* font, int row, const SDL_FRect& rect);
 
     IAudioSystem* audio_;
 };

@@ -1,6 +1,7 @@
 #include "states/PlayingState.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -53,6 +54,21 @@ bool PlayingState::isNetworkGame() const
 bool PlayingState::countdownRunning() const
 {
     return (ctx->countdownActive && *ctx->countdownActive) || (ctx->countdownPending && *ctx->countdownPending);
+}
+
+bool PlayingState::exitDialogShown(const StateContext& context)
+{
+    const bool countdown = (context.countdownActive && *context.countdownActive) ||
+                           (context.countdownPending && *context.countdownPending);
+    const bool dissolve = context.challengeClearActive && *context.challengeClearActive;
+    return context.showExitPopup && *context.showExitPopup && !countdown && !dissolve;
+}
+
+void PlayingState::resetForMenu(Game& game, int startLevel)
+{
+    std::function<void(int)> levelUp = std::exchange(game.onLevelUp, nullptr);
+    game.reset(startLevel);
+    game.onLevelUp = std::move(levelUp);
 }
 
 bool PlayingState::upRotatesClockwise() const
@@ -134,7 +150,7 @@ void PlayingState::handleExitPopupKey(SDL_Scancode key)
         *ctx->showExitPopup = false;
         const bool yes = ctx->exitPopupSelection && *ctx->exitPopupSelection == 0;
         if (yes) {
-            game->reset(ctx->startLevel ? *ctx->startLevel : 0);
+            resetForMenu(*game, ctx->startLevel ? *ctx->startLevel : 0);
             game->setPaused(false);
             if (ctx->stateManager) {
                 ctx->stateManager->setState(AppState::Menu);
@@ -201,14 +217,19 @@ void PlayingState::handleEvent(const SDL_Event& event)
     }
     const SDL_Scancode key = event.key.keysym.scancode;
 
-    // No key reaches the game while the quit dialog is open.
+    // No key reaches the game while the quit dialog is open, and the dialog itself takes them
+    // only while it is drawn.
     if (ctx->showExitPopup && *ctx->showExitPopup) {
-        handleExitPopupKey(key);
+        if (exitDialogShown(*ctx)) {
+            handleExitPopupKey(key);
+        }
         return;
     }
     if (key == SDL_SCANCODE_ESCAPE) {
-        // The countdown draws no dialog: one opened under it would swallow keys unseen.
-        if (!ctx->showExitPopup || countdownRunning()) {
+        // The countdown and the level-clear dissolve draw no dialog: one opened under them would
+        // swallow keys unseen.
+        const bool dissolve = ctx->challengeClearActive && *ctx->challengeClearActive;
+        if (!ctx->showExitPopup || countdownRunning() || dissolve) {
             return;
         }
         game->setPaused(true);

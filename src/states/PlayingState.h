@@ -6,6 +6,8 @@
 #include "states/State.h"
 #include "view/PlayViews.h"
 
+class Game;
+
 // The Playing screen: turns key presses into the model's one-off actions, steps the single-board
 // game, finishes line clears and draws the scene, blurred behind the pause and quit overlays.
 class PlayingState : public State
@@ -24,8 +26,14 @@ public:
     // Up rotates clockwise (else counter-clockwise); X flips it.
     bool upRotatesClockwise() const;
 
-    // The play views and their frame-to-frame state; the shell draws the game-over board through
-    // the single-board view and holds the game still while its spawn transition runs.
+    // Whether the quit dialog is open and drawn: the countdown and the level-clear dissolve draw
+    // the scene without it, and a dialog takes keys and clicks only while it can be seen.
+    static bool exitDialogShown(const StateContext& context);
+    // The reset of a game that is being left for the menu: the model announces no level on the
+    // way out (a challenge reset sets its first level up again).
+    static void resetForMenu(Game& game, int startLevel);
+    // The play views and their frame-to-frame state; the shell draws the ended game under the
+    // game-over panel through them and holds the game still while the spawn transition runs.
     PlayViews& views() { return views_; }
 
 private:

@@ -38,6 +38,10 @@ void ProfileState::onEnter()
     startScreenTextInput();
     editingToken = false;
     editingName = true;
+    // A message belongs to the visit that caused it; a check still running keeps its own.
+    if (!tokenCheck_.valid()) {
+        status_.clear();
+    }
     if (ctx && ctx->textFieldFocused) {
         *ctx->textFieldFocused = true; // typed M, N and K are letters here, not global keys
     }

@@ -3,6 +3,7 @@
 #include "app/CanvasLayout.h"
 #include "app/StateContext.h"
 #include "graphics/Font.h"
+#include "graphics/PixelLines.h"
 #include "states/UiDraw.h"
 
 namespace ScreenDraw {
@@ -53,7 +54,7 @@ void box(SDL_Renderer* renderer, const SDL_FRect& rect, SDL_Color fill, SDL_Colo
     SDL_SetRenderDrawColor(renderer, fill.r, fill.g, fill.b, fill.a);
     SDL_RenderFillRectF(renderer, &rect);
     SDL_SetRenderDrawColor(renderer, outline.r, outline.g, outline.b, outline.a);
-    SDL_RenderDrawRectF(renderer, &rect);
+    PixelLines::outline(renderer, rect);
 }
 
 Font* pickFont(const StateContext* ctx, bool pixelFirst)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/Font.h"
+#include "graphics/PixelLines.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ void fillRect(SDL_Renderer* r, float x, float y, float w, float h)
 
 void outlineRect(SDL_Renderer* r, float x, float y, float w, float h)
 {
-    const SDL_FRect rect{x, y, w, h};
-    SDL_RenderDrawRectF(r, &rect);
+    PixelLines::outline(r, SDL_FRect{x, y, w, h});
 }
 
 void measure(Font& font, const std::string& text, float scale, int* w, int* h)
@@ -65,7 +65,7 @@ void drawGlowPanel(SDL_Renderer* renderer, const SDL_FRect& rect, float alpha)
     SDL_SetRenderDrawColor(renderer, 18, 30, 52, body);
     SDL_RenderFillRectF(renderer, &rect);
     SDL_SetRenderDrawColor(renderer, 70, 120, 210, body);
-    SDL_RenderDrawRectF(renderer, &rect);
+    PixelLines::outline(renderer, rect);
 }
 
 float buttonTextScale(float h)

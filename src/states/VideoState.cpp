@@ -250,7 +250,17 @@ void VideoState::render(SDL_Renderer* renderer, float /*scale*/, const SDL_Rect&
 
     SDL_Texture* texture = player && player->hasFrame() ? player->getTexture() : nullptr;
     if (texture != nullptr && player->getWidth() > 0 && player->getHeight() > 0 && outW > 0 && outH > 0) {
-        SDL_RenderCopyF(renderer, texture, nullptr, &whole); // stretched: the aspect ratio is not kept
+        // The picture keeps its shape, centred on black: stretched over a window of another
+        // shape it was distorted.
+        const float fit = std::min(static_cast<float>(outW) / static_cast<float>(player->getWidth()),
+                                   static_cast<float>(outH) / static_cast<float>(player->getHeight()));
+        const float w = static_cast<float>(player->getWidth()) * fit;
+        const float h = static_cast<float>(player->getHeight()) * fit;
+        const SDL_FRect picture{(whole.w - w) / 2.0f, (whole.h - h) / 2.0f, w, h};
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderFillRectF(renderer, &whole);
+        SDL_RenderCopyF(renderer, texture, nullptr, &picture);
     } else {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "view/BoardLayout.h"
-#include "view/SidePanels.h"
 #include "view/TextPainter.h"
 
 namespace GameRenderer {
@@ -38,8 +37,7 @@ void drawWrappedLines(TextPainter& text, const std::string& words, float x, floa
     }
 }
 
-void drawMissionLog(TextPainter& text, const std::string& missionText, float missionAlpha, const BoardLayout& layout,
-                    const PanelRect& scoreBox)
+void drawMissionLog(TextPainter& text, const std::string& missionText, float missionAlpha, const BoardLayout& layout)
 {
     if (missionText.empty() || missionAlpha <= 0.0f) {
         return;
@@ -47,10 +45,9 @@ void drawMissionLog(TextPainter& text, const std::string& missionText, float mis
     const float a = std::clamp(missionAlpha, 0.0f, 1.0f);
     const SDL_Color colour{160, 220, 255, static_cast<Uint8>(std::lroundf(a * 210.0f))};
     const SDL_Color shadow{0, 0, 0, static_cast<Uint8>(std::lroundf(a * 120.0f))};
-    const float panelX = layout.boardX + layout.boardW + 12;
-    const float top = layout.boardY + (layout.boardH - 326) / 2;
-    drawWrappedLines(text, missionText, panelX + 14, top + 112, std::max(scoreBox.w - 28, 160.0f), 0.7f, colour,
-                     shadow);
+    // Inside the well: beside it the text ran over the score panel's labels.
+    drawWrappedLines(text, missionText, layout.boardX + kMissionLogMargin, layout.boardY + kMissionLogMargin,
+                     std::max(layout.boardW - 2.0f * kMissionLogMargin, 1.0f), 0.7f, colour, shadow);
 }
 
 } // namespace GameRenderer

@@ -6,7 +6,6 @@
 
 class TextPainter;
 struct BoardLayout;
-struct PanelRect;
 
 namespace GameRenderer {
 
@@ -16,9 +15,12 @@ namespace GameRenderer {
 void drawWrappedLines(TextPainter& text, const std::string& words, float x, float y, float maxWidth, float scale,
                       SDL_Color colour, SDL_Color shadow);
 
-// The challenge mission log over the score panel's middle lines, at its fade alpha; nothing for
-// an empty text or at alpha 0 (the caller checks the game's mode).
-void drawMissionLog(TextPainter& text, const std::string& missionText, float missionAlpha, const BoardLayout& layout,
-                    const PanelRect& scoreBox);
+// The challenge mission log at the top of the well, wrapped to the well's width less a margin
+// on each side, at its fade alpha; nothing for an empty text or at alpha 0 (the caller checks the
+// game's mode).
+void drawMissionLog(TextPainter& text, const std::string& missionText, float missionAlpha, const BoardLayout& layout);
+
+// Between the mission log and the well's sides and top.
+inline constexpr float kMissionLogMargin = 12.0f;
 
 } // namespace GameRenderer

@@ -181,7 +181,7 @@ void SingleBoardView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const 
     const PanelRect scoreBox =
         drawScorePanel(draw, sdl, text, f.scorePanelTex, game, game.elapsedSeconds(), f.debugEnabled, l);
     if (f.missionText && game.mode == GameMode::Challenge) {
-        drawMissionLog(text, *f.missionText, f.missionAlpha, l, scoreBox);
+        drawMissionLog(text, *f.missionText, f.missionAlpha, l);
     }
     drawDebugLine(text, game, f.canvasW, f.debugEnabled);
     drawHoldBox(draw, sdl, text, f.blocksTex, f.holdPanelTex, game.hold, scoreBox, l.cell);

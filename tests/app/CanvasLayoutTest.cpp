@@ -34,4 +34,29 @@ TEST(CanvasLayout, ScaleAndOriginTable)
     }
 }
 
+TEST(CanvasLayout, PixelRectTable)
+{
+    struct Case
+    {
+        const char* name;
+        int w;
+        int h;
+        SDL_Rect rect;
+    };
+    const Case cases[] = {
+        {"native", 1200, 1000, {0, 0, 1200, 1000}},
+        {"16:9", 1280, 720, {208, 0, 864, 720}},
+        {"full hd", 1920, 1080, {312, 0, 1296, 1080}},
+        {"portrait", 1080, 1920, {0, 510, 1080, 900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SDL_Rect r = canvasPixelRect(c.w, c.h);
+        EXPECT_EQ(r.x, c.rect.x);
+        EXPECT_EQ(r.y, c.rect.y);
+        EXPECT_EQ(r.w, c.rect.w);
+        EXPECT_EQ(r.h, c.rect.h);
+    }
+}
+
 } // namespace

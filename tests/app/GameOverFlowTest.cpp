@@ -212,6 +212,39 @@ TEST_F(GameOverFlowTest, NameEntryTable)
     }
 }
 
+TEST_F(GameOverFlowTest, OnlyATypedNameBecomesTheProfileName)
+{
+    struct Row
+    {
+        const char* name;
+        NameEntryMode mode;
+        std::vector<std::string> events;
+        std::string profile;
+    };
+    const Row rows[] = {
+        {"single, typed", NameEntryMode::SingleBoard, {"Ace", "<ENTER>"}, "Ace"},
+        {"single, left empty", NameEntryMode::SingleBoard, {"<ENTER>"}, "unchanged"},
+        {"two players, first typed", NameEntryMode::CoopTwoPlayers, {"Ann", "<ENTER>", "<ENTER>"}, "Ann"},
+        {"two players, both empty", NameEntryMode::CoopTwoPlayers, {"<ENTER>", "<ENTER>"}, "unchanged"},
+        {"computer partner, typed", NameEntryMode::CoopWithComputer, {"Kim", "<ENTER>"}, "Kim"},
+        {"computer partner, left empty", NameEntryMode::CoopWithComputer, {"<ENTER>"}, "unchanged"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        profile = "unchanged";
+        entry = NameEntry{};
+        entry.playerName = "Nova";
+        game = FinishedGame{row.mode, false, 300, 12, 3, 61.0};
+        beginGameOver(entry, game, host);
+        for (const std::string& e : row.events) {
+            send(e);
+        }
+        ASSERT_FALSE(entry.active);
+        EXPECT_EQ(profile, row.profile);
+        EXPECT_EQ(entry.playerName, row.profile == "unchanged" ? "Nova" : row.profile);
+    }
+}
+
 TEST_F(GameOverFlowTest, TheResultIsEnteredOnce)
 {
     game = FinishedGame{NameEntryMode::SingleBoard, false, 900, 20, 4, 100.0};
@@ -258,7 +291,7 @@ TEST_F(GameOverFlowTest, KeysHeldAtTheTopOutDoNotTypeIntoTheName)
 }
 
 // A click and a quit during the entry both enter the finished game, once, with the name typed so
-// far; the click then goes to the menu.
+// far; the click then goes to the menu. Only a typed name renames the profile.
 TEST_F(GameOverFlowTest, AClickOrAQuitDuringEntryEntersTheTypedName)
 {
     struct Case
@@ -274,8 +307,8 @@ TEST_F(GameOverFlowTest, AClickOrAQuitDuringEntryEntersTheTypedName)
     const std::vector<Case> cases = {
         {"click, part of a name", NameEntryMode::SingleBoard, {"Ne"}, true, "Ne", "Ne", 1},
         {"quit, part of a name", NameEntryMode::SingleBoard, {"Ne"}, false, "Ne", "Ne", 0},
-        {"click, nothing typed", NameEntryMode::SingleBoard, {}, true, "Veteran", "Veteran", 1},
-        {"quit, nothing typed", NameEntryMode::SingleBoard, {}, false, "Veteran", "Veteran", 0},
+        {"click, nothing typed", NameEntryMode::SingleBoard, {}, true, "Veteran", "unchanged", 1},
+        {"quit, nothing typed", NameEntryMode::SingleBoard, {}, false, "Veteran", "unchanged", 0},
         {"click, two players on the first name", NameEntryMode::CoopTwoPlayers, {"Ann"}, true, "Ann & P2", "Ann", 1},
         {"quit, two players on the second name",
          NameEntryMode::CoopTwoPlayers,

@@ -220,13 +220,13 @@ TEST_F(OverlayPixels, CountdownShowsDigitsWhiteAndStartGold)
 {
     Countdown countdown;
     countdown.labelIndex = 0;
-    drawCountdownOverlay(target->get(), &font, 1200, 1000, countdown, "", 0.0f);
+    drawCountdownOverlay(target->get(), &font, 1200, 1000, countdown, "", 0.0f, 380.0f);
     EXPECT_GT(count(rgba(255, 255, 255), 380, 600), 0);
     EXPECT_EQ(count(rgba(255, 230, 90)), 0);
 
     target->clear(0, 0, 0);
     countdown.labelIndex = 3;
-    drawCountdownOverlay(target->get(), &font, 1200, 1000, countdown, "", 0.0f);
+    drawCountdownOverlay(target->get(), &font, 1200, 1000, countdown, "", 0.0f, 380.0f);
     EXPECT_GT(count(rgba(255, 230, 90), 380, 600), 0);
 }
 
@@ -237,14 +237,14 @@ TEST_F(OverlayPixels, BriefingWaitsWithPressSpaceAndNoLabel)
     countdown.waitingForSpace = true;
     countdown.levelShown = 3;
     countdown.asteroidCountShown = 3;
-    drawCountdownOverlay(target->get(), &font, 1200, 1000, countdown, "Mission text", 1.0f);
+    drawCountdownOverlay(target->get(), &font, 1200, 1000, countdown, "Mission text", 1.0f, 380.0f);
     EXPECT_GT(count(rgba(140, 210, 255), 300, 400), 0) << "LEVEL 3 at 32 % of the height";
     EXPECT_GT(count(rgba(255, 220, 40)), 0) << "PRESS SPACE";
     EXPECT_EQ(count(rgba(255, 255, 255)), 0) << "no digit while waiting";
 
     target->clear(0, 0, 0);
     countdown.waitingForSpace = false;
-    drawCountdownOverlay(target->get(), &font, 1200, 1000, countdown, "Mission text", 1.0f);
+    drawCountdownOverlay(target->get(), &font, 1200, 1000, countdown, "Mission text", 1.0f, 380.0f);
     EXPECT_EQ(count(rgba(255, 220, 40)), 0);
     EXPECT_GT(count(rgba(255, 255, 255)), 0) << "the countdown runs after SPACE";
 }

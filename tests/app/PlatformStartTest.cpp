@@ -61,3 +61,38 @@ TEST(PlatformStart, AHeadlessVideoDriverIsTakenOnlyWhenAskedFor)
         EXPECT_EQ(videoDriverShowsOrWasAskedFor(c.driver, c.requested), c.usable);
     }
 }
+
+TEST(PlatformStart, TheWindowKeepsItsMinimumSize)
+{
+    PlatformStart started = startPlatform(false);
+    ASSERT_TRUE(started.window);
+    SDL_Window* window = started.window.get();
+    int minW = 0;
+    int minH = 0;
+    SDL_GetWindowMinimumSize(window, &minW, &minH);
+    EXPECT_EQ(minW, kMinWindowWidth);
+    EXPECT_EQ(minH, kMinWindowHeight);
+    // The quit dialog, at its smallest scale of 0.8, fits that window.
+    EXPECT_LE(740.0 * 0.8, kMinWindowWidth);
+    EXPECT_LE(380.0 * 0.8, kMinWindowHeight);
+
+    SDL_SetWindowSize(window, 400, 300);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_GE(w, kMinWindowWidth);
+    EXPECT_GE(h, kMinWindowHeight);
+
+    // Where no window manager holds the minimum, a smaller size reported by the events is set back.
+    SDL_SetWindowMinimumSize(window, 1, 1);
+    SDL_SetWindowSize(window, 400, 300);
+    bool leftFullscreen = true;
+    EXPECT_TRUE(holdWindowToLimit(window, started.windowLimit, w, h, leftFullscreen));
+    EXPECT_FALSE(leftFullscreen);
+    EXPECT_EQ(w, kMinWindowWidth);
+    EXPECT_EQ(h, kMinWindowHeight);
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, kMinWindowWidth);
+    EXPECT_EQ(h, kMinWindowHeight);
+    EXPECT_FALSE(holdWindowToLimit(window, started.windowLimit, w, h, leftFullscreen));
+}

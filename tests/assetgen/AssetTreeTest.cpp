@@ -394,6 +394,7 @@ TEST_F(AssetTreeTest, IntroVideoIsH264WithAacSound)
     int w = std::atoi(probe(p, "v", "width").c_str()), h = std::atoi(probe(p, "v", "height").c_str());
     EXPECT_GE(w, 640);
     EXPECT_GE(h, 360);
+    EXPECT_EQ(w * 1000, h * 1200) << "the canvas's shape";
 }
 
 TEST_F(AssetTreeTest, FontsAndTheirLicenceAreCopiedIn)

@@ -70,3 +70,31 @@ TEST_F(ClipScopeTest, ANestedClipIsTheOverlapOfBoth)
 }
 
 } // namespace
+
+// Under a scale below 1 the clip comes back to the pixel, however often a scope opens over it
+// (SDL converts the clip by the scale on each get and set, and would shrink it a unit a time).
+TEST(ClipScopeScaleTest, ManyScopesUnderAScaleLeaveTheOuterClipAsItWas)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        SoftwareTarget target(1080, 1920);
+        const SDL_Rect canvas{0, 510, 1080, 900};
+        SDL_RenderSetClipRect(target.get(), &canvas);
+        SDL_RenderSetScale(target.get(), 0.9f, 0.9f);
+        for (int i = 0; i < 20; ++i) {
+            const ClipScope row(target.get(), SDL_FRect{100.0f, 600.0f + 10.0f * static_cast<float>(i), 200.0f, 20.0f});
+        }
+        float sx = 0.0f;
+        float sy = 0.0f;
+        SDL_RenderGetScale(target.get(), &sx, &sy);
+        EXPECT_FLOAT_EQ(sx, 0.9f) << "the scale is left as it was";
+        SDL_RenderSetScale(target.get(), 1.0f, 1.0f);
+        SDL_Rect after{};
+        SDL_RenderGetClipRect(target.get(), &after);
+        EXPECT_EQ(after.x, canvas.x);
+        EXPECT_EQ(after.y, canvas.y);
+        EXPECT_EQ(after.w, canvas.w);
+        EXPECT_EQ(after.h, canvas.h);
+    }
+    SDL_Quit();
+}

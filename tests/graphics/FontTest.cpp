@@ -226,6 +226,46 @@ TEST_F(FontTest, DrawTextPlacesTheRenderedTextAtItsTopLeftCorner)
     }
 }
 
+TEST_F(FontTest, TheDrawObserverGetsEachTextsInkInOutputPixels)
+{
+    SoftwareTarget target(400, 300);
+    target.clear(0, 0, 0);
+    Font font;
+    font.init(kDejaVuSans, 22);
+    std::vector<std::pair<std::string, SDL_FRect>> seen;
+    font.setDrawObserver([&seen](const std::string& text, const SDL_FRect& rect) { seen.emplace_back(text, rect); });
+    int w = 0;
+    int h = 0;
+    font.measureText("Mg", 1.0f, &w, &h);
+
+    font.drawText(target.get(), 10, 20, "Mg", 1.0f, kRed);
+    ASSERT_EQ(seen.size(), 1u);
+    // The ink drawn lies inside the reported box, which is no taller than the ink.
+    const auto rows = inkedRows(target, rgba(0, 0, 0));
+    ASSERT_FALSE(rows.empty());
+    const SDL_FRect ink = seen[0].second;
+    EXPECT_EQ(seen[0].first, "Mg");
+    EXPECT_FLOAT_EQ(ink.x, 10.0f);
+    EXPECT_FLOAT_EQ(ink.w, static_cast<float>(w));
+    EXPECT_LE(ink.y, static_cast<float>(rows.front()));
+    EXPECT_GE(ink.y + ink.h, static_cast<float>(rows.back() + 1));
+    EXPECT_GE(ink.y, static_cast<float>(rows.front() - 1));
+    EXPECT_LE(ink.y + ink.h, static_cast<float>(rows.back() + 2));
+    EXPECT_LT(ink.h, static_cast<float>(h)) << "the line box holds leading above and below the ink";
+
+    const SDL_Rect view{40, 30, 300, 200};
+    SDL_RenderSetViewport(target.get(), &view); // set at scale 1: whole output pixels
+    SDL_RenderSetScale(target.get(), 0.5f, 0.5f);
+    font.drawText(target.get(), 10, 20, "Mg", 1.0f, kRed);
+    font.drawText(target.get(), 10, 20, "", 1.0f, kRed);
+    font.drawText(target.get(), 10, 20, "Mg", 0.0f, kRed);
+    ASSERT_EQ(seen.size(), 2u) << "nothing drawn, nothing seen";
+    EXPECT_FLOAT_EQ(seen[1].second.x, 40.0f + 5.0f);
+    EXPECT_FLOAT_EQ(seen[1].second.y, 30.0f + (20.0f + (ink.y - 20.0f)) * 0.5f);
+    EXPECT_FLOAT_EQ(seen[1].second.w, ink.w * 0.5f);
+    EXPECT_FLOAT_EQ(seen[1].second.h, ink.h * 0.5f);
+}
+
 TEST_F(FontTest, FitTextScale)
 {
     Font font;

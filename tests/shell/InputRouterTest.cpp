@@ -103,6 +103,8 @@ protected:
     bool musicEnabled = true;
     bool fullscreen = false;
     bool skipLevelUp = false;
+    bool countdownActive = false;
+    bool dissolve = false;
     int startLevel = 4;
     SDL_Rect viewport{0, 0, 1200, 1000};
     std::vector<Uint32> reached;
@@ -259,16 +261,49 @@ TEST_F(InputRouterTest, QuitDialogClicksGoToTheMenuOrResume)
         {"NO resumes", centre(layout.noX), false, AppState::Playing, false},
         {"YES goes to the menu", centre(layout.yesX), false, AppState::Menu, false},
     };
+    int levelUps = 0;
+    game.onLevelUp = [&levelUps](int) { ++levelUps; };
+    game.setMode(GameMode::Challenge);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         manager.setState(AppState::Playing);
-        game.reset(0);
+        game.startChallenge(2);
+        levelUps = 0;
         game.setPaused(true);
         exitPopup = true;
         route(row.click);
         EXPECT_EQ(exitPopup, row.stillOpen);
         EXPECT_EQ(manager.getState(), row.state);
         EXPECT_EQ(game.isPaused(), row.paused);
+        EXPECT_EQ(levelUps, 0) << "leaving a challenge announces no level";
+    }
+}
+
+TEST_F(InputRouterTest, AHiddenQuitDialogTakesNoClick)
+{
+    const ExitDialogLayout layout = computeExitDialogLayout(1200.0f, 1000.0f, 1.0f);
+    const SDL_Event yes = mouseDown(static_cast<int>(layout.yesX + layout.buttonW / 2),
+                                    static_cast<int>(layout.buttonY + layout.buttonH / 2));
+    shared.countdownActive = &countdownActive;
+    shared.challengeClearActive = &dissolve;
+    struct Row
+    {
+        const char* name;
+        bool countdown;
+        bool dissolve;
+    };
+    for (const Row& row : {Row{"under the countdown", true, false}, Row{"under the dissolve", false, true}}) {
+        SCOPED_TRACE(row.name);
+        manager.setState(AppState::Playing);
+        game.reset(0);
+        game.setPaused(true);
+        exitPopup = true;
+        countdownActive = row.countdown;
+        dissolve = row.dissolve;
+        route(yes);
+        EXPECT_TRUE(exitPopup);
+        EXPECT_EQ(manager.getState(), AppState::Playing);
+        EXPECT_TRUE(game.isPaused());
     }
 }
 

@@ -221,8 +221,53 @@ TEST_F(OptionsStateTest, TheSelectedRowIsDrawnBrighter)
     screen.render(target.get(), 1.0f, viewport);
     EXPECT_EQ(target.pixel(x, row0), plain);
     EXPECT_EQ(target.pixel(x, row1), selected);
-    // The six rows run 60 below the 300-high list box: the last row's bottom edge is its outline.
+    // The last row's bottom edge is its outline.
     EXPECT_EQ(target.pixel(x, 290 + 80 + 359), graphics_test::rgba(90, 120, 255));
+}
+
+TEST(OptionsLayout, ThePanelHoldsEveryRow)
+{
+    for (const SDL_FPoint origin : {SDL_FPoint{0.0f, 0.0f}, SDL_FPoint{140.0f, -35.5f}}) {
+        const OptionsState::Layout l = OptionsState::layout(origin.x, origin.y);
+        EXPECT_EQ(l.panel.x, origin.x + 340.0f);
+        EXPECT_EQ(l.panel.y, origin.y + 290.0f);
+        for (int i = 0; i < OptionsState::kRowCount; ++i) {
+            SCOPED_TRACE(i);
+            const SDL_FRect& row = l.rows[static_cast<std::size_t>(i)];
+            EXPECT_EQ(row.y, l.list.y + 60.0f * static_cast<float>(i)) << "rows of 60 from the list's top";
+            EXPECT_GE(row.x, l.list.x);
+            EXPECT_LE(row.x + row.w, l.list.x + l.list.w);
+            EXPECT_GE(row.y, l.list.y);
+            EXPECT_LE(row.y + row.h, l.list.y + l.list.h);
+        }
+        EXPECT_LT(l.list.y + l.list.h, l.panel.y + l.panel.h) << "the list ends inside the panel";
+        EXPECT_LE(l.list.x + l.list.w, l.panel.x + l.panel.w);
+    }
+}
+
+TEST(OptionsLayout, AValueStartsAfterItsLabel)
+{
+    const SDL_FRect row{372.0f, 610.0f, 456.0f, 60.0f};
+    struct Row
+    {
+        const char* name;
+        int row;
+        float labelRight;
+        float valueWidth;
+        float x;
+    };
+    const Row rows[] = {
+        {"toggle: right-aligned", 0, 520.0f, 50.0f, 372.0f + 456.0f - 16.0f - 50.0f},
+        {"PROFILE: centred when the label leaves room", 4, 400.0f, 200.0f, 372.0f + 128.0f},
+        {"PROFILE: after a label that reaches the centred place", 4, 490.0f, 320.0f, 490.0f + 18.0f},
+        {"toggle: after a long label", 3, 800.0f, 50.0f, 818.0f},
+        {"no label: centred", 5, 372.0f, 200.0f, 372.0f + 128.0f},
+        {"no label, too wide: from the row's inset", 5, 372.0f, 500.0f, 388.0f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_FLOAT_EQ(OptionsState::valueX(r.row, row, r.labelRight, r.valueWidth), r.x);
+    }
 }
 
 } // namespace

@@ -38,6 +38,7 @@ protected:
         ctx.exitPopupSelection = &exitPopupSelection;
         ctx.countdownActive = &countdownActive;
         ctx.countdownPending = &countdownPending;
+        ctx.challengeClearActive = &clearActive;
         ctx.stateManager = &stateManager;
         screen = std::make_unique<PlayingState>(&ctx);
         placeT();
@@ -60,6 +61,7 @@ protected:
     int exitPopupSelection = 1;
     bool countdownActive = false;
     bool countdownPending = false;
+    bool clearActive = false;
     StateManager stateManager{AppState::Playing};
     StateContext ctx;
     std::unique_ptr<PlayingState> screen;
@@ -74,6 +76,7 @@ struct GateRow
     bool paused = false;
     bool countdown = false;
     bool pending = false;
+    bool dissolve = false; // the level-clear dissolve of a challenge level runs
     GameMode mode = GameMode::Classic;
     SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
     // After it.
@@ -148,6 +151,29 @@ TEST_F(PlayingStateTest, KeyGatingTable)
          .key = SDL_SCANCODE_ESCAPE,
          .pausedAfter = true},
         {.name = "Escape with a countdown pending", .pending = true, .key = SDL_SCANCODE_ESCAPE},
+        {.name = "Escape during the level-clear dissolve",
+         .paused = true,
+         .dissolve = true,
+         .mode = S::Challenge,
+         .key = SDL_SCANCODE_ESCAPE,
+         .pausedAfter = true},
+        // A dialog that is not drawn (under the countdown or the dissolve) takes no key.
+        {.name = "hidden dialog under the countdown ignores Space",
+         .dialog = true,
+         .paused = true,
+         .countdown = true,
+         .mode = S::Challenge,
+         .key = SDL_SCANCODE_SPACE,
+         .dialogAfter = true,
+         .pausedAfter = true},
+        {.name = "hidden dialog under the dissolve ignores Left",
+         .dialog = true,
+         .paused = true,
+         .dissolve = true,
+         .mode = S::Challenge,
+         .key = SDL_SCANCODE_LEFT,
+         .dialogAfter = true,
+         .pausedAfter = true},
         // Pause.
         {.name = "P pauses", .key = SDL_SCANCODE_P, .pausedAfter = true},
         {.name = "P resumes", .paused = true, .key = SDL_SCANCODE_P},
@@ -192,6 +218,7 @@ TEST_F(PlayingStateTest, KeyGatingTable)
         exitPopupSelection = row.selection;
         countdownActive = row.countdown;
         countdownPending = row.pending;
+        clearActive = row.dissolve;
         game.setPaused(row.paused);
         const int drops = game.hardDrops;
         const int challengeLevel = game.getChallengeLevel();
@@ -244,6 +271,24 @@ TEST_F(PlayingStateTest, YesResetsTheGameToTheStartLevel)
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(game.level, 4);
     EXPECT_FALSE(game.isPaused());
+}
+
+TEST_F(PlayingStateTest, LeavingAChallengeAnnouncesNoLevel)
+{
+    int levelUps = 0;
+    game.onLevelUp = [&levelUps](int) { ++levelUps; };
+    game.setMode(GameMode::Challenge);
+    game.startChallenge(3);
+    levelUps = 0;
+    showExitPopup = true;
+    exitPopupSelection = 0;
+    game.setPaused(true);
+    press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(stateManager.getState(), AppState::Menu);
+    EXPECT_EQ(levelUps, 0);
+    ASSERT_TRUE(game.onLevelUp) << "the next game still reports its levels";
+    game.startChallenge(1);
+    EXPECT_EQ(levelUps, 1);
 }
 
 TEST_F(PlayingStateTest, HoldSpawnsOnceThenSwapsBack)

@@ -268,6 +268,16 @@ TEST_F(ProfileStateTest, EscapeLeavesForOptionsAndDropsTheUnsavedName)
     EXPECT_EQ(screen.nameBuffer, "Player");
 }
 
+TEST_F(ProfileStateTest, AStatusLineLastsOnlyForItsVisit)
+{
+    ctx.account = nullptr;
+    press(SDL_SCANCODE_L, KMOD_LCTRL);
+    ASSERT_EQ(screen.statusText(), "Online play is not set up");
+    screen.onExit();
+    screen.onEnter();
+    EXPECT_EQ(screen.statusText(), "");
+}
+
 TEST_F(ProfileStateTest, TokenAndCaretSurviveAVisit)
 {
     press(SDL_SCANCODE_TAB);

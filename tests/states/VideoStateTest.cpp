@@ -385,6 +385,19 @@ protected:
             expectPixel(p.x, p.y, r, g, b);
         }
     }
+
+    // A red picture of the canvas's shape (6:5) in the 160 x 100 window: 120 x 100 from x 20 at
+    // red level r, black beside.
+    void expectCanvasShapedPicture(int r)
+    {
+        for (const SDL_Point p :
+             {SDL_Point{22, 1}, SDL_Point{137, 1}, SDL_Point{22, 98}, SDL_Point{137, 98}, SDL_Point{80, 50}}) {
+            expectPixel(p.x, p.y, r, 0, 0);
+        }
+        for (const SDL_Point p : {SDL_Point{0, 0}, SDL_Point{17, 50}, SDL_Point{142, 50}, SDL_Point{159, 99}}) {
+            expectPixel(p.x, p.y, 0, 0, 0);
+        }
+    }
 };
 
 TEST_F(VideoStateRenderTest, BlackOverTheWholeWindowBeforeAFrame)
@@ -393,19 +406,20 @@ TEST_F(VideoStateRenderTest, BlackOverTheWholeWindowBeforeAFrame)
     expectWholeWindow(0, 0, 0);
 }
 
-TEST_F(VideoStateRenderTest, FrameStretchedOverTheWholeWindowUnderTheFades)
+TEST_F(VideoStateRenderTest, FrameFittedToTheWindowUnderTheFades)
 {
-    ASSERT_TRUE(makeColourClip("red.mp4", "0xFF0000", 32, 32, 25, 4));
+    // A picture of the canvas's shape (6:5) in a 160 x 100 window: 120 x 100 from x 20, black beside.
+    ASSERT_TRUE(makeColourClip("red.mp4", "0xFF0000", 48, 40, 25, 4));
     ASSERT_TRUE(enter("red.mp4"));
     drawWithCanvasSetUp();
     expectWholeWindow(0, 0, 0); // fully black at the start of the fade-in
     screen->update(450.0);
     drawWithCanvasSetUp();
-    expectWholeWindow(128, 0, 0);
+    expectCanvasShapedPicture(128);
     screen->update(450.0);
     ASSERT_EQ(screen->getPhase(), Phase::Playing);
     drawWithCanvasSetUp();
-    expectWholeWindow(255, 0, 0);
+    expectCanvasShapedPicture(255);
 }
 
 // Frames without a renderer draw nothing and change nothing: the phase, the fade from black and
@@ -413,7 +427,7 @@ TEST_F(VideoStateRenderTest, FrameStretchedOverTheWholeWindowUnderTheFades)
 TEST_F(VideoStateRenderTest, NothingWithoutARenderer)
 {
     screen->render(nullptr, 1.0f, SDL_Rect{0, 0, 160, 100});
-    ASSERT_TRUE(makeColourClip("red.mp4", "0xFF0000", 32, 32, 25, 4));
+    ASSERT_TRUE(makeColourClip("red.mp4", "0xFF0000", 48, 40, 25, 4));
     ASSERT_TRUE(enter("red.mp4"));
     screen->update(900.0);
     ASSERT_EQ(screen->getPhase(), Phase::Playing);
@@ -423,7 +437,7 @@ TEST_F(VideoStateRenderTest, NothingWithoutARenderer)
     EXPECT_EQ(screen->getPhase(), Phase::Playing);
     EXPECT_FALSE(fadeActive);
     drawWithCanvasSetUp();
-    expectWholeWindow(255, 0, 0);
+    expectCanvasShapedPicture(255);
 }
 
 } // namespace

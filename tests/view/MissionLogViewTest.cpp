@@ -52,14 +52,13 @@ TEST(DrawWrappedLines, WrapsAtTheWidthWithAShadowUnderEachLine)
     }
 }
 
-TEST(DrawMissionLog, LiesOverTheScorePanelAtItsFade)
+TEST(DrawMissionLog, LiesInsideTheWellAtItsFade)
 {
     BoardLayout layout;
     layout.boardX = 400;
     layout.boardY = 100;
     layout.boardW = 360;
     layout.boardH = 720;
-    PanelRect box{772, 297, 300, 400};
     struct Case
     {
         const char* name;
@@ -78,7 +77,7 @@ TEST(DrawMissionLog, LiesOverTheScorePanelAtItsFade)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeTextPainter text;
-        GameRenderer::drawMissionLog(text, c.text, c.alpha, layout, box);
+        GameRenderer::drawMissionLog(text, c.text, c.alpha, layout);
         if (c.textAlpha < 0) {
             EXPECT_TRUE(text.drawn.empty());
             continue;
@@ -89,24 +88,33 @@ TEST(DrawMissionLog, LiesOverTheScorePanelAtItsFade)
         EXPECT_EQ(text.drawn[1].color.r, 160);
         EXPECT_EQ(text.drawn[1].color.g, 220);
         EXPECT_EQ(text.drawn[1].color.b, 255);
-        EXPECT_FLOAT_EQ(text.drawn[1].x, 400 + 360 + 12 + 14);
-        EXPECT_FLOAT_EQ(text.drawn[1].y, 100 + (720 - 326) / 2.0f + 112);
+        EXPECT_FLOAT_EQ(text.drawn[1].x, 400 + 12);
+        EXPECT_FLOAT_EQ(text.drawn[1].y, 100 + 12);
         EXPECT_FLOAT_EQ(text.drawn[1].scale, 0.7f);
     }
 }
 
-TEST(DrawMissionLog, WrapsAtTheBoxWidthButNeverBelow160)
+TEST(DrawMissionLog, EveryLineStaysInsideTheWell)
 {
-    BoardLayout layout;
-    PanelRect narrow{0, 0, 100, 100};
-    FakeTextPainter text;
-    // 7 units a byte at scale 0.7: "aaaaaaaaaa bbbbbbbbbb" is 147 wide, within 160.
-    GameRenderer::drawMissionLog(text, "aaaaaaaaaa bbbbbbbbbb", 1.0f, layout, narrow);
-    ASSERT_EQ(text.drawn.size(), 2u);
-    PanelRect wide{0, 0, 300, 100};
-    FakeTextPainter wrapped;
-    GameRenderer::drawMissionLog(wrapped, "aaaaaaaaaa bbbbbbbbbb cccccccccc dddddddddd", 1.0f, layout, wide);
-    EXPECT_EQ(wrapped.drawn.size(), 4u) << "two lines within 272 units";
+    // 7 units a byte at scale 0.7.
+    const char* longest = "Emergency corridor: comms unstable, proceed blind.";
+    for (const float wellW : {300.0f, 200.0f}) {
+        SCOPED_TRACE(wellW);
+        BoardLayout layout;
+        layout.boardX = 410;
+        layout.boardY = 180;
+        layout.boardW = wellW;
+        layout.boardH = 760;
+        FakeTextPainter text;
+        GameRenderer::drawMissionLog(text, longest, 1.0f, layout);
+        ASSERT_GE(text.drawn.size(), 4u) << "wrapped to two lines or more";
+        for (const FakeTextPainter::Drawn& d : text.drawn) {
+            const float right = d.x + static_cast<float>(FakeTextPainter::widthOf(d.text.c_str(), d.scale));
+            EXPECT_GE(d.x, 410.0f) << d.text;
+            EXPECT_LE(right, 410.0f + wellW) << d.text;
+            EXPECT_LT(d.y, 180.0f + 760.0f);
+        }
+    }
 }
 
 } // namespace

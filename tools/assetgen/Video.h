@@ -8,7 +8,8 @@ namespace assetgen {
 
 struct IntroSpec
 {
-    int width = 1280, height = 720, fps = 30;
+    // The canvas's size and shape: the intro screen shows the picture with its shape kept.
+    int width = 1200, height = 1000, fps = 30;
     float seconds = 6.0f;
     float revealAt = 2.2f;
 };
