@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(input);
     first.parse(in);
     const std::string text = first.format();
-    const bool backend = !first.backendUrl.empty() || !first.backendApiKey.empty() || !first.signInPage.empty();
+    const SettingsValues parsed = first.values();
+    const bool backend = !parsed.backendUrl.empty() || !parsed.backendApiKey.empty() || !parsed.signInPage.empty();
     if (std::count(text.begin(), text.end(), '\n') != (backend ? 33 : 28)) {
         __builtin_trap();
     }
