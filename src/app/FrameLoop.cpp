@@ -54,7 +54,15 @@ void FrameLoop::run() const
                         static_cast<double>(start - previousStart) * 1000.0 / freq);
             previousStart = start;
         }
-        if (paceFrames) {
+        if (windowShown && !windowShown()) {
+            const double spentMs = static_cast<double>(counter() - start) * 1000.0 / freq;
+            const int timeoutMs = static_cast<int>(std::max(1u, pacedFrameDelayMs(spentMs)));
+            if (waitForEvents) {
+                waitForEvents(timeoutMs);
+            } else {
+                SDL_WaitEventTimeout(nullptr, timeoutMs); // leaves the event for the next frame
+            }
+        } else if (paceFrames) {
             // Without vertical sync (dummy or software drivers) the loop would spin a core.
             const double spentMs = static_cast<double>(counter() - start) * 1000.0 / freq;
             if (const unsigned delay = pacedFrameDelayMs(spentMs); delay > 0) {

@@ -15,6 +15,10 @@ struct FrameLoop
     std::function<double()> presentMs; // the last frame's wait in the present, left out of its work
     TextCache* textCache = nullptr;    // its frame ends after each frame; its figures join the report
     bool paceFrames = false;           // no vertical sync: the loop waits out the rest of 60 Hz itself
+    // Whether the last frame was seen (unset: always). A frame nobody sees presents nothing, so
+    // nothing paces the loop: it waits for the next event, at most the rest of a 60 Hz frame.
+    std::function<bool()> windowShown;
+    std::function<void(int timeoutMs)> waitForEvents; // unset: SDL_WaitEventTimeout
 
     // Runs frames while running() holds; with NEBULOCK_FRAME_STATS on it logs their figures.
     void run() const;

@@ -1,6 +1,7 @@
 #include "app/FrameLoop.h"
 
 #include <cstdint>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,4 +39,48 @@ TEST(FrameLoop, ANotRunningLoopDrawsNoFrame)
     loop.presentMs = [] { return 0.0; };
     loop.run();
     EXPECT_EQ(frames, 0);
+}
+
+// A frame nobody saw presented nothing: the loop waits for events instead, for the rest of a
+// 60 Hz frame at most, and never longer than that; a seen frame does not wait there.
+TEST(FrameLoop, UnseenFramesWaitForEventsInsteadOfPresenting)
+{
+    struct Row
+    {
+        const char* name;
+        bool shown;
+        double frameMs;
+        int waits;
+        int minTimeout;
+        int maxTimeout;
+    };
+    const Row rows[] = {
+        {"hidden, quick frame", false, 2.0, 3, 14, 16},
+        {"hidden, slow frame", false, 40.0, 3, 1, 1},
+        {"shown", true, 2.0, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int frames = 0;
+        std::uint64_t now = 0;
+        std::vector<int> timeouts;
+        FrameLoop loop;
+        loop.running = [&] { return frames < 3; };
+        loop.frame = [&] {
+            ++frames;
+            now += static_cast<std::uint64_t>(row.frameMs * 1000.0);
+        };
+        loop.counter = [&] { return now; };
+        loop.frequency = [] { return std::uint64_t{1000000}; };
+        loop.presentMs = [] { return 0.0; };
+        loop.windowShown = [&] { return row.shown; };
+        loop.waitForEvents = [&](int timeoutMs) { timeouts.push_back(timeoutMs); };
+        loop.paceFrames = true;
+        loop.run();
+        EXPECT_EQ(static_cast<int>(timeouts.size()), row.waits);
+        for (const int t : timeouts) {
+            EXPECT_GE(t, row.minTimeout);
+            EXPECT_LE(t, row.maxTimeout);
+        }
+    }
 }
