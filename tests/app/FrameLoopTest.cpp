@@ -1,8 +1,11 @@
 #include "app/FrameLoop.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 // The loop runs frames until running() fails, reading the clock through its seams only.
@@ -83,4 +86,41 @@ TEST(FrameLoop, UnseenFramesWaitForEventsInsteadOfPresenting)
             EXPECT_LE(t, row.maxTimeout);
         }
     }
+}
+
+// With the figures on, each frame's present and the process's CPU time reach the log line apart
+// from the main thread's work.
+TEST(FrameLoop, FrameFiguresCountThePresentAndTheProcessCpuApart)
+{
+    std::vector<std::string> lines;
+    SDL_LogOutputFunction oldLog = nullptr;
+    void* oldData = nullptr;
+    SDL_LogGetOutputFunction(&oldLog, &oldData);
+    SDL_LogSetOutputFunction(
+        [](void* data, int, SDL_LogPriority, const char* message) {
+            static_cast<std::vector<std::string>*>(data)->emplace_back(message);
+        },
+        &lines);
+    setenv("NEBULOCK_FRAME_STATS", "1", 1);
+    int frames = 0;
+    std::uint64_t now = 0;
+    double cpu = 0.0;
+    FrameLoop loop;
+    loop.running = [&] { return frames < 400; };
+    loop.frame = [&] {
+        ++frames;
+        now += 16; // 1 ms of work and 15 ms in the present
+        cpu += 24.0;
+    };
+    loop.counter = [&] { return now; };
+    loop.frequency = [] { return std::uint64_t{1000}; };
+    loop.presentMs = [] { return 15.0; };
+    loop.processCpuMs = [&] { return cpu; };
+    loop.run();
+    unsetenv("NEBULOCK_FRAME_STATS");
+    SDL_LogSetOutputFunction(oldLog, oldData);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("main thread 1.00 ms median"), std::string::npos) << lines.front();
+    EXPECT_NE(lines.front().find("present 15.00 ms median"), std::string::npos) << lines.front();
+    EXPECT_NE(lines.front().find("process CPU 24.00 ms a frame, 1.50 cores"), std::string::npos) << lines.front();
 }
