@@ -246,7 +246,11 @@ SDL_Texture* LevelBackground::copyOf(SDL_Renderer* renderer, Copy& copy, int wid
             SDL_ScaleMode mode = SDL_ScaleModeLinear;
             SDL_GetTextureScaleMode(current.get(), &mode);
             SDL_SetTextureScaleMode(copy.texture.get(), mode);
-            SDL_SetTextureBlendMode(copy.texture.get(), SDL_BLENDMODE_NONE);
+            // The copy is opaque, so blending it changes nothing, but SDL's own software renderer
+            // turns an unblended turned copy into extra mask passes over the whole output.
+            SDL_RendererInfo info{};
+            const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+            SDL_SetTextureBlendMode(copy.texture.get(), software ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         }
     }
     copy.renderer = renderer;
