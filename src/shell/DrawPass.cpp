@@ -56,6 +56,11 @@ void DrawPass::drawUnseen(AppState state, const SDL_Rect& viewport, float scale)
         t_.menuState->render(nullptr, scale, viewport);
         return;
     }
+    // A paused game has nothing for its view to start, and its pause look draws into a texture of
+    // its own, which the clip does not reach.
+    if (state == AppState::Playing && t_.context->game && t_.context->game->isPaused()) {
+        return;
+    }
     // Every draw call costs the GL driver time even when it fills nothing: the screens' other work
     // runs ten times a second (a play view's line-clear start waits at most that long).
     const Uint64 now = SDL_GetTicks64();
