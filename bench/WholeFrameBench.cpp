@@ -1,9 +1,13 @@
 // Whole frames as the game draws them, with the generated assets of this build: a play frame
-// (level background, well, falling piece, side panels with their texts, a running line-clear
-// effect) and a menu frame (the warp, the title image's visible parts and the score table). On the software
-// renderer and, under Xvfb, on the default (GL) renderer of a hidden window, presented every
-// frame. The time is the main thread's; "madeTextures" counts the texts rendered anew per frame
-// (zero in steady play: they come from the text cache).
+// (level background with its veil, well, falling piece, side panels with their texts, a running
+// line-clear effect) and an idle menu frame (the warp, the score table, the title image's visible
+// parts and the buttons). On the software renderer and, under Xvfb, on the default (GL) renderer
+// of a window, presented every frame: with Mesa's software rasteriser that is the path of a
+// player without a GPU driver. The time is the main thread's; "madeTextures" counts the texts
+// rendered anew per frame (zero in steady play: they come from the text cache). The "/process"
+// runs at 1280 x 720 and 1920 x 1080 report the CPU time of the whole process per frame (the
+// rasteriser's threads too) as "cpuPerFrameMs" and the cores it takes at 60 frames a second.
+// Without a display the GL runs are skipped.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -16,6 +20,8 @@
 #include <benchmark/benchmark.h>
 
 #include "FrameBenchSupport.h"
+#include "app/CanvasLayout.h"
+#include "app/ProcessCpuTime.h"
 #include "app/StateContext.h"
 #include "data/HighscoreList.h"
 #include "game/Game.h"
@@ -36,15 +42,40 @@ using frame_bench::FrameTarget;
 const std::string kAssets = NEBULOCK_ASSETS_DIR;
 
 // Video once, with the game's texture filtering, and the fonts' library.
-std::unique_ptr<FrameTarget> makeTarget(bool gl, benchmark::State& state)
+std::unique_ptr<FrameTarget> makeTarget(bool gl, benchmark::State& state, int w, int h)
 {
     static const bool started = [] {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         return frame_bench::ensureVideo() && TTF_Init() == 0;
     }();
     (void)started;
-    return FrameTarget::make(gl, state);
+    return FrameTarget::make(gl, state, w, h);
 }
+
+// The output size of a run: its two arguments, the canvas size for {0, 0}.
+SDL_Point outputOf(const benchmark::State& state)
+{
+    if (state.range(0) > 0) {
+        return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    }
+    return {1200, 1000};
+}
+
+// The whole process's CPU time per frame over the run, beside the benchmark's own figures.
+struct ProcessCpu
+{
+    double startMs = processCpuTimeMs();
+    void report(benchmark::State& state, std::uint64_t frames) const
+    {
+        const double now = processCpuTimeMs();
+        if (frames == 0 || startMs < 0.0 || now < 0.0) {
+            return;
+        }
+        const double perFrame = (now - startMs) / static_cast<double>(frames);
+        state.counters["cpuPerFrameMs"] = perFrame;
+        state.counters["coresAt60fps"] = perFrame * 60.0 / 1000.0;
+    }
+};
 
 TexturePtr loadTexture(SDL_Renderer* renderer, const std::string& relative)
 {
@@ -92,7 +123,9 @@ void fillBoard(Game& game)
 
 void playFrame(benchmark::State& state, bool gl)
 {
-    auto target = makeTarget(gl, state);
+    const SDL_Point out = outputOf(state);
+    const float scale = computeCanvasScale(out.x, out.y);
+    auto target = makeTarget(gl, state, out.x, out.y);
     if (!target) {
         return;
     }
@@ -121,6 +154,8 @@ void playFrame(benchmark::State& state, bool gl)
         std::uint64_t frames = 0;
         const auto misses = [&] { return cache->stats().misses; };
         std::uint64_t steadyMisses = 0;
+        const SDL_Rect viewport{0, 0, out.x, out.y};
+        const ProcessCpu cpu;
         for (auto _ : state) {
             // The effect runs all the time: restarted whenever it ends.
             if (!effect.isActive()) {
@@ -134,17 +169,22 @@ void playFrame(benchmark::State& state, bool gl)
             SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
             SDL_RenderClear(r);
             background.setLevel(r, 3);
-            background.render(r, 1200, 1000, static_cast<float>(elapsed));
-            SDL_RenderSetScale(r, 1.0f, 1.0f);
+            background.render(r, out.x, out.y, static_cast<float>(elapsed));
+            // The canvas as the game's draw pass sets it: the whole output, under the canvas scale.
+            SDL_RenderSetViewport(r, &viewport);
+            SDL_RenderSetScale(r, scale, scale);
             GameRenderer::renderGame(views.single, r, &game, &fonts.pixel, &effect, blocks.get(), nullptr, stats.get(),
-                                     score.get(), next.get(), hold.get(), false, 1200.0f, 1000.0f, 1.0f, 1200.0f,
-                                     1000.0f, false, nullptr, 0.0, 0.0, nullptr, 0.0f);
+                                     score.get(), next.get(), hold.get(), false, 1200.0f, 1000.0f, scale,
+                                     static_cast<float>(out.x), static_cast<float>(out.y), false, nullptr, 0.0, 0.0,
+                                     nullptr, 0.0f);
             target->finish();
+            SDL_RenderSetScale(r, 1.0f, 1.0f);
             cache->endFrame();
             if (++frames > 60) {
                 steadyMisses += misses() - before;
             }
         }
+        cpu.report(state, frames);
         background.reset();
         state.counters["madeTexturesPerFrame"] =
             frames > 60 ? static_cast<double>(steadyMisses) / static_cast<double>(frames - 60) : 0.0;
@@ -155,7 +195,9 @@ void playFrame(benchmark::State& state, bool gl)
 
 void menuFrame(benchmark::State& state, bool gl)
 {
-    auto target = makeTarget(gl, state);
+    const SDL_Point out = outputOf(state);
+    const float scale = computeCanvasScale(out.x, out.y);
+    auto target = makeTarget(gl, state, out.x, out.y);
     if (!target) {
         return;
     }
@@ -180,11 +222,18 @@ void menuFrame(benchmark::State& state, bool gl)
         ctx.hoveredButton = &hovered;
         MenuState menu(&ctx);
         SpaceWarp warp;
-        warp.resize(1200, 1000);
-        const SDL_Rect viewport{0, 0, 1200, 1000};
+        warp.init(1200, 1000, 420); // as the game starts it, then sized to the output every frame
+        warp.resize(out.x, out.y);
+        const SDL_Rect viewport{0, 0, out.x, out.y};
         const VisibleRegions mainScreenParts = VisibleRegions::of(r, mainScreen.get());
+        int imageW = 0;
+        int imageH = 0;
+        if (mainScreen) {
+            SDL_QueryTexture(mainScreen.get(), nullptr, nullptr, &imageW, &imageH);
+        }
         std::uint64_t frames = 0;
         std::uint64_t steadyMisses = 0;
+        const ProcessCpu cpu;
         for (auto _ : state) {
             const std::uint64_t before = cache->stats().misses;
             warp.update(1.0f / 60.0f);
@@ -193,19 +242,29 @@ void menuFrame(benchmark::State& state, bool gl)
             SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
             SDL_RenderClear(r);
             warp.draw(r, 1.0f);
+            SDL_RenderSetViewport(r, &viewport);
+            SDL_RenderSetScale(r, scale, scale);
             menu.drawOwnButtonBar = false;
-            menu.render(r, 1.0f, viewport);
-            if (mainScreen) {
-                const SDL_FRect dst{0, 0, 1200, 1000};
-                mainScreenParts.draw(r, dst);
+            menu.render(r, scale, viewport);
+            if (imageW > 0 && imageH > 0) {
+                // At the output's height, centred, in output pixels, as the game's draw pass puts it.
+                SDL_RenderSetScale(r, 1.0f, 1.0f);
+                SDL_RenderSetViewport(r, nullptr);
+                const float h = static_cast<float>(out.y);
+                const float w = h / static_cast<float>(imageH) * static_cast<float>(imageW);
+                mainScreenParts.draw(r, SDL_FRect{(static_cast<float>(out.x) - w) / 2.0f, 0.0f, w, h});
+                SDL_RenderSetViewport(r, &viewport);
+                SDL_RenderSetScale(r, scale, scale);
             }
-            menu.renderMainButtons(r, 1.0f, viewport);
+            menu.renderMainButtons(r, scale, viewport);
             target->finish();
+            SDL_RenderSetScale(r, 1.0f, 1.0f);
             cache->endFrame();
             if (++frames > 60) {
                 steadyMisses += cache->stats().misses - before;
             }
         }
+        cpu.report(state, frames);
         state.counters["madeTexturesPerFrame"] =
             frames > 60 ? static_cast<double>(steadyMisses) / static_cast<double>(frames - 60) : 0.0;
     }
@@ -230,13 +289,26 @@ void BM_MenuFrameGL(benchmark::State& state)
 {
     menuFrame(state, true);
 }
-BENCHMARK(BM_PlayFrameSoftware)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayFrameGL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MenuFrameSoftware)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MenuFrameGL)->Unit(benchmark::kMillisecond);
-// The same GL frames with the CPU time of the whole process (the GL rasteriser's threads too):
-// times 60 frames a second, this is the cores the game uses.
-BENCHMARK(BM_PlayFrameGL)->Name("BM_PlayFrameGL/process")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MenuFrameGL)->Name("BM_MenuFrameGL/process")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrameSoftware)->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrameGL)->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrameSoftware)->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrameGL)->Args({0, 0})->Unit(benchmark::kMillisecond);
+// The same GL frames with the CPU time of the whole process (the GL rasteriser's threads too), at
+// the canvas size and at two common window sizes: times 60 frames a second, this is the cores the
+// game uses.
+BENCHMARK(BM_PlayFrameGL)
+    ->Name("BM_PlayFrameGL/process")
+    ->Args({0, 0})
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrameGL)
+    ->Name("BM_MenuFrameGL/process")
+    ->Args({0, 0})
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

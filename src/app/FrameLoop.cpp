@@ -9,13 +9,14 @@
 
 #include "app/FramePacing.h"
 #include "app/FrameStats.h"
+#include "app/ProcessCpuTime.h"
 #include "graphics/TextCache.h"
 
 namespace {
 
-void reportFrame(FrameStats& stats, TextCache* textCache, double workMs, double intervalMs)
+void reportFrame(FrameStats& stats, TextCache* textCache, const FrameStats::Frame& frame)
 {
-    const auto summary = stats.add(workMs, intervalMs);
+    const auto summary = stats.add(frame);
     if (!summary) {
         return;
     }
@@ -42,7 +43,9 @@ void FrameLoop::run() const
     if (FrameStats::enabledByEnvironment()) {
         frameStats.emplace();
     }
+    const auto cpuNow = [this] { return processCpuMs ? processCpuMs() : processCpuTimeMs(); };
     std::uint64_t previousStart = counter();
+    double previousCpu = frameStats ? cpuNow() : 0.0;
     while (running()) {
         const std::uint64_t start = counter();
         frame();
@@ -50,11 +53,25 @@ void FrameLoop::run() const
             textCache->endFrame();
         }
         if (frameStats) {
-            reportFrame(*frameStats, textCache, static_cast<double>(counter() - start) * 1000.0 / freq - presentMs(),
-                        static_cast<double>(start - previousStart) * 1000.0 / freq);
+            FrameStats::Frame figures;
+            figures.presentMs = presentMs();
+            figures.workMs = static_cast<double>(counter() - start) * 1000.0 / freq - figures.presentMs;
+            figures.intervalMs = static_cast<double>(start - previousStart) * 1000.0 / freq;
+            const double cpu = cpuNow();
+            figures.cpuMs = cpu >= 0.0 && previousCpu >= 0.0 ? std::max(0.0, cpu - previousCpu) : -1.0;
+            reportFrame(*frameStats, textCache, figures);
             previousStart = start;
+            previousCpu = cpu;
         }
-        if (paceFrames) {
+        if (windowShown && !windowShown()) {
+            const double spentMs = static_cast<double>(counter() - start) * 1000.0 / freq;
+            const int timeoutMs = static_cast<int>(std::max(1u, pacedFrameDelayMs(spentMs)));
+            if (waitForEvents) {
+                waitForEvents(timeoutMs);
+            } else {
+                SDL_WaitEventTimeout(nullptr, timeoutMs); // leaves the event for the next frame
+            }
+        } else if (paceFrames) {
             // Without vertical sync (dummy or software drivers) the loop would spin a core.
             const double spentMs = static_cast<double>(counter() - start) * 1000.0 / freq;
             if (const unsigned delay = pacedFrameDelayMs(spentMs); delay > 0) {

@@ -54,11 +54,47 @@ void DrawPass::draw(AppState state, const SDL_Rect& viewport, float scale)
         SDL_RenderSetClipRect(r, nullptr);
     }
     drawOverlays(state, viewport);
+    unseenDrawnAt_ = 0;
     const Uint64 beforePresent = SDL_GetPerformanceCounter();
     SDL_RenderPresent(r);
     lastPresentMs_ = static_cast<double>(SDL_GetPerformanceCounter() - beforePresent) * 1000.0 /
                      static_cast<double>(SDL_GetPerformanceFrequency());
     SDL_RenderSetScale(r, 1.0f, 1.0f);
+}
+
+void DrawPass::drawUnseen(AppState state, const SDL_Rect& viewport, float scale)
+{
+    lastPresentMs_ = 0.0;
+    SDL_Renderer* r = t_.renderer;
+    if (state == AppState::Menu) {
+        // Without a renderer the menu only services its network set-up.
+        t_.menuState->render(nullptr, scale, viewport);
+        return;
+    }
+    // A paused game has nothing for its view to start, and its pause look draws into a texture of
+    // its own, which the clip does not reach.
+    if (state == AppState::Playing && t_.context->game && t_.context->game->isPaused()) {
+        return;
+    }
+    // Every draw call costs the GL driver time even when it fills nothing: the screens' other work
+    // runs ten times a second (a play view's line-clear start waits at most that long).
+    const Uint64 now = SDL_GetTicks64();
+    if (unseenDrawnAt_ != 0 && now - unseenDrawnAt_ < kUnseenDrawIntervalMs) {
+        return;
+    }
+    unseenDrawnAt_ = now;
+    // The clip goes on at scale 1, so that it stays one whole pixel.
+    SDL_RenderSetScale(r, 1.0f, 1.0f);
+    SDL_RenderSetViewport(r, &viewport);
+    const SDL_Rect onePixel{0, 0, 1, 1};
+    SDL_RenderSetClipRect(r, &onePixel);
+    SDL_RenderSetScale(r, scale, scale);
+    drawContent(state, viewport, scale);
+    SDL_RenderSetScale(r, 1.0f, 1.0f);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+    // The queued draws run now: nothing presents them.
+    SDL_RenderFlush(r);
 }
 
 // The background of the frame, in window pixels.

@@ -57,6 +57,13 @@ public:
     // Loading, the flat one elsewhere, the warp in Menu, the level background always.
     void advanceBackgrounds(AppState state, double dt, int w, int h);
     void draw(AppState state, const SDL_Rect& viewport, float scale);
+    // The frame of a window nobody can see (hidden or minimised), which presents nothing. The
+    // screens' drawing also does their per-frame work (a play view starts its line-clear effect,
+    // the menu services its network set-up): the menu gets its render without a renderer, the
+    // other states their content under a one-pixel clip every kUnseenDrawIntervalMs. The
+    // backgrounds and overlays, which only draw, are left out.
+    void drawUnseen(AppState state, const SDL_Rect& viewport, float scale);
+    static constexpr Uint64 kUnseenDrawIntervalMs = 100;
     // The wall time of the last frame's SDL_RenderPresent (a GL driver waits there for the
     // rasteriser), so that frame timing can tell the main thread's own work apart.
     double lastPresentMs() const { return lastPresentMs_; }
@@ -72,5 +79,6 @@ private:
 
     DrawTargets t_;
     double lastPresentMs_ = 0.0;
+    Uint64 unseenDrawnAt_ = 0;      // SDL ticks of the last unseen content draw; 0 after a seen frame
     VisibleRegions menuImageParts_; // of the menu's frame image, found on its first frame
 };

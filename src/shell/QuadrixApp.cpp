@@ -24,6 +24,7 @@
 #include "app/StateContext.h"
 #include "app/StateFade.h"
 #include "app/StateManager.h"
+#include "app/WindowVisibility.h"
 #include "data/HighscoreList.h"
 #include "data/Settings.h"
 #include "game/CoopGame.h"
@@ -98,8 +99,9 @@ struct Impl
     std::unique_ptr<TtfLibrary> ttf;
     WindowPtr window;
     RendererPtr renderer;
-    std::unique_ptr<QuitSignalWatch> quitWatch; // a quit signal is noticed inside a busy event pump
-    std::unique_ptr<TextCache> textCache;       // the fonts' rendered texts; goes before the renderer
+    std::unique_ptr<QuitSignalWatch> quitWatch;   // a quit signal is noticed inside a busy event pump
+    std::unique_ptr<WindowVisibility> visibility; // hidden and minimised windows draw nothing
+    std::unique_ptr<TextCache> textCache;         // the fonts' rendered texts; goes before the renderer
 
     AssetLoader assetLoader;
     std::unique_ptr<AssetLoaderRef> assetLoaderRef;
@@ -247,6 +249,7 @@ int Impl::openPlatform()
     windowLimit = started.windowLimit;
     paceFrames = started.paceFrames;
     quitWatch = std::make_unique<QuitSignalWatch>();
+    visibility = std::make_unique<WindowVisibility>(window.get());
     textCache = std::make_unique<TextCache>(renderer.get());
     pixelFont.setTextCache(textCache.get());
     font.setTextCache(textCache.get());
@@ -366,6 +369,7 @@ void Impl::run()
     loop.presentMs = [this] { return drawPass ? drawPass->lastPresentMs() : 0.0; };
     loop.textCache = textCache.get();
     loop.paceFrames = paceFrames;
+    loop.windowShown = [this] { return visibility->shown(); };
     loop.run();
 }
 
@@ -446,7 +450,11 @@ void Impl::frame()
         SDL_Delay(16);
         return;
     }
-    drawPass->draw(currentState, viewport, scale);
+    if (visibility->shown()) {
+        drawPass->draw(currentState, viewport, scale);
+    } else {
+        drawPass->drawUnseen(currentState, viewport, scale);
+    }
 }
 
 void Impl::createUnits()
@@ -544,6 +552,7 @@ void Impl::shutdown()
     ttf.reset();
     quitWatch.reset();
     renderer.reset();
+    visibility.reset();
     window.reset();
     sdl.reset();
 }

@@ -8,6 +8,7 @@
 
 #include "graphics/AssetPaths.h"
 #include "graphics/ImageFile.h"
+#include "graphics/RenderTargetScope.h"
 
 float LevelBackground::phaseDuration() const
 {
@@ -19,6 +20,17 @@ void LevelBackground::beginPhase(int newPhase)
     phase = newPhase;
     elapsed = 0;
     duration = newPhase == Idle ? 0.0f : phaseDuration();
+}
+
+void LevelBackground::showNext()
+{
+    current = std::move(next);
+    currentLevel = nextLevel;
+    nextLevel = -1;
+    ++pictureSerial;
+    if (pictureSerial == 0) {
+        pictureSerial = 1; // 0 marks a copy of no picture
+    }
 }
 
 void LevelBackground::setLevel(SDL_Renderer* renderer, int level)
@@ -57,9 +69,7 @@ void LevelBackground::setLevel(SDL_Renderer* renderer, int level)
     next = std::move(texture);
     nextLevel = level;
     if (!current) {
-        current = std::move(next);
-        currentLevel = nextLevel;
-        nextLevel = -1;
+        showNext();
         beginPhase(Idle);
     } else if (phase == Idle) {
         beginPhase(FadeOut);
@@ -81,9 +91,7 @@ void LevelBackground::update(float dtMs)
     }
     if (phase == FadeOut) {
         if (next) {
-            current = std::move(next);
-            currentLevel = nextLevel;
-            nextLevel = -1;
+            showNext();
         }
         beginPhase(FadeIn);
     } else if (next) {
@@ -94,6 +102,12 @@ void LevelBackground::update(float dtMs)
     }
 }
 
+Uint8 LevelBackground::veilAlpha(float timeMs)
+{
+    const float breath = std::sin(timeMs * 0.001f * 0.5f) * 0.5f + 0.5f;
+    return static_cast<Uint8>((breath * 0.25f + 0.35f) * 90.0f);
+}
+
 void LevelBackground::render(SDL_Renderer* renderer, int width, int height, float timeMs)
 {
     if (!renderer) {
@@ -102,24 +116,38 @@ void LevelBackground::render(SDL_Renderer* renderer, int width, int height, floa
     const float p = std::clamp(elapsed / std::max(duration, 1.0f), 0.0f, 1.0f);
     const SDL_FRect whole{0, 0, static_cast<float>(width), static_cast<float>(height)};
     if (phase == FadeOut) {
+        const float alpha = 1.0f - 0.4f * p;
+        const auto black = static_cast<Uint8>(p * 200.0f);
         if (current) {
-            drawLayer(renderer, current.get(), width, height, 1.0f + 0.15f * p, timeMs, 1.0f - 0.4f * p);
+            // The translucent picture and the black veil over the frame's black: one darkening.
+            const auto alphaByte = static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+            const auto shade = static_cast<Uint8>(std::lround(alphaByte * (255 - black) / 255.0));
+            if (drawCopy(renderer, width, height, 1.0f + 0.15f * p, timeMs, -1, shade)) {
+                return;
+            }
+            drawLayer(renderer, current.get(), width, height, 1.0f + 0.15f * p, timeMs, alpha);
         }
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, static_cast<Uint8>(p * 200.0f));
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, black);
         SDL_RenderFillRectF(renderer, &whole);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     } else if (phase == FadeIn) {
         if (current) {
             const auto alphaByte = static_cast<Uint8>((0.4f + 0.6f * p) * 255.0f);
-            drawLayer(renderer, current.get(), width, height, 1.1f - 0.1f * p, timeMs,
-                      static_cast<float>(alphaByte) / 255.0f);
+            const float alpha = static_cast<float>(alphaByte) / 255.0f;
+            const auto shade = static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+            if (!drawCopy(renderer, width, height, 1.1f - 0.1f * p, timeMs, -1, shade)) {
+                drawLayer(renderer, current.get(), width, height, 1.1f - 0.1f * p, timeMs, alpha);
+            }
         }
     } else if (current) {
+        const Uint8 veil = veilAlpha(timeMs);
+        if (drawCopy(renderer, width, height, 1.02f, timeMs, veil, 255)) {
+            return;
+        }
         drawLayer(renderer, current.get(), width, height, 1.02f, timeMs, 1.0f);
-        const float breath = std::sin(timeMs * 0.001f * 0.5f) * 0.5f + 0.5f;
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, 5, 12, 28, static_cast<Uint8>((breath * 0.25f + 0.35f) * 90.0f));
+        SDL_SetRenderDrawColor(renderer, 5, 12, 28, veil);
         SDL_RenderFillRectF(renderer, &whole);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     } else {
@@ -151,14 +179,15 @@ float coveringScale(float w, float h, float panX, float panY, float angleDeg)
     return needed;
 }
 
-} // namespace
-
-void LevelBackground::drawLayer(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height, float scale,
-                                float timeMs, float alpha)
+// Where a layer goes at a running clock of timeMs: its rectangle and its turn about the centre.
+struct LayerPlacement
 {
-    if (!renderer || !texture) {
-        return;
-    }
+    SDL_FRect dst;
+    float angle;
+};
+
+LayerPlacement placeLayer(int width, int height, float scale, float timeMs)
+{
     const float t = timeMs * 0.001f;
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
@@ -169,16 +198,104 @@ void LevelBackground::drawLayer(SDL_Renderer* renderer, SDL_Texture* texture, in
     const float s = std::max(drift, coveringScale(w, h, panX, panY, angle));
     const float dw = w * s;
     const float dh = h * s;
-    const float x = panX + (w - dw) / 2.0f;
-    const float y = panY + (h - dh) / 2.0f;
+    return {{panX + (w - dw) / 2.0f, panY + (h - dh) / 2.0f, dw, dh}, angle};
+}
+
+} // namespace
+
+void LevelBackground::drawLayer(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height, float scale,
+                                float timeMs, float alpha)
+{
+    if (!renderer || !texture) {
+        return;
+    }
+    const LayerPlacement at = placeLayer(width, height, scale, timeMs);
     SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
-    const SDL_FRect dst{x, y, dw, dh};
-    SDL_RenderCopyExF(renderer, texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    SDL_RenderCopyExF(renderer, texture, nullptr, &at.dst, at.angle, nullptr, SDL_FLIP_NONE);
     SDL_SetTextureAlphaMod(texture, 255);
+}
+
+bool LevelBackground::drawCopy(SDL_Renderer* renderer, int width, int height, float scale, float timeMs, int veil,
+                               Uint8 shade)
+{
+    SDL_Texture* texture = copyOf(renderer, veil < 0 ? plain : veiled, width, height, veil);
+    if (!texture) {
+        return false;
+    }
+    const LayerPlacement at = placeLayer(width, height, scale, timeMs);
+    SDL_SetTextureColorMod(texture, shade, shade, shade);
+    SDL_RenderCopyExF(renderer, texture, nullptr, &at.dst, at.angle, nullptr, SDL_FLIP_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    return true;
+}
+
+SDL_Texture* LevelBackground::copyOf(SDL_Renderer* renderer, Copy& copy, int width, int height, int veil)
+{
+    if (!current || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    const bool sameOutput = copy.renderer == renderer && copy.width == width && copy.height == height;
+    if (sameOutput && copy.picture == pictureSerial && copy.veil == veil) {
+        return copy.failed ? nullptr : copy.texture.get();
+    }
+    // A new size or another picture: a new texture; only another veil strength: the same one again.
+    if (!sameOutput || !copy.texture) {
+        copy.texture.reset(
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+        if (copy.texture) {
+            SDL_ScaleMode mode = SDL_ScaleModeLinear;
+            SDL_GetTextureScaleMode(current.get(), &mode);
+            SDL_SetTextureScaleMode(copy.texture.get(), mode);
+            // The copy is opaque, so blending it changes nothing, but SDL's own software renderer
+            // turns an unblended turned copy into extra mask passes over the whole output.
+            SDL_RendererInfo info{};
+            const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+            SDL_SetTextureBlendMode(copy.texture.get(), software ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        }
+    }
+    copy.renderer = renderer;
+    copy.picture = pictureSerial;
+    copy.width = width;
+    copy.height = height;
+    copy.veil = veil;
+    // The veiled copy starts from the plain one, of the same picture and size.
+    SDL_Texture* source = veil < 0 ? current.get() : copyOf(renderer, plain, width, height, -1);
+    copy.failed = !copy.texture || !source || !fillCopy(renderer, copy.texture.get(), source, veil);
+    if (copy.failed) {
+        // Tried again only for another picture or size.
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "Level background drawn without a copy: %s", SDL_GetError());
+        copy.texture.reset();
+        return nullptr;
+    }
+    return copy.texture.get();
+}
+
+bool LevelBackground::fillCopy(SDL_Renderer* renderer, SDL_Texture* target, SDL_Texture* source, int veil)
+{
+    RenderTargetScope scope(renderer);
+    if (!scope.drawInto(target)) {
+        return false;
+    }
+    scope.useWholeOutput();
+    scope.copyTexelsOf(source);
+    if (SDL_RenderCopy(renderer, source, nullptr, nullptr) != 0) {
+        return false;
+    }
+    if (veil >= 0) {
+        SDL_BlendMode previous = SDL_BLENDMODE_NONE;
+        SDL_GetRenderDrawBlendMode(renderer, &previous);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, 5, 12, 28, static_cast<Uint8>(veil));
+        SDL_RenderFillRect(renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer, previous);
+    }
+    return true;
 }
 
 void LevelBackground::reset()
 {
+    plain = Copy{};
+    veiled = Copy{};
     current.reset();
     next.reset();
     currentLevel = -1;
