@@ -136,9 +136,21 @@ void playFrame(benchmark::State& state, bool gl)
             background.setLevel(r, 3);
             background.render(r, 1200, 1000, static_cast<float>(elapsed));
             SDL_RenderSetScale(r, 1.0f, 1.0f);
-            GameRenderer::renderGame(views.single, r, &game, &fonts.pixel, &effect, blocks.get(), nullptr, stats.get(),
-                                     score.get(), next.get(), hold.get(), false, 1200.0f, 1000.0f, 1.0f, 1200.0f,
-                                     1000.0f, false, nullptr, 0.0, 0.0, nullptr, 0.0f);
+            GameRenderer::SingleBoardFrame frame;
+            frame.game = &game;
+            frame.font = &fonts.pixel;
+            frame.lineClear = &effect;
+            frame.blocksTex = blocks.get();
+            frame.statisticsPanelTex = stats.get();
+            frame.scorePanelTex = score.get();
+            frame.nextPanelTex = next.get();
+            frame.holdPanelTex = hold.get();
+            frame.canvasW = 1200.0f;
+            frame.canvasH = 1000.0f;
+            frame.scale = 1.0f;
+            frame.outW = 1200.0f;
+            frame.outH = 1000.0f;
+            GameRenderer::renderGame(views.single, r, frame);
             target->finish();
             cache->endFrame();
             if (++frames > 60) {

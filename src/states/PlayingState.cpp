@@ -399,13 +399,29 @@ void PlayingState::drawScene(SDL_Renderer* renderer, float scale, int outW, int 
     }
     const bool countdown = countdownRunning();
     const bool clearActive = ctx->challengeClearActive && *ctx->challengeClearActive;
-    GameRenderer::renderGame(
-        views_.single, renderer, game, ctx->pixelFont, ctx->lineClearEffect, ctx->blocksTex, ctx->asteroidsTex,
-        ctx->statisticsPanelTex, ctx->scorePanelTex, ctx->nextPanelTex, ctx->holdPanelTex, countdown, kCanvasW,
-        kCanvasH, scale, static_cast<float>(outW), static_cast<float>(outH), clearActive, ctx->challengeClearOrder,
-        ctx->challengeClearTimer ? *ctx->challengeClearTimer : 0.0,
-        ctx->challengeClearDuration ? *ctx->challengeClearDuration : 0.0, countdown ? nullptr : ctx->missionText,
-        (countdown || !ctx->missionAlpha) ? 0.0f : *ctx->missionAlpha);
+    GameRenderer::SingleBoardFrame frame;
+    frame.game = game;
+    frame.font = ctx->pixelFont;
+    frame.lineClear = ctx->lineClearEffect;
+    frame.blocksTex = ctx->blocksTex;
+    frame.asteroidsTex = ctx->asteroidsTex;
+    frame.statisticsPanelTex = ctx->statisticsPanelTex;
+    frame.scorePanelTex = ctx->scorePanelTex;
+    frame.nextPanelTex = ctx->nextPanelTex;
+    frame.holdPanelTex = ctx->holdPanelTex;
+    frame.countdownActive = countdown;
+    frame.canvasW = kCanvasW;
+    frame.canvasH = kCanvasH;
+    frame.scale = scale;
+    frame.outW = static_cast<float>(outW);
+    frame.outH = static_cast<float>(outH);
+    frame.challengeClearActive = clearActive;
+    frame.challengeClearOrder = ctx->challengeClearOrder;
+    frame.challengeClearTimer = ctx->challengeClearTimer ? *ctx->challengeClearTimer : 0.0;
+    frame.challengeClearDuration = ctx->challengeClearDuration ? *ctx->challengeClearDuration : 0.0;
+    frame.missionText = countdown ? nullptr : ctx->missionText;
+    frame.missionAlpha = (countdown || !ctx->missionAlpha) ? 0.0f : *ctx->missionAlpha;
+    GameRenderer::renderGame(views_.single, renderer, frame);
 }
 
 void PlayingState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport)
