@@ -435,9 +435,10 @@ void PlayingState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& v
     SDL_GetRendererOutputSize(renderer, &w, &h);
 
     const bool clearActive = ctx->challengeClearActive && *ctx->challengeClearActive;
-    const bool wantPauseLook = game->isPaused() && !countdownRunning() && !clearActive;
+    const bool dialog = exitDialogShown(*ctx);
+    const bool wantPauseLook = dialog || (game->isPaused() && !countdownRunning() && !clearActive);
     if (wantPauseLook && (!blurTexture || w != blurWidth || h != blurHeight)) {
-        blurTexture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h));
+        blurTexture = makeBlurTexture(renderer, w, h);
         if (blurTexture) {
             SDL_SetTextureBlendMode(blurTexture.get(), SDL_BLENDMODE_BLEND);
             blurWidth = w;
@@ -449,12 +450,37 @@ void PlayingState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& v
             blurFailureLogged = true;
         }
     }
-    if (!wantPauseLook || !blurTexture) {
+    if (!wantPauseLook) {
         drawScene(renderer, scale, w, h);
         drawNetStatus(renderer);
         return;
     }
+    if (blurTexture) {
+        drawBlurredScene(renderer, scale, viewport, w, h);
+    } else {
+        // Without the blur the overlay still shows: the quit dialog takes keys, so it is drawn.
+        drawScene(renderer, scale, w, h);
+    }
+    drawNetStatus(renderer);
 
+    const float outW = static_cast<float>(w);
+    const float outH = static_cast<float>(h);
+    if (dialog) {
+        GameRenderer::renderExitConfirm(renderer, ctx->pixelFont, outW, outH, scale,
+                                        ctx->exitPopupSelection ? *ctx->exitPopupSelection : 1);
+    } else {
+        // P does nothing in a network game: no hint there.
+        GameRenderer::renderPauseOverlay(renderer, ctx->pixelFont, outW, outH, scale, !isNetworkGame());
+    }
+}
+
+TexturePtr PlayingState::makeBlurTexture(SDL_Renderer* renderer, int w, int h)
+{
+    return TexturePtr(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h));
+}
+
+void PlayingState::drawBlurredScene(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport, int w, int h)
+{
     {
         // The scene into the off-screen texture with the frame's viewport and scale, which a target
         // switch resets.
@@ -479,16 +505,5 @@ void PlayingState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& v
             }
         }
         SDL_SetTextureAlphaMod(blurTexture.get(), 255);
-    }
-    drawNetStatus(renderer);
-
-    const float outW = static_cast<float>(w);
-    const float outH = static_cast<float>(h);
-    if (ctx->showExitPopup && *ctx->showExitPopup) {
-        GameRenderer::renderExitConfirm(renderer, ctx->pixelFont, outW, outH, scale,
-                                        ctx->exitPopupSelection ? *ctx->exitPopupSelection : 1);
-    } else {
-        // P does nothing in a network game: no hint there.
-        GameRenderer::renderPauseOverlay(renderer, ctx->pixelFont, outW, outH, scale, !isNetworkGame());
     }
 }
