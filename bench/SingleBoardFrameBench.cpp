@@ -47,9 +47,16 @@ void runFrames(benchmark::State& state, SDL_Renderer* renderer, int w, int h)
     for (auto _ : state) {
         SDL_RenderSetViewport(renderer, &viewport);
         SDL_RenderSetScale(renderer, scale, scale);
-        GameRenderer::renderGame(view, renderer, &game, &font, nullptr, atlas.get(), nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, false, 1200.0f, 1000.0f, scale, static_cast<float>(w), static_cast<float>(h),
-                                 false, nullptr, 0.0, 0.0, nullptr, 0.0f);
+        GameRenderer::SingleBoardFrame frame;
+        frame.game = &game;
+        frame.font = &font;
+        frame.blocksTex = atlas.get();
+        frame.canvasW = 1200.0f;
+        frame.canvasH = 1000.0f;
+        frame.scale = scale;
+        frame.outW = static_cast<float>(w);
+        frame.outH = static_cast<float>(h);
+        GameRenderer::renderGame(view, renderer, frame);
         SDL_RenderFlush(renderer);
     }
     SDL_RendererInfo info{};

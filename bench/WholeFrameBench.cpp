@@ -173,10 +173,21 @@ void playFrame(benchmark::State& state, bool gl)
             // The canvas as the game's draw pass sets it: the whole output, under the canvas scale.
             SDL_RenderSetViewport(r, &viewport);
             SDL_RenderSetScale(r, scale, scale);
-            GameRenderer::renderGame(views.single, r, &game, &fonts.pixel, &effect, blocks.get(), nullptr, stats.get(),
-                                     score.get(), next.get(), hold.get(), false, 1200.0f, 1000.0f, scale,
-                                     static_cast<float>(out.x), static_cast<float>(out.y), false, nullptr, 0.0, 0.0,
-                                     nullptr, 0.0f);
+            GameRenderer::SingleBoardFrame frame;
+            frame.game = &game;
+            frame.font = &fonts.pixel;
+            frame.lineClear = &effect;
+            frame.blocksTex = blocks.get();
+            frame.statisticsPanelTex = stats.get();
+            frame.scorePanelTex = score.get();
+            frame.nextPanelTex = next.get();
+            frame.holdPanelTex = hold.get();
+            frame.canvasW = 1200.0f;
+            frame.canvasH = 1000.0f;
+            frame.scale = scale;
+            frame.outW = static_cast<float>(out.x);
+            frame.outH = static_cast<float>(out.y);
+            GameRenderer::renderGame(views.single, r, frame);
             target->finish();
             SDL_RenderSetScale(r, 1.0f, 1.0f);
             cache->endFrame();

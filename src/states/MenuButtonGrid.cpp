@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "graphics/PixelLines.h"
 #include "states/UiDraw.h"
 
 namespace {
@@ -146,8 +147,8 @@ void drawMenuButtons(SDL_Renderer* renderer, Font* font, const std::array<MenuBu
         const SDL_FRect& left = buttons[static_cast<std::size_t>(j)].rect;
         const SDL_FRect& right = buttons[static_cast<std::size_t>(j + 1)].rect;
         const float x = (left.x + left.w + right.x) / 2.0f;
-        SDL_RenderDrawLineF(renderer, x - 4.0f, y, x + 4.0f, y);
-        SDL_RenderDrawLineF(renderer, x, y - 4.0f, x, y + 4.0f);
+        PixelLines::horizontal(renderer, x - 4.0f, x + 4.0f, y);
+        PixelLines::fillThin(renderer, SDL_FRect{x, y - 4.0f, 1.0f, 9.0f});
     }
     SDL_SetRenderDrawBlendMode(renderer, previous);
 }

@@ -6,6 +6,7 @@
 
 #include "app/StateContext.h"
 #include "graphics/Font.h"
+#include "graphics/PixelLines.h"
 #include "states/LevelGrid.h"
 #include "states/MenuPanelSupport.h"
 #include "states/MenuState.h"
@@ -91,7 +92,7 @@ void MenuState::drawLevelPanel(SDL_Renderer* renderer, const MenuFrame& frame)
         }
         SDL_RenderFillRectF(renderer, &tile);
         SDL_SetRenderDrawColor(renderer, 80, 100, 120, 160);
-        SDL_RenderDrawRectF(renderer, &tile);
+        PixelLines::outline(renderer, tile);
         if (font) {
             const std::string n = std::to_string(i);
             int tw = 0;
@@ -107,7 +108,7 @@ void MenuState::drawLevelPanel(SDL_Renderer* renderer, const MenuFrame& frame)
             SDL_SetRenderDrawColor(renderer, hc.r, hc.g, hc.b, static_cast<Uint8>(std::clamp(alpha, 0, 255)));
             const SDL_FRect r{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                               static_cast<float>(h)};
-            SDL_RenderDrawRectF(renderer, &r);
+            PixelLines::outline(renderer, r);
         };
         const double hx = highlightX;
         const double hy = highlightY;

@@ -3,6 +3,7 @@
 
 #include "app/StateContext.h"
 #include "graphics/Font.h"
+#include "graphics/PixelLines.h"
 #include "states/MenuPanelSupport.h"
 #include "states/MenuState.h"
 #include "states/OptionRows.h"
@@ -51,10 +52,10 @@ void MenuState::drawOptionRow(SDL_Renderer* renderer, Font* font, int row, float
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, 60, 120, 160, 120);
     const SDL_FRect underline{PX + 6.0f, top + 63.0f, 508.0f, 1.0f};
-    SDL_RenderFillRectF(renderer, &underline);
+    PixelLines::fillThin(renderer, underline);
     if (row == optionsSelection) {
         SDL_SetRenderDrawColor(renderer, 80, 200, 255, 120);
-        SDL_RenderDrawRectF(renderer, &rect);
+        PixelLines::outline(renderer, rect);
     }
     if (!font) {
         return;

@@ -6,6 +6,7 @@
 #include "app/StateContext.h"
 #include "graphics/ClipScope.h"
 #include "graphics/Font.h"
+#include "graphics/PixelLines.h"
 #include "states/MenuPanelSupport.h"
 #include "states/MenuState.h"
 #include "states/OptionRows.h"
@@ -75,10 +76,10 @@ void MenuState::drawProfilePanel(SDL_Renderer* renderer, const MenuFrame& frame)
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, 60, 120, 160, 120);
     const SDL_FRect underline{PX + 6.0f, rect.y + rect.h - 1.0f, 508.0f, 1.0f};
-    SDL_RenderFillRectF(renderer, &underline);
+    PixelLines::fillThin(renderer, underline);
     if (profileSelection == 0) {
         SDL_SetRenderDrawColor(renderer, 80, 200, 255, 120);
-        SDL_RenderDrawRectF(renderer, &rect);
+        PixelLines::outline(renderer, rect);
     }
     Font* font = ScreenDraw::pickFont(ctx, false);
     if (!font) {

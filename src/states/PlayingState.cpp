@@ -399,13 +399,29 @@ void PlayingState::drawScene(SDL_Renderer* renderer, float scale, int outW, int 
     }
     const bool countdown = countdownRunning();
     const bool clearActive = ctx->challengeClearActive && *ctx->challengeClearActive;
-    GameRenderer::renderGame(
-        views_.single, renderer, game, ctx->pixelFont, ctx->lineClearEffect, ctx->blocksTex, ctx->asteroidsTex,
-        ctx->statisticsPanelTex, ctx->scorePanelTex, ctx->nextPanelTex, ctx->holdPanelTex, countdown, kCanvasW,
-        kCanvasH, scale, static_cast<float>(outW), static_cast<float>(outH), clearActive, ctx->challengeClearOrder,
-        ctx->challengeClearTimer ? *ctx->challengeClearTimer : 0.0,
-        ctx->challengeClearDuration ? *ctx->challengeClearDuration : 0.0, countdown ? nullptr : ctx->missionText,
-        (countdown || !ctx->missionAlpha) ? 0.0f : *ctx->missionAlpha);
+    GameRenderer::SingleBoardFrame frame;
+    frame.game = game;
+    frame.font = ctx->pixelFont;
+    frame.lineClear = ctx->lineClearEffect;
+    frame.blocksTex = ctx->blocksTex;
+    frame.asteroidsTex = ctx->asteroidsTex;
+    frame.statisticsPanelTex = ctx->statisticsPanelTex;
+    frame.scorePanelTex = ctx->scorePanelTex;
+    frame.nextPanelTex = ctx->nextPanelTex;
+    frame.holdPanelTex = ctx->holdPanelTex;
+    frame.countdownActive = countdown;
+    frame.canvasW = kCanvasW;
+    frame.canvasH = kCanvasH;
+    frame.scale = scale;
+    frame.outW = static_cast<float>(outW);
+    frame.outH = static_cast<float>(outH);
+    frame.challengeClearActive = clearActive;
+    frame.challengeClearOrder = ctx->challengeClearOrder;
+    frame.challengeClearTimer = ctx->challengeClearTimer ? *ctx->challengeClearTimer : 0.0;
+    frame.challengeClearDuration = ctx->challengeClearDuration ? *ctx->challengeClearDuration : 0.0;
+    frame.missionText = countdown ? nullptr : ctx->missionText;
+    frame.missionAlpha = (countdown || !ctx->missionAlpha) ? 0.0f : *ctx->missionAlpha;
+    GameRenderer::renderGame(views_.single, renderer, frame);
 }
 
 void PlayingState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport)
@@ -419,9 +435,10 @@ void PlayingState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& v
     SDL_GetRendererOutputSize(renderer, &w, &h);
 
     const bool clearActive = ctx->challengeClearActive && *ctx->challengeClearActive;
-    const bool wantPauseLook = game->isPaused() && !countdownRunning() && !clearActive;
+    const bool dialog = exitDialogShown(*ctx);
+    const bool wantPauseLook = dialog || (game->isPaused() && !countdownRunning() && !clearActive);
     if (wantPauseLook && (!blurTexture || w != blurWidth || h != blurHeight)) {
-        blurTexture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h));
+        blurTexture = makeBlurTexture(renderer, w, h);
         if (blurTexture) {
             SDL_SetTextureBlendMode(blurTexture.get(), SDL_BLENDMODE_BLEND);
             blurWidth = w;
@@ -433,12 +450,37 @@ void PlayingState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& v
             blurFailureLogged = true;
         }
     }
-    if (!wantPauseLook || !blurTexture) {
+    if (!wantPauseLook) {
         drawScene(renderer, scale, w, h);
         drawNetStatus(renderer);
         return;
     }
+    if (blurTexture) {
+        drawBlurredScene(renderer, scale, viewport, w, h);
+    } else {
+        // Without the blur the overlay still shows: the quit dialog takes keys, so it is drawn.
+        drawScene(renderer, scale, w, h);
+    }
+    drawNetStatus(renderer);
 
+    const float outW = static_cast<float>(w);
+    const float outH = static_cast<float>(h);
+    if (dialog) {
+        GameRenderer::renderExitConfirm(renderer, ctx->pixelFont, outW, outH, scale,
+                                        ctx->exitPopupSelection ? *ctx->exitPopupSelection : 1);
+    } else {
+        // P does nothing in a network game: no hint there.
+        GameRenderer::renderPauseOverlay(renderer, ctx->pixelFont, outW, outH, scale, !isNetworkGame());
+    }
+}
+
+TexturePtr PlayingState::makeBlurTexture(SDL_Renderer* renderer, int w, int h)
+{
+    return TexturePtr(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h));
+}
+
+void PlayingState::drawBlurredScene(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport, int w, int h)
+{
     {
         // The scene into the off-screen texture with the frame's viewport and scale, which a target
         // switch resets.
@@ -463,16 +505,5 @@ void PlayingState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& v
             }
         }
         SDL_SetTextureAlphaMod(blurTexture.get(), 255);
-    }
-    drawNetStatus(renderer);
-
-    const float outW = static_cast<float>(w);
-    const float outH = static_cast<float>(h);
-    if (ctx->showExitPopup && *ctx->showExitPopup) {
-        GameRenderer::renderExitConfirm(renderer, ctx->pixelFont, outW, outH, scale,
-                                        ctx->exitPopupSelection ? *ctx->exitPopupSelection : 1);
-    } else {
-        // P does nothing in a network game: no hint there.
-        GameRenderer::renderPauseOverlay(renderer, ctx->pixelFont, outW, outH, scale, !isNetworkGame());
     }
 }

@@ -27,7 +27,8 @@ public:
     bool upRotatesClockwise() const;
 
     // Whether the quit dialog is open and drawn: the countdown and the level-clear dissolve draw
-    // the scene without it, and a dialog takes keys and clicks only while it can be seen.
+    // the scene without it, and a dialog takes keys and clicks only while it can be seen. The
+    // frame draws it exactly then, blurred behind or (without the blur texture) plainly.
     static bool exitDialogShown(const StateContext& context);
     // The reset of a game that is being left for the menu: the model announces no level on the
     // way out (a challenge reset sets its first level up again).
@@ -35,6 +36,10 @@ public:
     // The play views and their frame-to-frame state; the shell draws the ended game under the
     // game-over panel through them and holds the game still while the spawn transition runs.
     PlayViews& views() { return views_; }
+
+protected:
+    // The off-screen texture the paused scene is blurred through; null when it cannot be made.
+    virtual TexturePtr makeBlurTexture(SDL_Renderer* renderer, int w, int h);
 
 private:
     bool isCoop() const;
@@ -46,6 +51,8 @@ private:
     void drawNetStatus(SDL_Renderer* renderer);
     void holdPiece();
     void drawScene(SDL_Renderer* renderer, float scale, int outW, int outH);
+    // The scene through the blur texture, smeared over the whole output.
+    void drawBlurredScene(SDL_Renderer* renderer, float scale, const SDL_Rect& viewport, int w, int h);
 
     PlayViews views_;
     TexturePtr blurTexture;

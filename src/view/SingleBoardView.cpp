@@ -1,7 +1,6 @@
 #include "view/SingleBoardView.h"
 
 #include <algorithm>
-#include <utility>
 
 #include <SDL.h>
 
@@ -188,38 +187,6 @@ void SingleBoardView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const 
 }
 
 namespace GameRenderer {
-
-void renderGame(SingleBoardView& view, SDL_Renderer* renderer, const Game* game, Font* font, LineClearEffect* lineClear,
-                SDL_Texture* blocksTex, SDL_Texture* asteroidsTex, SDL_Texture* statisticsPanelTex,
-                SDL_Texture* scorePanelTex, SDL_Texture* nextPanelTex, SDL_Texture* holdPanelTex, bool countdownActive,
-                float canvasW, float canvasH, float scale, float outW, float outH, bool challengeClearActive,
-                const std::vector<int>* challengeClearOrder, double challengeClearTimer, double challengeClearDuration,
-                const std::string* missionText, float missionAlpha)
-{
-    SingleBoardFrame f;
-    f.game = game;
-    f.font = font;
-    f.lineClear = lineClear;
-    f.blocksTex = blocksTex;
-    f.asteroidsTex = asteroidsTex;
-    f.statisticsPanelTex = statisticsPanelTex;
-    f.scorePanelTex = scorePanelTex;
-    f.nextPanelTex = nextPanelTex;
-    f.holdPanelTex = holdPanelTex;
-    f.countdownActive = countdownActive;
-    f.canvasW = canvasW;
-    f.canvasH = canvasH;
-    f.scale = scale;
-    f.outW = outW;
-    f.outH = outH;
-    f.challengeClearActive = challengeClearActive;
-    f.challengeClearOrder = challengeClearOrder;
-    f.challengeClearTimer = challengeClearTimer;
-    f.challengeClearDuration = challengeClearDuration;
-    f.missionText = missionText;
-    f.missionAlpha = missionAlpha;
-    renderGame(view, renderer, std::move(f));
-}
 
 void renderGame(SingleBoardView& view, SDL_Renderer* renderer, SingleBoardFrame frame)
 {

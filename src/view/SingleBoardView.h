@@ -1,8 +1,6 @@
 #pragma once
 
 #include <random>
-#include <string>
-#include <vector>
 
 #include <SDL_stdinc.h>
 
@@ -64,16 +62,9 @@ private:
 
 namespace GameRenderer {
 
-// One frame of the one-player play screen (classic and challenge) through the given view, with
-// the settings' smooth scrolling and debug flag. Nothing is drawn when the game or the font is
-// null.
-void renderGame(SingleBoardView& view, SDL_Renderer* renderer, const Game* game, Font* font, LineClearEffect* lineClear,
-                SDL_Texture* blocksTex, SDL_Texture* asteroidsTex, SDL_Texture* statisticsPanelTex,
-                SDL_Texture* scorePanelTex, SDL_Texture* nextPanelTex, SDL_Texture* holdPanelTex, bool countdownActive,
-                float canvasW, float canvasH, float scale, float outW, float outH, bool challengeClearActive,
-                const std::vector<int>* challengeClearOrder, double challengeClearTimer, double challengeClearDuration,
-                const std::string* missionText, float missionAlpha);
-// The same from a filled frame; the smooth scroll and debug switch come from the settings.
+// One frame of the one-player play screen (classic and challenge) through the given view; the
+// smooth scroll and debug switch come from the settings. Nothing is drawn when the game or the
+// font is null.
 void renderGame(SingleBoardView& view, SDL_Renderer* renderer, SingleBoardFrame frame);
 
 } // namespace GameRenderer

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -673,6 +674,71 @@ TEST_F(PlayingStateRenderTest, PausedFrameShowsTheQuitDialogOrThePausePanel)
     EXPECT_EQ(frameAt(x, y), 0x122038FFu); // (18, 32, 56)
     showExitPopup = false;
     EXPECT_NE(frameAt(x, y), 0x122038FFu);
+}
+
+// A play screen whose blur texture cannot be made (as when the renderer refuses a target).
+class NoBlurPlayingState final : public PlayingState
+{
+public:
+    using PlayingState::PlayingState;
+    int attempts = 0;
+
+protected:
+    TexturePtr makeBlurTexture(SDL_Renderer*, int, int) override
+    {
+        ++attempts;
+        return nullptr;
+    }
+};
+
+TEST_F(PlayingStateRenderTest, QuitDialogIsDrawnExactlyWhileItTakesKeys)
+{
+    ASSERT_NE(target.get(), nullptr);
+    const ExitDialogLayout l = computeExitDialogLayout(600, 500, 0.5f);
+    const int x = static_cast<int>(l.x + 16 * l.s);
+    const int y = static_cast<int>(l.buttonY - 4 * l.s);
+    struct Row
+    {
+        const char* name;
+        bool blurFails;
+        bool paused;   // the game is paused under the open dialog
+        bool dissolve; // the level-clear dissolve runs
+        bool shown;
+    };
+    const Row rows[] = {
+        {"blurred behind", false, true, false, true},
+        {"no blur texture: drawn plainly", true, true, false, true},
+        {"an open dialog over a running game", false, false, false, true},
+        {"no blur texture, running game", true, false, false, true},
+        {"under the dissolve: neither drawn nor taking keys", false, true, true, false},
+        {"the same without the blur", true, true, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        NoBlurPlayingState* noBlur = nullptr;
+        if (row.blurFails) {
+            auto failing = std::make_unique<NoBlurPlayingState>(&ctx);
+            noBlur = failing.get();
+            screen = std::move(failing);
+        } else {
+            screen = std::make_unique<PlayingState>(&ctx);
+        }
+        game.setPaused(row.paused);
+        clearActive = row.dissolve;
+        showExitPopup = true;
+        exitPopupSelection = 1;
+        EXPECT_EQ(PlayingState::exitDialogShown(ctx), row.shown);
+        EXPECT_EQ(frameAt(x, y) == 0x122038FFu, row.shown) << "drawn";
+        if (noBlur && row.shown) {
+            EXPECT_GT(noBlur->attempts, 0);
+        }
+        press(SDL_SCANCODE_LEFT); // YES
+        EXPECT_EQ(exitPopupSelection == 0, row.shown) << "takes keys";
+        EXPECT_TRUE(showExitPopup);
+        screen->releaseTextures();
+    }
+    clearActive = false;
+    showExitPopup = false;
 }
 
 } // namespace
