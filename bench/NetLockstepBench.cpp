@@ -18,6 +18,7 @@
 #include "net/NetCoopFields.h"
 #include "net/NetLockstep.h"
 #include "net/NetSession.h"
+#include "net/NetTestSupport.h"
 
 namespace {
 
@@ -125,15 +126,9 @@ void BM_SessionRoundTrip(benchmark::State& state)
     NetSession client;
     host.setLingerMs(0);
     client.setLingerMs(0);
-    if (!host.host("127.0.0.1", 0) || !client.join("127.0.0.1", host.localPort())) {
+    if (!nettest::connectPair(host, client)) {
         state.SkipWithError("cannot connect on loopback");
         return;
-    }
-    const auto connectBy = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < connectBy &&
-           !(host.getState() == NetState::Connected && client.getState() == NetState::Connected)) {
-        host.poll();
-        client.poll();
     }
     std::uint32_t tick = 0;
     for (auto _ : state) {
@@ -157,15 +152,9 @@ void BM_SessionDrainsBurst(benchmark::State& state)
     NetSession client;
     host.setLingerMs(0);
     client.setLingerMs(0);
-    if (!host.host("127.0.0.1", 0) || !client.join("127.0.0.1", host.localPort())) {
+    if (!nettest::connectPair(host, client)) {
         state.SkipWithError("cannot connect on loopback");
         return;
-    }
-    const auto connectBy = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < connectBy &&
-           !(host.getState() == NetState::Connected && client.getState() == NetState::Connected)) {
-        host.poll();
-        client.poll();
     }
     constexpr std::uint32_t burst = 7000;
     std::uint32_t tick = 0;
