@@ -88,6 +88,7 @@ void MenuState::openExitPanel()
 void MenuState::exitOpening()
 {
     exitSelection = 1;
+    exitScroll = 0.0; // every visit starts at the first line, as HELP does
     if (ctx && ctx->showExitPopup) {
         *ctx->showExitPopup = true;
     }

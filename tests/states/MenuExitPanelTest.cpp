@@ -21,6 +21,20 @@ TEST_F(MenuStateTest, ExitPanelYesQuitsAndNoCloses)
     EXPECT_EQ(quits, 1);
 }
 
+TEST_F(MenuStateTest, ExitPanelOpensAtTheFirstLineOnEveryVisit)
+{
+    menu.openExitPanel();
+    settle();
+    press(SDL_SCANCODE_DOWN);
+    press(SDL_SCANCODE_DOWN);
+    ASSERT_DOUBLE_EQ(fields(menu).exitScroll, 80.0);
+    press(SDL_SCANCODE_ESCAPE);
+    settle();
+    menu.openExitPanel();
+    settle();
+    EXPECT_DOUBLE_EQ(fields(menu).exitScroll, 0.0) << "the text opens where the last visit left it";
+}
+
 TEST_F(MenuStateTest, ExitPanelKeys)
 {
     struct Row
