@@ -66,6 +66,7 @@ void beginGameOver(NameEntry& entry, const FinishedGame& game, const GameOverHos
         return;
     }
     beginNameEntry(entry, game.mode);
+    entry.textFromMs = host.nowMs ? host.nowMs() + kNameEntryGraceMs : 0;
     if (host.anyKeyHeld()) {
         entry.waitingForKeyRelease = true;
     } else {
@@ -90,7 +91,7 @@ void handleGameOverEvent(NameEntry& entry, const FinishedGame& game, const SDL_E
 {
     switch (event.type) {
     case SDL_TEXTINPUT:
-        if (!entry.waitingForKeyRelease) {
+        if (!entry.waitingForKeyRelease && !(host.nowMs && host.nowMs() < entry.textFromMs)) {
             appendNameText(entry, game.mode, event.text.text);
         }
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -34,14 +35,18 @@ struct FinishedGame
 };
 
 // What the game-over flow does to the application; every member must be set.
+// How long after the top-out typed text is still taken for a game key pressed too late.
+inline constexpr std::uint64_t kNameEntryGraceMs = 300;
+
 struct GameOverHost
 {
     // Waits for the score loader, then enters; false when the result could not be saved.
     std::function<bool(const GameOverResult&)> addScore;
     std::function<void(const std::string&)> setProfileName;
     std::function<void(bool)> setTextInput;
-    std::function<bool()> anyKeyHeld; // the keyboard's state now
-    std::function<void()> restart;    // a new game of the same kind, at once
+    std::function<bool()> anyKeyHeld;     // the keyboard's state now
+    std::function<std::uint64_t()> nowMs; // a clock in ms; none: text is taken at once
+    std::function<void()> restart;        // a new game of the same kind, at once
     std::function<void()> toMenu;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The game-over name entry: one name for a single-board game, two for co-op.
@@ -14,6 +15,9 @@ struct NameEntry
     // Keys still held from the top-out (a hard drop a moment too late) must not type into the
     // name: text is taken only once they are all released.
     bool waitingForKeyRelease = false;
+    // A game key pressed a moment after the top-out (hammering hard drop) is not a name either:
+    // text arriving before this time (the host's clock, in ms) is dropped.
+    std::uint64_t textFromMs = 0;
     // The finished game's result is entered but could not be written to the score file.
     bool saveFailed = false;
 

@@ -217,6 +217,7 @@ GameOverHost PlaySession::gameOverHost()
         const Uint8* keys = SDL_GetKeyboardState(&count);
         return keys != nullptr && std::any_of(keys, keys + count, [](Uint8 down) { return down != 0; });
     };
+    host.nowMs = l_.nowMs ? l_.nowMs : [] { return static_cast<std::uint64_t>(SDL_GetTicks64()); };
     host.restart = [this] {
         if (Game* game = l_.context->game) {
             if (game->getMode() == GameMode::Challenge) {

@@ -31,6 +31,7 @@ struct PlayLinks
     const SingleBoardView* singleBoardView = nullptr; // its spawn transition holds the board still
 
     std::function<const std::uint8_t*()> keyboardState;
+    std::function<std::uint64_t()> nowMs;    // the name entry's clock; none: SDL's tick count
     std::function<void()> publishHighscores; // waits for the score loader and publishes its table
     std::function<void(AppState)> switchState;
     std::function<AppState()> shellState; // the shell's copy of the state, while no state machine exists

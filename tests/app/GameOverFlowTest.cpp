@@ -1,5 +1,6 @@
 #include "app/GameOverFlow.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -263,6 +264,28 @@ TEST_F(GameOverFlowTest, TheResultIsEnteredOnce)
 
 // Hard drops a moment too late: SPACE is still held at the top-out and pressed again just after.
 // Nothing of it reaches the name until every held key is up, and a blank typed later is trimmed.
+// A game key pressed just after the top-out (its text arrives a few frames later) is dropped;
+// what is typed once the moment has passed is the name.
+TEST_F(GameOverFlowTest, AKeyPressedJustAfterTheTopOutDoesNotTypeIntoTheName)
+{
+    std::uint64_t now = 50'000;
+    host.nowMs = [&now] { return now; };
+    game = FinishedGame{NameEntryMode::SingleBoard, false, 900, 20, 4, 100.0};
+    beginGameOver(entry, game, host);
+    ASSERT_TRUE(textInput);
+    now += 40;
+    send("e");
+    now += kNameEntryGraceMs - 41;
+    send("e");
+    EXPECT_EQ(entry.playerName, "") << "both within the moment after the top-out";
+    now += 1;
+    send("Ace");
+    EXPECT_EQ(entry.playerName, "Ace");
+    send("<ENTER>");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].name, "Ace");
+}
+
 TEST_F(GameOverFlowTest, KeysHeldAtTheTopOutDoNotTypeIntoTheName)
 {
     game = FinishedGame{NameEntryMode::SingleBoard, false, 900, 20, 4, 100.0};

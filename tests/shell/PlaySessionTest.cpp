@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ChallengeProgression.h"
+#include "app/GameOverFlow.h"
 #include "app/GameOverPanel.h"
 #include "app/MissionLog.h"
 #include "app/NameEntry.h"
@@ -53,6 +54,7 @@ protected:
         links.sounds = &sink;
         links.singleBoardView = &view;
         links.keyboardState = [this] { return keys.data(); };
+        links.nowMs = [this] { return nowMs; };
         links.publishHighscores = [this] { ++publishes; };
         links.switchState = [this](AppState state) {
             switches.push_back(state);
@@ -75,6 +77,7 @@ protected:
     bool skipLevelUp = false;
     std::array<std::uint8_t, SDL_NUM_SCANCODES> keys{};
     int publishes = 0;
+    std::uint64_t nowMs = 10'000;
     std::vector<AppState> switches;
     std::unique_ptr<PlaySession> session;
 };
@@ -204,6 +207,7 @@ TEST_F(PlaySessionTest, AQuitDuringNameEntryEntersTheResult)
         SDL_Event text{};
         text.type = SDL_TEXTINPUT;
         std::snprintf(text.text.text, sizeof text.text.text, "%s", "Qui");
+        nowMs += kNameEntryGraceMs; // typed after the moment that follows the top-out
         session->handleGameOverEvent(text);
 
         session->commitPendingResult();
