@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 #include <SDL.h>
 
@@ -29,8 +30,23 @@ bool videoDriverShowsOrWasAskedFor(const char* driver, const char* requested)
     return false;
 }
 
+std::string rasterThreadsToSet(const char* current, unsigned cores)
+{
+    if (current != nullptr) {
+        return {};
+    }
+    const unsigned threads = cores == 0 ? kDefaultRasterThreads : std::min(kDefaultRasterThreads, cores);
+    return std::to_string(threads);
+}
+
 PlatformStart startPlatform(bool fullscreen)
 {
+    // Read by the GL driver when the renderer opens it, so set before SDL starts.
+    const std::string rasterThreads =
+        rasterThreadsToSet(SDL_getenv("LP_NUM_THREADS"), std::thread::hardware_concurrency());
+    if (!rasterThreads.empty()) {
+        SDL_setenv("LP_NUM_THREADS", rasterThreads.c_str(), 0);
+    }
     auto sdlLibrary = std::make_unique<SdlLibrary>(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
     auto ttfLibrary = std::make_unique<TtfLibrary>();
 
