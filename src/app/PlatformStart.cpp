@@ -39,14 +39,17 @@ std::string rasterThreadsToSet(const char* current, unsigned cores)
     return std::to_string(threads);
 }
 
+void setRasterThreadsDefault()
+{
+    const std::string threads = rasterThreadsToSet(SDL_getenv("LP_NUM_THREADS"), std::thread::hardware_concurrency());
+    if (!threads.empty()) {
+        SDL_setenv("LP_NUM_THREADS", threads.c_str(), 0);
+    }
+}
+
 PlatformStart startPlatform(bool fullscreen)
 {
-    // Read by the GL driver when the renderer opens it, so set before SDL starts.
-    const std::string rasterThreads =
-        rasterThreadsToSet(SDL_getenv("LP_NUM_THREADS"), std::thread::hardware_concurrency());
-    if (!rasterThreads.empty()) {
-        SDL_setenv("LP_NUM_THREADS", rasterThreads.c_str(), 0);
-    }
+    setRasterThreadsDefault();
     auto sdlLibrary = std::make_unique<SdlLibrary>(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
     auto ttfLibrary = std::make_unique<TtfLibrary>();
 

@@ -30,6 +30,9 @@ inline constexpr unsigned kDefaultRasterThreads = 2;
 // when the user set it (`current` not null), else kDefaultRasterThreads but no more than the
 // machine's `cores` (0 when unknown).
 std::string rasterThreadsToSet(const char* current, unsigned cores);
+// Sets that count for this process; read by the GL driver when a renderer opens it, so this runs
+// before SDL starts video.
+void setRasterThreadsDefault();
 
 // The smallest window: the canvas stays readable (its texts at 0.6 of their size) and every
 // dialog fits (the quit dialog is drawn at 0.8 or more: 592 x 304).
