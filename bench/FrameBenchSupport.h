@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "app/PlatformStart.h"
 #include "graphics/Renderer.h"
 #include "graphics/SdlHandles.h"
 #include "view/GameRenderer.h"
@@ -17,9 +18,11 @@ namespace frame_bench {
 
 // Brings SDL video up once for the whole program (bringing it down and up again between
 // benchmarks loses the X11 window now and then); without a display the dummy driver stands in.
+// Software GL gets the game's raster thread count, so the figures are the game's.
 inline bool ensureVideo()
 {
     static const bool started = [] {
+        setRasterThreadsDefault();
         if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
             SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 #include <SDL.h>
 
@@ -29,8 +30,26 @@ bool videoDriverShowsOrWasAskedFor(const char* driver, const char* requested)
     return false;
 }
 
+std::string rasterThreadsToSet(const char* current, unsigned cores)
+{
+    if (current != nullptr) {
+        return {};
+    }
+    const unsigned threads = cores == 0 ? kDefaultRasterThreads : std::min(kDefaultRasterThreads, cores);
+    return std::to_string(threads);
+}
+
+void setRasterThreadsDefault()
+{
+    const std::string threads = rasterThreadsToSet(SDL_getenv("LP_NUM_THREADS"), std::thread::hardware_concurrency());
+    if (!threads.empty()) {
+        SDL_setenv("LP_NUM_THREADS", threads.c_str(), 0);
+    }
+}
+
 PlatformStart startPlatform(bool fullscreen)
 {
+    setRasterThreadsDefault();
     auto sdlLibrary = std::make_unique<SdlLibrary>(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
     auto ttfLibrary = std::make_unique<TtfLibrary>();
 

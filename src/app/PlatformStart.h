@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "graphics/ImageFile.h"
 #include "graphics/SdlHandles.h"
@@ -20,6 +21,18 @@ struct PlatformStart
 // False for a video driver that shows nothing (SDL falls back to its offscreen driver when no
 // display can be reached) unless `requested` (SDL_VIDEODRIVER, names separated by commas) names it.
 bool videoDriverShowsOrWasAskedFor(const char* driver, const char* requested);
+
+// Software GL (Mesa's llvmpipe) starts one raster thread per core by default; their hand-offs cost
+// more CPU than the few pixels of a frame at 60 Hz share out, and two keep the full-HD frame rate.
+inline constexpr unsigned kDefaultRasterThreads = 2;
+
+// The raster thread count to set for software GL (LP_NUM_THREADS) before video starts: none (empty)
+// when the user set it (`current` not null), else kDefaultRasterThreads but no more than the
+// machine's `cores` (0 when unknown).
+std::string rasterThreadsToSet(const char* current, unsigned cores);
+// Sets that count for this process; read by the GL driver when a renderer opens it, so this runs
+// before SDL starts video.
+void setRasterThreadsDefault();
 
 // The smallest window: the canvas stays readable (its texts at 0.6 of their size) and every
 // dialog fits (the quit dialog is drawn at 0.8 or more: 592 x 304).

@@ -96,3 +96,26 @@ TEST(PlatformStart, TheWindowKeepsItsMinimumSize)
     EXPECT_EQ(h, kMinWindowHeight);
     EXPECT_FALSE(holdWindowToLimit(window, started.windowLimit, w, h, leftFullscreen));
 }
+
+TEST(PlatformStart, SoftwareGlRasterThreadsAreCappedUnlessTheUserChoseThem)
+{
+    struct Case
+    {
+        const char* current;
+        unsigned cores;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {nullptr, 15, std::to_string(kDefaultRasterThreads)},
+        {nullptr, 0, std::to_string(kDefaultRasterThreads)}, // core count unknown
+        {nullptr, 1, "1"},
+        {nullptr, kDefaultRasterThreads, std::to_string(kDefaultRasterThreads)},
+        {"8", 15, ""},
+        {"0", 15, ""},
+        {"", 15, ""}, // set, even if empty: the user's own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.current ? c.current : "(unset)") + " / " + std::to_string(c.cores));
+        EXPECT_EQ(rasterThreadsToSet(c.current, c.cores), c.expected);
+    }
+}

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Measures the game's process CPU on a virtual X display (Xvfb's GL is Mesa's software rasteriser,
 # so every drawn pixel costs CPU): in the idle menu or in a classic game kept alive by soft drops.
-# Usage: tools/perf/measure_cpu.sh BUILD_DIR [menu|play] [SECONDS]
+# Usage: tools/perf/measure_cpu.sh BUILD_DIR [menu|play] [SECONDS] [WIDTHxHEIGHT]
+# (the window is resized to WIDTHxHEIGHT when given; LP_NUM_THREADS passes through to the game)
 # Prints cores used (process user + system time / wall time), the resident memory, and the
 # game's own frame-time lines (NEBULOCK_FRAME_STATS) when it prints them.
 set -euo pipefail
 build=$(cd "${1:?build dir}" && pwd)
 mode=${2:-menu}
 seconds=${3:-10}
+size=${4:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/nebulock-cpu.XXXXXX")
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"; }
@@ -17,7 +19,7 @@ export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 ln -s "$build/assets" assets
 
 exec 3>display.txt
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
+Xvfb -displayfd 3 -screen 0 2560x1440x24 -nolisten tcp >xvfb.log 2>&1 &
 pids+=($!)
 exec 3>&-
 for _ in $(seq 1 100); do [[ -s display.txt ]] && break; sleep 0.1; done
@@ -39,8 +41,12 @@ done
 echo "boot to the end of loading: ${loaded:-?} s"
 echo "boot to menu: $(echo "$(date +%s.%N) - $start" | bc) s (trace line seen; includes the intro when it plays)"
 sleep 2
+wid=$(xdotool search --sync --name 'Nebulock' | head -n1)
+if [[ -n $size ]]; then
+    xdotool windowsize --sync "$wid" "${size%x*}" "${size#*x}" 2>/dev/null || true
+    sleep 1
+fi
 if [[ $mode == play ]]; then
-    wid=$(xdotool search --sync --name 'Nebulock' | head -n1)
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
     xdotool key Return
     sleep 3.5
@@ -56,4 +62,5 @@ done
 c1=$(cpu); t1=$(date +%s.%N)
 echo "$mode: $(echo "scale=2; ($c1 - $c0) / $ticks / ($t1 - $t0)" | bc) cores over $seconds s"
 echo "resident: $(awk '/VmRSS/ {print $2 / 1024 " MB"}' "/proc/$game/status")"
+echo "window: $(xdotool getwindowgeometry "$wid" | grep Geometry)"
 grep -h 'frame' stderr.log stdout.log | tail -n 3 || true
