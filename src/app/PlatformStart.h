@@ -31,7 +31,7 @@ inline constexpr unsigned kDefaultRasterThreads = 2;
 // machine's `cores` (0 when unknown).
 std::string rasterThreadsToSet(const char* current, unsigned cores);
 // Sets that count for this process; read by the GL driver when a renderer opens it, so this runs
-// before SDL starts video.
+// before SDL starts video, and (since it changes the environment) before any other thread runs.
 void setRasterThreadsDefault();
 
 // The smallest window: the canvas stays readable (its texts at 0.6 of their size) and every

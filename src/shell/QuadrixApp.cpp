@@ -182,6 +182,8 @@ int Impl::init()
 {
     std::srand(static_cast<unsigned>(SDL_GetTicks()));
     installSdlModelServices();
+    // Changes the environment: before any thread (the token refresh, the score loader) can read it.
+    setRasterThreadsDefault();
 
     Settings& settings = Settings::instance();
     settings.load();
