@@ -107,7 +107,7 @@ PlatformStart startPlatform(bool fullscreen)
     return started;
 }
 
-bool holdWindowToLimit(SDL_Window* window, TextureLimit limit, int& w, int& h, bool& leftFullscreen)
+WindowHold holdWindowToLimit(SDL_Window* window, TextureLimit limit, int& w, int& h, bool& leftFullscreen)
 {
     leftFullscreen = false;
     w = 0;
@@ -118,7 +118,7 @@ bool holdWindowToLimit(SDL_Window* window, TextureLimit limit, int& w, int& h, b
     const bool tooSmall =
         (w < kMinWindowWidth || h < kMinWindowHeight) && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0;
     if (!tooLarge && !tooSmall) {
-        return false;
+        return WindowHold::Within;
     }
     if (tooLarge) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Window resized to %d x %d; limiting it to %d x %d", w, h,
@@ -136,5 +136,5 @@ bool holdWindowToLimit(SDL_Window* window, TextureLimit limit, int& w, int& h, b
         leftFullscreen = true;
     }
     SDL_SetWindowSize(window, w, h);
-    return true;
+    return tooLarge ? WindowHold::TooLarge : WindowHold::TooSmall;
 }

@@ -44,8 +44,15 @@ inline constexpr int kMinWindowHeight = 600;
 // so far goes again in reverse order; the result then holds no window.
 PlatformStart startPlatform(bool fullscreen);
 
+enum class WindowHold
+{
+    Within,
+    TooLarge, // nothing may be drawn until the size asked for arrives
+    TooSmall, // drawing is harmless; the size is only asked back
+};
+
 // Without a window manager to enforce the maximum and minimum sizes, a resize from outside arrives
-// with the events: asks for the size back (leaving full screen, which ignores size requests). True
-// while the window is still beyond the limit or below the minimum; `w` and `h` then hold the size
-// asked for and `leftFullscreen` says whether full screen was left.
-bool holdWindowToLimit(SDL_Window* window, TextureLimit limit, int& w, int& h, bool& leftFullscreen);
+// with the events: asks for the size back (leaving full screen, which ignores size requests). Not
+// Within while the window is still beyond the limit or below the minimum; `w` and `h` then hold
+// the size asked for and `leftFullscreen` says whether full screen was left.
+WindowHold holdWindowToLimit(SDL_Window* window, TextureLimit limit, int& w, int& h, bool& leftFullscreen);

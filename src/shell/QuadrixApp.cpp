@@ -401,8 +401,10 @@ void Impl::frame()
     int heldW = 0;
     int heldH = 0;
     bool leftFullscreen = false;
-    const bool windowTooLarge = holdWindowToLimit(window.get(), windowLimit, heldW, heldH, leftFullscreen);
-    if (windowTooLarge) {
+    const WindowHold hold = holdWindowToLimit(window.get(), windowLimit, heldW, heldH, leftFullscreen);
+    // A window held below its minimum is still drawn (a window manager may never grant the size).
+    const bool windowTooLarge = hold == WindowHold::TooLarge;
+    if (hold != WindowHold::Within) {
         flags.fullscreen = flags.fullscreen && !leftFullscreen;
         scale = computeCanvasScale(heldW, heldH);
         viewport = SDL_Rect{0, 0, heldW, heldH};

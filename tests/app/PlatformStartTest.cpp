@@ -21,11 +21,11 @@ TEST(PlatformStart, OpensACanvasSizedWindowAndHoldsItToTheLimit)
     EXPECT_EQ(h, kCanvasHeight);
 
     bool leftFullscreen = true;
-    EXPECT_FALSE(holdWindowToLimit(started.window.get(), started.windowLimit, w, h, leftFullscreen));
+    EXPECT_EQ(holdWindowToLimit(started.window.get(), started.windowLimit, w, h, leftFullscreen), WindowHold::Within);
     EXPECT_FALSE(leftFullscreen);
 
     const TextureLimit small{800, 600};
-    EXPECT_TRUE(holdWindowToLimit(started.window.get(), small, w, h, leftFullscreen));
+    EXPECT_EQ(holdWindowToLimit(started.window.get(), small, w, h, leftFullscreen), WindowHold::TooLarge);
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
     SDL_GetWindowSize(started.window.get(), &w, &h);
@@ -87,14 +87,15 @@ TEST(PlatformStart, TheWindowKeepsItsMinimumSize)
     SDL_SetWindowMinimumSize(window, 1, 1);
     SDL_SetWindowSize(window, 400, 300);
     bool leftFullscreen = true;
-    EXPECT_TRUE(holdWindowToLimit(window, started.windowLimit, w, h, leftFullscreen));
+    EXPECT_EQ(holdWindowToLimit(window, started.windowLimit, w, h, leftFullscreen), WindowHold::TooSmall)
+        << "drawn on: only a window too large is not";
     EXPECT_FALSE(leftFullscreen);
     EXPECT_EQ(w, kMinWindowWidth);
     EXPECT_EQ(h, kMinWindowHeight);
     SDL_GetWindowSize(window, &w, &h);
     EXPECT_EQ(w, kMinWindowWidth);
     EXPECT_EQ(h, kMinWindowHeight);
-    EXPECT_FALSE(holdWindowToLimit(window, started.windowLimit, w, h, leftFullscreen));
+    EXPECT_EQ(holdWindowToLimit(window, started.windowLimit, w, h, leftFullscreen), WindowHold::Within);
 }
 
 TEST(PlatformStart, SoftwareGlRasterThreadsAreCappedUnlessTheUserChoseThem)
