@@ -290,8 +290,9 @@ void InputRouter::handleMenuMouse(const SDL_Event& event, const SDL_Rect& viewpo
     if (kMenuSettingsBox.contains(cx, cy)) {
         *t_.context->showSettingsPopup = true;
     }
-    // The sign-in box overlaps the settings box: a press in both does both.
-    if (kMenuSignInBox.contains(cx, cy) && t_.context->account) {
+    // The sign-in box overlaps the settings box, where the settings mark is drawn: a press on the
+    // mark opens the settings only, never signs the player in or out as well.
+    if (kMenuSignInBox.contains(cx, cy) && !kMenuSettingsBox.contains(cx, cy) && t_.context->account) {
         if (t_.context->account->current().signedIn) {
             t_.context->account->signOut();
             if (t_.context->playerName) {

@@ -16,5 +16,5 @@ struct MenuCornerBox
 // A press here shows the settings pop-up.
 inline constexpr MenuCornerBox kMenuSettingsBox{1140.0f, 10.0f, 50.0f, 30.0f};
 // A press here signs in or out; the menu's sign-in line ends at its left edge, level with its top. It
-// overlaps the settings box, so a press in both does both.
+// overlaps the settings box, which takes a press in both (the settings mark is drawn there).
 inline constexpr MenuCornerBox kMenuSignInBox{1080.0f, 10.0f, 150.0f, 26.0f};

@@ -340,7 +340,7 @@ TEST_F(InputRouterTest, MenuClicksStartGamesOrOpenScreensAndTheSettingsPopup)
     EXPECT_EQ(playTransitions, 2);
 }
 
-TEST_F(InputRouterTest, TheSignInBoxSignsInOrOutAndOverlapsTheSettingsBox)
+TEST_F(InputRouterTest, TheSignInBoxSignsInOrOutOutsideTheSettingsMark)
 {
     manager.setState(AppState::Menu);
     struct Row
@@ -354,7 +354,8 @@ TEST_F(InputRouterTest, TheSignInBoxSignsInOrOutAndOverlapsTheSettingsBox)
         int signOuts;
     };
     const Row rows[] = {
-        {"both boxes at (1160, 20)", 1160, 20, false, true, 1, 0},
+        {"both boxes at (1160, 20): the settings mark only", 1160, 20, false, true, 0, 0},
+        {"signed in, on the settings mark: stays signed in", 1145, 15, true, true, 0, 0},
         {"sign-in box only", 1100, 20, false, false, 1, 0},
         {"signed in: signs out", 1195, 30, true, false, 0, 1},
         {"settings box only, below the sign-in box", 1160, 38, false, true, 0, 0},
