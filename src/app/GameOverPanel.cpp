@@ -63,10 +63,15 @@ void drawGameOverPanel(SDL_Renderer* renderer, Font* font, float originX, float 
     }
     {
         // The dimming layer covers the whole output, outside the canvas too.
+        // It dims, whatever blend mode the scene under it left (the co-op view leaves none).
         RenderTargetScope output(renderer);
         output.useWholeOutput();
+        SDL_BlendMode previous = SDL_BLENDMODE_NONE;
+        SDL_GetRenderDrawBlendMode(renderer, &previous);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 180);
         SDL_RenderFillRect(renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer, previous);
     }
 
     const float px = originX + kPanelX;

@@ -23,9 +23,6 @@ void drawGameOverScene(SDL_Renderer* renderer, const StateContext& context, cons
                                      slots.blocks, slots.scorePanel, slots.nextPanel, true,
                                      static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight), scale, outW,
                                      outH);
-        // The co-op view leaves blending off, under which the panel's dimming layer would
-        // overwrite the well with black instead of dimming it as after a single-board game.
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         return;
     }
     GameRenderer::SingleBoardFrame board;

@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include "app/GameOverPanel.h"
 #include "app/LoadingSequence.h"
 #include "app/StateContext.h"
 #include "game/CoopGame.h"
@@ -94,17 +95,16 @@ TEST_F(GameOverSceneTest, TheEndedCoopWellShowsDimmedUnderThePanel)
     graphics_test::SoftwareTarget target(1200, 1000);
     target.clear(0, 0, 0);
     drawGameOverScene(target.get(), ctx, slots, views.single, views.coop, SDL_Rect{0, 0, 1200, 1000}, 1.0f);
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    SDL_GetRenderDrawBlendMode(target.get(), &mode);
-    EXPECT_EQ(mode, SDL_BLENDMODE_BLEND) << "the dimming layer blends";
-    // What the panel's dimming layer does next: the well stays visible through it.
     const std::vector<Uint32> before = target.pixels();
-    SDL_SetRenderDrawColor(target.get(), 0, 0, 0, 180);
-    SDL_RenderFillRect(target.get(), nullptr);
+    drawGameOverPanel(target.get(), nullptr, 0.0f, 0.0f, GameOverPanelModel{});
     const std::vector<Uint32> after = target.pixels();
+    // Outside the panel (350-850 x 325-675) the well stays visible through the dimming layer.
     std::size_t lit = 0;
     for (std::size_t i = 0; i < after.size(); ++i) {
-        lit += (before[i] & 0xFFFFFF00u) != 0 && (after[i] & 0xFFFFFF00u) != 0 ? 1 : 0;
+        const int x = static_cast<int>(i % 1200);
+        const int y = static_cast<int>(i / 1200);
+        const bool panel = x >= 340 && x < 860 && y >= 315 && y < 685;
+        lit += !panel && (before[i] & 0xFFFFFF00u) != 0 && (after[i] & 0xFFFFFF00u) != 0 ? 1 : 0;
     }
     EXPECT_GT(lit, 1000u) << "the co-op well shows through the dimming";
 }
