@@ -18,18 +18,13 @@
 namespace {
 
 using viewdraw::fill;
+using viewdraw::picture;
 using viewdraw::setBlend;
 
 constexpr SDL_Color kGold{255, 220, 0, 255};
 constexpr SDL_Color kWhite{255, 255, 255, 255};
 constexpr SDL_Color kPanelFill{12, 18, 32, 205};
 constexpr int kKinds = 7;
-
-void stretch(renderer::Renderer& draw, SDL_Texture* tex, float x, float y, float w, float h)
-{
-    const SDL_FRect r{x, y, w, h};
-    draw.renderTextureF(tex, nullptr, &r);
-}
 
 int lerpByte(float a, float b, float t)
 {
@@ -185,11 +180,11 @@ PanelRect holdBoxRect(const PanelRect& scoreBox, float cell)
 
 void drawNextPanel(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,
                    SDL_Texture* nextPanelTex, const Piece& next, float x, float y, float w, float h, float cell,
-                   bool showPiece)
+                   bool showPiece, SizedCopy* copy)
 {
     const float pad = cell / 4;
     if (nextPanelTex) {
-        stretch(draw, nextPanelTex, x, y, w, h);
+        picture(draw, sdl, copy, nextPanelTex, x, y, w, h);
     } else {
         setBlend(sdl);
         fill(draw, x, y, w, h, {8, 12, 24, 235});
@@ -229,17 +224,17 @@ void drawNextPanel(SDL_Renderer* renderer, Font* font, SDL_Texture* blocksTex, S
 }
 
 void drawNextBox(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,
-                 SDL_Texture* nextPanelTex, const Piece& next, const BoardLayout& l, bool showPiece)
+                 SDL_Texture* nextPanelTex, const Piece& next, const BoardLayout& l, bool showPiece, SizedCopy* copy)
 {
-    drawNextPanel(draw, sdl, text, blocksTex, nextPanelTex, next, l.nextX, l.nextY, l.nextW, l.nextH, l.cell,
-                  showPiece);
+    drawNextPanel(draw, sdl, text, blocksTex, nextPanelTex, next, l.nextX, l.nextY, l.nextW, l.nextH, l.cell, showPiece,
+                  copy);
     if (!nextPanelTex) {
         fill(draw, l.nextX, l.nextY + l.nextH - 1, l.nextW, 2, {60, 80, 160, 255});
     }
 }
 
 void drawStatisticsBackground(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* statisticsPanelTex,
-                              SDL_Texture* scorePanelTex, const BoardLayout& l)
+                              SDL_Texture* scorePanelTex, const BoardLayout& l, SizedCopy* copy)
 {
     const float rx = l.left - 34;
     const float ry = l.boardY - 26;
@@ -248,16 +243,17 @@ void drawStatisticsBackground(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_T
     if (statisticsPanelTex) {
         int tw = 0, th = 0;
         if (SDL_QueryTexture(statisticsPanelTex, nullptr, nullptr, &tw, &th) != 0) {
-            stretch(draw, statisticsPanelTex, rx, ry, rw, rh);
+            picture(draw, sdl, copy, statisticsPanelTex, rx, ry, rw, rh);
         } else if (tw > 0 && th > 0) {
             // Aspect kept, centred in the panel's rectangle.
             const float s = std::min(rw / tw, rh / th);
-            stretch(draw, statisticsPanelTex, rx + (rw - s * tw) / 2, ry + (rh - s * th) / 2, s * tw, s * th);
+            picture(draw, sdl, copy, statisticsPanelTex, rx + (rw - s * tw) / 2, ry + (rh - s * th) / 2, s * tw,
+                    s * th);
         }
         return;
     }
     if (scorePanelTex) {
-        stretch(draw, scorePanelTex, rx, ry, rw, rh);
+        picture(draw, sdl, copy, scorePanelTex, rx, ry, rw, rh);
         return;
     }
     setBlend(sdl);
@@ -340,7 +336,7 @@ void drawStatisticsPanel(renderer::Renderer& draw, TextPainter& text, SDL_Textur
 }
 
 PanelRect drawScorePanel(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* scorePanelTex,
-                         const Game& game, double elapsedSeconds, bool debug, const BoardLayout& l)
+                         const Game& game, double elapsedSeconds, bool debug, const BoardLayout& l, SizedCopy* copy)
 {
     const float panelX = l.boardX + l.boardW + 12;
     const float textX = panelX + 40;
@@ -350,7 +346,7 @@ PanelRect drawScorePanel(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainte
     lines.build(game, elapsedSeconds, debug);
     const PanelRect box = scorePanelBox(lines.lines(), text, panelX, top);
     if (scorePanelTex) {
-        stretch(draw, scorePanelTex, box.x, box.y, box.w, box.h);
+        picture(draw, sdl, copy, scorePanelTex, box.x, box.y, box.w, box.h);
     } else {
         setBlend(sdl);
         fill(draw, box.x, box.y, box.w, box.h, kPanelFill);
@@ -378,13 +374,13 @@ void drawDebugLine(TextPainter& text, const Game& game, float canvasW, bool debu
 }
 
 void drawHoldBox(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,
-                 SDL_Texture* holdPanelTex, const Piece& hold, const PanelRect& scoreBox, float cell)
+                 SDL_Texture* holdPanelTex, const Piece& hold, const PanelRect& scoreBox, float cell, SizedCopy* copy)
 {
     const PanelRect box = holdBoxRect(scoreBox, cell);
     if (holdPanelTex) {
         SDL_SetTextureBlendMode(holdPanelTex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(holdPanelTex, SDL_ScaleModeLinear);
-        stretch(draw, holdPanelTex, box.x, box.y, box.w, box.h);
+        picture(draw, sdl, copy, holdPanelTex, box.x, box.y, box.w, box.h);
     } else {
         setBlend(sdl);
         fill(draw, box.x, box.y, box.w, box.h, {12, 18, 32, 220});
