@@ -112,7 +112,6 @@ void PlayingState::onEnter()
 
 void PlayingState::releaseTextures()
 {
-    views_.releaseTextures();
     blurTexture.reset();
     blurWidth = 0;
     blurHeight = 0;

@@ -349,30 +349,18 @@ void CoopGameView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const Coo
 
     const float boxW = l.halfW - 1.5f * l.cell;
     GameRenderer::drawPiecePreview(draw, f.blocksTex, f.nextPanelTex, l.wellX + l.cell, l.wellY - 120.0f, boxW, 96.0f,
-                                   l.cell, playerOf(game, 0).next, sdl, &previewCopies_[0]);
+                                   l.cell, playerOf(game, 0).next);
     GameRenderer::drawPiecePreview(draw, f.blocksTex, f.nextPanelTex, l.rightX + 0.5f * l.cell, l.wellY - 120.0f, boxW,
-                                   96.0f, l.cell, playerOf(game, 1).next, sdl, &previewCopies_[1]);
+                                   96.0f, l.cell, playerOf(game, 1).next);
 
     FontTextPainter fontText(f.font, sdl);
     TextPainter& text = f.text ? *f.text : fontText;
     GameRenderer::drawCoopPlayerPanel(draw, text, f.scorePanelTex, playerOf(game, 0), game.startLevel, game.elapsedMs,
-                                      "PLAYER 1", {0, l.leftAnchor - 20.0f, l.leftAnchor + 160.0f, l.wellY, l.wellH},
-                                      sdl, &panelCopies_[0]);
+                                      "PLAYER 1", {0, l.leftAnchor - 20.0f, l.leftAnchor + 160.0f, l.wellY, l.wellH});
     GameRenderer::drawCoopPlayerPanel(draw, text, f.scorePanelTex, playerOf(game, 1), game.startLevel, game.elapsedMs,
-                                      "PLAYER 2", {1, l.rightAnchor, l.rightAnchor + 200.0f, l.wellY, l.wellH}, sdl,
-                                      &panelCopies_[1]);
+                                      "PLAYER 2", {1, l.rightAnchor, l.rightAnchor + 200.0f, l.wellY, l.wellH});
     GameRenderer::drawCoopScore(text, playerOf(game, 0).score, playerOf(game, 1).score, l.wellX + l.wellW / 2,
                                 l.wellY + l.wellH);
-}
-
-void CoopGameView::releaseTextures()
-{
-    for (SizedCopy& copy : previewCopies_) {
-        copy.reset();
-    }
-    for (SizedCopy& copy : panelCopies_) {
-        copy.reset();
-    }
 }
 
 namespace GameRenderer {

@@ -8,7 +8,6 @@
 #include <SDL_stdinc.h>
 
 #include "graphics/Canvas.h"
-#include "graphics/SizedCopy.h"
 #include "view/CoopMotes.h"
 #include "view/FrameClock.h"
 #include "view/ScaledAtlas.h"
@@ -78,9 +77,6 @@ public:
     // the font is null. `sdl` sets blend modes and draws the star field and effects; may be null.
     void render(renderer::Renderer& draw, SDL_Renderer* sdl, const CoopFrame& frame, Uint32 now);
 
-    // The panel copies it made on its renderer; before that renderer goes (made again as needed).
-    void releaseTextures();
-
     const FallSmoothing& smoothing(int player) const { return smoothing_[player & 1]; }
     const SpawnFade& spawnFade(int player) const { return fades_[player & 1]; }
     bool hadClearedRows() const { return hadClearedRows_; }
@@ -99,8 +95,6 @@ private:
     std::array<FallSmoothing, 2> smoothing_{};
     std::array<SpawnFade, 2> fades_{};
     CoopMotes motes_;
-    std::array<SizedCopy, 2> previewCopies_; // the players' next boxes' pictures at their drawn size
-    std::array<SizedCopy, 2> panelCopies_;
 };
 
 namespace GameRenderer {

@@ -8,7 +8,6 @@
 #include "game/CoopPlayer.h"
 #include "game/Piece.h"
 #include "graphics/Renderer.h"
-#include "view/DrawPrimitives.h"
 #include "view/GameRenderer.h"
 #include "view/TextPainter.h"
 
@@ -27,11 +26,10 @@ struct PanelRow
     SDL_Color colour;
 };
 
-void drawBackground(renderer::Renderer& draw, SDL_Renderer* sdl, SizedCopy* copy, SDL_Texture* tex, const SDL_FRect& r,
-                    SDL_Color fallback)
+void drawBackground(renderer::Renderer& draw, SDL_Texture* tex, const SDL_FRect& r, SDL_Color fallback)
 {
     if (tex) {
-        viewdraw::picture(draw, sdl, copy, tex, r.x, r.y, r.w, r.h);
+        draw.renderTextureF(tex, nullptr, &r);
         return;
     }
     draw.setDrawColor(fallback);
@@ -51,9 +49,9 @@ CoopScoreText coopScoreText(int leftScore, int rightScore)
 }
 
 void drawPiecePreview(renderer::Renderer& draw, SDL_Texture* blocksTex, SDL_Texture* nextPanelTex, float x, float y,
-                      float w, float h, float cell, const Piece& piece, SDL_Renderer* sdl, SizedCopy* copy)
+                      float w, float h, float cell, const Piece& piece)
 {
-    drawBackground(draw, sdl, copy, nextPanelTex, {x, y, w, h}, {18, 22, 30, 255});
+    drawBackground(draw, nextPanelTex, {x, y, w, h}, {18, 22, 30, 255});
     int minC = 4, maxC = -1, minR = 4, maxR = -1;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
@@ -82,7 +80,7 @@ void drawPiecePreview(renderer::Renderer& draw, SDL_Texture* blocksTex, SDL_Text
 
 PanelRect drawCoopPlayerPanel(renderer::Renderer& draw, TextPainter& text, SDL_Texture* scorePanelTex,
                               const CoopPlayer& player, int startLevel, double elapsedMs, const char* label,
-                              const CoopPanelPlace& place, SDL_Renderer* sdl, SizedCopy* copy)
+                              const CoopPanelPlace& place)
 {
     PanelRow rows[11] = {
         {"", 0, 0.95f, {200, 220, 235, 220}},
@@ -120,7 +118,7 @@ PanelRect drawCoopPlayerPanel(renderer::Renderer& draw, TextPainter& text, SDL_T
     panel.h = bottom - rowsTop + 56.0f;
     panel.y = rowsTop - 28.0f;
     panel.x = place.player == 0 ? place.leftX : place.rightX - panel.w;
-    drawBackground(draw, sdl, copy, scorePanelTex, {panel.x, panel.y, panel.w, panel.h}, {12, 18, 32, 255});
+    drawBackground(draw, scorePanelTex, {panel.x, panel.y, panel.w, panel.h}, {12, 18, 32, 255});
     for (const PanelRow& row : rows) {
         text.draw(panel.x + 40.0f, rowsTop + row.offset, row.text, row.scale, row.colour);
     }

@@ -28,11 +28,9 @@ struct CoopScoreText
 CoopScoreText coopScoreText(int leftScore, int rightScore);
 
 // A next box at (x, y, w, h) with the piece centred at 0.8 cell per block; kind None shows the box
-// only. Without the texture the box is a flat fill. With `sdl` and `copy` the box's picture is
-// drawn from that copy at its drawn size (see SizedCopy), as is the player panel's below.
+// only. Without the texture the box is a flat fill.
 void drawPiecePreview(renderer::Renderer& draw, SDL_Texture* blocksTex, SDL_Texture* nextPanelTex, float x, float y,
-                      float w, float h, float cell, const Piece& piece, SDL_Renderer* sdl = nullptr,
-                      SizedCopy* copy = nullptr);
+                      float w, float h, float cell, const Piece& piece);
 
 // Where a player's panel goes: the left player's left edge is leftX, the right player's right
 // edge is rightX; the rows are centred on the well's height.
@@ -49,7 +47,7 @@ struct CoopPanelPlace
 // time. Returns the panel's rectangle.
 PanelRect drawCoopPlayerPanel(renderer::Renderer& draw, TextPainter& text, SDL_Texture* scorePanelTex,
                               const CoopPlayer& player, int startLevel, double elapsedMs, const char* label,
-                              const CoopPanelPlace& place, SDL_Renderer* sdl = nullptr, SizedCopy* copy = nullptr);
+                              const CoopPanelPlace& place);
 
 // The combined score, both lines centred on centreX below the well's bottom edge.
 void drawCoopScore(TextPainter& text, int leftScore, int rightScore, float centreX, float wellBottom);

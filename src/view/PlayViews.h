@@ -13,13 +13,6 @@ struct PlayViews
     PlayViews(const PlayViews&) = delete;
     PlayViews& operator=(const PlayViews&) = delete;
 
-    // The copies both views made on the renderer; before that renderer goes.
-    void releaseTextures()
-    {
-        single.releaseTextures();
-        coop.releaseTextures();
-    }
-
     PlayEffects effects;
     SingleBoardView single{effects};
     CoopGameView coop{effects};

@@ -18,13 +18,18 @@
 namespace {
 
 using viewdraw::fill;
-using viewdraw::picture;
 using viewdraw::setBlend;
 
 constexpr SDL_Color kGold{255, 220, 0, 255};
 constexpr SDL_Color kWhite{255, 255, 255, 255};
 constexpr SDL_Color kPanelFill{12, 18, 32, 205};
 constexpr int kKinds = 7;
+
+void stretch(renderer::Renderer& draw, SDL_Texture* tex, float x, float y, float w, float h)
+{
+    const SDL_FRect r{x, y, w, h};
+    draw.renderTextureF(tex, nullptr, &r);
+}
 
 int lerpByte(float a, float b, float t)
 {
@@ -180,11 +185,11 @@ PanelRect holdBoxRect(const PanelRect& scoreBox, float cell)
 
 void drawNextPanel(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,
                    SDL_Texture* nextPanelTex, const Piece& next, float x, float y, float w, float h, float cell,
-                   bool showPiece, SizedCopy* copy)
+                   bool showPiece)
 {
     const float pad = cell / 4;
     if (nextPanelTex) {
-        picture(draw, sdl, copy, nextPanelTex, x, y, w, h);
+        stretch(draw, nextPanelTex, x, y, w, h);
     } else {
         setBlend(sdl);
         fill(draw, x, y, w, h, {8, 12, 24, 235});
@@ -224,17 +229,17 @@ void drawNextPanel(SDL_Renderer* renderer, Font* font, SDL_Texture* blocksTex, S
 }
 
 void drawNextBox(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,
-                 SDL_Texture* nextPanelTex, const Piece& next, const BoardLayout& l, bool showPiece, SizedCopy* copy)
+                 SDL_Texture* nextPanelTex, const Piece& next, const BoardLayout& l, bool showPiece)
 {
-    drawNextPanel(draw, sdl, text, blocksTex, nextPanelTex, next, l.nextX, l.nextY, l.nextW, l.nextH, l.cell, showPiece,
-                  copy);
+    drawNextPanel(draw, sdl, text, blocksTex, nextPanelTex, next, l.nextX, l.nextY, l.nextW, l.nextH, l.cell,
+                  showPiece);
     if (!nextPanelTex) {
         fill(draw, l.nextX, l.nextY + l.nextH - 1, l.nextW, 2, {60, 80, 160, 255});
     }
 }
 
 void drawStatisticsBackground(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* statisticsPanelTex,
-                              SDL_Texture* scorePanelTex, const BoardLayout& l, SizedCopy* copy)
+                              SDL_Texture* scorePanelTex, const BoardLayout& l)
 {
     const float rx = l.left - 34;
     const float ry = l.boardY - 26;
@@ -243,17 +248,16 @@ void drawStatisticsBackground(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_T
     if (statisticsPanelTex) {
         int tw = 0, th = 0;
         if (SDL_QueryTexture(statisticsPanelTex, nullptr, nullptr, &tw, &th) != 0) {
-            picture(draw, sdl, copy, statisticsPanelTex, rx, ry, rw, rh);
+            stretch(draw, statisticsPanelTex, rx, ry, rw, rh);
         } else if (tw > 0 && th > 0) {
             // Aspect kept, centred in the panel's rectangle.
             const float s = std::min(rw / tw, rh / th);
-            picture(draw, sdl, copy, statisticsPanelTex, rx + (rw - s * tw) / 2, ry + (rh - s * th) / 2, s * tw,
-                    s * th);
+            stretch(draw, statisticsPanelTex, rx + (rw - s * tw) / 2, ry + (rh - s * th) / 2, s * tw, s * th);
         }
         return;
     }
     if (scorePanelTex) {
-        picture(draw, sdl, copy, scorePanelTex, rx, ry, rw, rh);
+        stretch(draw, scorePanelTex, rx, ry, rw, rh);
         return;
     }
     setBlend(sdl);
@@ -336,7 +340,7 @@ void drawStatisticsPanel(renderer::Renderer& draw, TextPainter& text, SDL_Textur
 }
 
 PanelRect drawScorePanel(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* scorePanelTex,
-                         const Game& game, double elapsedSeconds, bool debug, const BoardLayout& l, SizedCopy* copy)
+                         const Game& game, double elapsedSeconds, bool debug, const BoardLayout& l)
 {
     const float panelX = l.boardX + l.boardW + 12;
     const float textX = panelX + 40;
@@ -346,7 +350,7 @@ PanelRect drawScorePanel(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainte
     lines.build(game, elapsedSeconds, debug);
     const PanelRect box = scorePanelBox(lines.lines(), text, panelX, top);
     if (scorePanelTex) {
-        picture(draw, sdl, copy, scorePanelTex, box.x, box.y, box.w, box.h);
+        stretch(draw, scorePanelTex, box.x, box.y, box.w, box.h);
     } else {
         setBlend(sdl);
         fill(draw, box.x, box.y, box.w, box.h, kPanelFill);
@@ -374,13 +378,13 @@ void drawDebugLine(TextPainter& text, const Game& game, float canvasW, bool debu
 }
 
 void drawHoldBox(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,
-                 SDL_Texture* holdPanelTex, const Piece& hold, const PanelRect& scoreBox, float cell, SizedCopy* copy)
+                 SDL_Texture* holdPanelTex, const Piece& hold, const PanelRect& scoreBox, float cell)
 {
     const PanelRect box = holdBoxRect(scoreBox, cell);
     if (holdPanelTex) {
         SDL_SetTextureBlendMode(holdPanelTex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(holdPanelTex, SDL_ScaleModeLinear);
-        picture(draw, sdl, copy, holdPanelTex, box.x, box.y, box.w, box.h);
+        stretch(draw, holdPanelTex, box.x, box.y, box.w, box.h);
     } else {
         setBlend(sdl);
         fill(draw, box.x, box.y, box.w, box.h, {12, 18, 32, 220});

@@ -7,8 +7,6 @@
 #include <SDL_pixels.h>
 #include <SDL_rect.h>
 
-#include "graphics/SizedCopy.h"
-
 class Font;
 class Game;
 class TextPainter;
@@ -87,45 +85,24 @@ PanelRect holdBoxRect(const PanelRect& scoreBox, float cell);
 void drawNextPanel(SDL_Renderer* renderer, Font* font, SDL_Texture* blocksTex, SDL_Texture* nextPanelTex,
                    const Piece& next, float x, float y, float w, float h, float cell, bool showPiece);
 
-// The panels drawn through the drawing interface; `sdl` sets blend modes and texture modes and
-// makes `copy`, and may be null. A panel picture given a copy is drawn from it (see SizedCopy).
+// The panels drawn through the drawing interface; `sdl` only sets blend modes and texture modes
+// and may be null.
 void drawNextPanel(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,
                    SDL_Texture* nextPanelTex, const Piece& next, float x, float y, float w, float h, float cell,
-                   bool showPiece, SizedCopy* copy = nullptr);
+                   bool showPiece);
 // The NEXT box of the frame with the bottom bar the view adds without a texture.
 void drawNextBox(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,
-                 SDL_Texture* nextPanelTex, const Piece& next, const BoardLayout& layout, bool showPiece,
-                 SizedCopy* copy = nullptr);
+                 SDL_Texture* nextPanelTex, const Piece& next, const BoardLayout& layout, bool showPiece);
 void drawStatisticsBackground(renderer::Renderer& draw, SDL_Renderer* sdl, SDL_Texture* statisticsPanelTex,
-                              SDL_Texture* scorePanelTex, const BoardLayout& layout, SizedCopy* copy = nullptr);
+                              SDL_Texture* scorePanelTex, const BoardLayout& layout);
 void drawStatisticsPanel(renderer::Renderer& draw, TextPainter& text, SDL_Texture* blocksTex, const Game& game,
                          const BoardLayout& layout);
 // Returns the score box (the HOLD box sits above it).
 PanelRect drawScorePanel(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* scorePanelTex,
-                         const Game& game, double elapsedSeconds, bool debug, const BoardLayout& layout,
-                         SizedCopy* copy = nullptr);
+                         const Game& game, double elapsedSeconds, bool debug, const BoardLayout& layout);
 // Top right of the canvas, without the letterbox offsets; only when debugging.
 void drawDebugLine(TextPainter& text, const Game& game, float canvasW, bool debug);
 void drawHoldBox(renderer::Renderer& draw, SDL_Renderer* sdl, TextPainter& text, SDL_Texture* blocksTex,
-                 SDL_Texture* holdPanelTex, const Piece& hold, const PanelRect& scoreBox, float cell,
-                 SizedCopy* copy = nullptr);
-
-// Copies of the single-board panels' pictures at the size they are drawn (see SizedCopy): the
-// view's own, released before the renderer goes.
-struct PanelCopies
-{
-    SizedCopy statistics;
-    SizedCopy next;
-    SizedCopy score;
-    SizedCopy hold;
-
-    void reset()
-    {
-        statistics.reset();
-        next.reset();
-        score.reset();
-        hold.reset();
-    }
-};
+                 SDL_Texture* holdPanelTex, const Piece& hold, const PanelRect& scoreBox, float cell);
 
 } // namespace GameRenderer

@@ -129,7 +129,7 @@ void SingleBoardView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const 
 
     // 2. Well frame and floor; 3. statistics panel background; 4. grid.
     drawWellFrame(draw, sdl, l);
-    drawStatisticsBackground(draw, sdl, f.statisticsPanelTex, f.scorePanelTex, l, &panelCopies_.statistics);
+    drawStatisticsBackground(draw, sdl, f.statisticsPanelTex, f.scorePanelTex, l);
     drawGrid(draw, l);
 
     // 5. Board star field; 6. drift motes in the blend mode it sets. The draw blend mode found
@@ -155,7 +155,7 @@ void SingleBoardView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const 
     }
 
     // 7. NEXT box, its preview hidden while the spawn transition shows it; 8. the transition.
-    drawNextBox(draw, sdl, text, f.blocksTex, f.nextPanelTex, game.next, l, !transition, &panelCopies_.next);
+    drawNextBox(draw, sdl, text, f.blocksTex, f.nextPanelTex, game.next, l, !transition);
     transition_.draw(draw, f.blocksTex, SDL_GetTicks());
 
     // 9, 10. Locked cells and asteroids with their animations, the hard-drop dust.
@@ -177,13 +177,13 @@ void SingleBoardView::render(renderer::Renderer& draw, SDL_Renderer* sdl, const 
 
     // 14. Statistics, score panel, debug line and HOLD box.
     drawStatisticsPanel(draw, text, f.blocksTex, game, l);
-    const PanelRect scoreBox = drawScorePanel(draw, sdl, text, f.scorePanelTex, game, game.elapsedSeconds(),
-                                              f.debugEnabled, l, &panelCopies_.score);
+    const PanelRect scoreBox =
+        drawScorePanel(draw, sdl, text, f.scorePanelTex, game, game.elapsedSeconds(), f.debugEnabled, l);
     if (f.missionText && game.mode == GameMode::Challenge) {
         drawMissionLog(text, *f.missionText, f.missionAlpha, l);
     }
     drawDebugLine(text, game, f.canvasW, f.debugEnabled);
-    drawHoldBox(draw, sdl, text, f.blocksTex, f.holdPanelTex, game.hold, scoreBox, l.cell, &panelCopies_.hold);
+    drawHoldBox(draw, sdl, text, f.blocksTex, f.holdPanelTex, game.hold, scoreBox, l.cell);
 }
 
 namespace GameRenderer {

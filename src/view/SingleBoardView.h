@@ -8,7 +8,6 @@
 #include "view/FallingPiece.h"
 #include "view/FrameClock.h"
 #include "view/GameRenderer.h"
-#include "view/SidePanels.h"
 #include "view/SpawnTransition.h"
 
 class Font;
@@ -27,8 +26,7 @@ class Renderer;
 // to frame: its clock, the falling piece's glide, its motes and debris (never reset, so those of
 // one game live on into the next), the spawn transition and the generator its particles draw
 // from. The board star field and the spark bursts are the PlayEffects it is given, shared with
-// the co-op view. Its panel pictures are drawn from copies on the renderer: releaseTextures()
-// before that renderer is destroyed.
+// the co-op view.
 class SingleBoardView
 {
 public:
@@ -51,9 +49,6 @@ public:
     BoardParticles& particles() { return particles_; }
     PlayEffects& effects() { return *effects_; }
 
-    // The panel copies it made on its renderer; before that renderer goes (made again as needed).
-    void releaseTextures() { panelCopies_.reset(); }
-
 private:
     bool drawBoardStarfield(SDL_Renderer* sdl, const Game& game, const BoardLayout& l, float dt);
 
@@ -62,7 +57,6 @@ private:
     GameRenderer::FallingPiece fallingPiece_;
     BoardParticles particles_;
     SpawnTransition transition_;
-    GameRenderer::PanelCopies panelCopies_;
     std::mt19937 rng_;
 };
 
