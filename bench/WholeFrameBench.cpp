@@ -9,6 +9,7 @@
 // rasteriser's threads too) as "cpuPerFrameMs" and the cores it takes at 60 frames a second.
 // Without a display the GL runs are skipped.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -307,19 +308,24 @@ BENCHMARK(BM_MenuFrameGL)->Args({0, 0})->Unit(benchmark::kMillisecond);
 // The same GL frames with the CPU time of the whole process (the GL rasteriser's threads too), at
 // the canvas size and at two common window sizes: times 60 frames a second, this is the cores the
 // game uses.
-BENCHMARK(BM_PlayFrameGL)
-    ->Name("BM_PlayFrameGL/process")
-    ->Args({0, 0})
-    ->Args({1280, 720})
-    ->Args({1920, 1080})
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MenuFrameGL)
-    ->Name("BM_MenuFrameGL/process")
-    ->Args({0, 0})
-    ->Args({1280, 720})
-    ->Args({1920, 1080})
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
+//
+// NEBULOCK_BENCH_FRAMES=N runs these for exactly N frames each. Timings on a shared machine
+// wander by a fifth from run to run; instruction counts do not: run twice under
+// `LP_NUM_THREADS=0 valgrind --tool=callgrind --smc-check=all` (the rasteriser on the main thread,
+// so that no thread's waiting is counted) with two frame counts, and the difference of the
+// "Collected" totals over the difference of the counts is one frame's cost, the rasteriser's
+// start-up and shader compiles cancelled out.
+void processRuns(benchmark::internal::Benchmark* b)
+{
+    b->Args({0, 0})->Args({1280, 720})->Args({1920, 1080})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+    if (const char* frames = std::getenv("NEBULOCK_BENCH_FRAMES")) {
+        const long n = std::strtol(frames, nullptr, 10);
+        if (n > 0) {
+            b->Iterations(n);
+        }
+    }
+}
+BENCHMARK(BM_PlayFrameGL)->Name("BM_PlayFrameGL/process")->Apply(processRuns);
+BENCHMARK(BM_MenuFrameGL)->Name("BM_MenuFrameGL/process")->Apply(processRuns);
 
 } // namespace
