@@ -1,13 +1,12 @@
 // Whole frames as the game draws them, with the generated assets of this build: a play frame
-// (level background with its veil, well, falling piece, side panels with their texts, a running
-// line-clear effect) and an idle menu frame (the warp, the score table, the title image's visible
-// parts and the buttons). On the software renderer and, under Xvfb, on the default (GL) renderer
-// of a window, presented every frame: with Mesa's software rasteriser that is the path of a
-// player without a GPU driver. The time is the main thread's; "madeTextures" counts the texts
-// rendered anew per frame (zero in steady play: they come from the text cache). The "/process"
-// runs at 1280 x 720 and 1920 x 1080 report the CPU time of the whole process per frame (the
-// rasteriser's threads too) as "cpuPerFrameMs" and the cores it takes at 60 frames a second.
-// Without a display the GL runs are skipped.
+// (level background with its veil, left out under the well's floor; well, falling piece, side
+// panels with their texts, a running line-clear effect) and an idle menu frame (the warp, the score table, the title
+// image's visible parts and the buttons). On the software renderer and, under Xvfb, on the default (GL) renderer of a
+// window, presented every frame: with Mesa's software rasteriser that is the path of a player without a GPU driver. The
+// time is the main thread's; "madeTextures" counts the texts rendered anew per frame (zero in steady play: they come
+// from the text cache). The "/process" runs at 1280 x 720 and 1920 x 1080 report the CPU time of the whole process per
+// frame (the rasteriser's threads too) as "cpuPerFrameMs" and the cores it takes at 60 frames a second. Without a
+// display the GL runs are skipped.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +30,7 @@
 #include "graphics/TextCache.h"
 #include "graphics/VisibleRegions.h"
 #include "states/MenuState.h"
+#include "view/BoardLayout.h"
 #include "view/LevelBackground.h"
 #include "view/LineClearEffect.h"
 #include "view/PlayViews.h"
@@ -156,6 +156,8 @@ void playFrame(benchmark::State& state, bool gl)
         const auto misses = [&] { return cache->stats().misses; };
         std::uint64_t steadyMisses = 0;
         const SDL_Rect viewport{0, 0, out.x, out.y};
+        const SDL_Rect wellCover = wellCoverPixels(
+            computeBoardLayout(1200.0f, 1000.0f, scale, static_cast<float>(out.x), static_cast<float>(out.y)), scale);
         const ProcessCpu cpu;
         for (auto _ : state) {
             // The effect runs all the time: restarted whenever it ends.
@@ -170,7 +172,8 @@ void playFrame(benchmark::State& state, bool gl)
             SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
             SDL_RenderClear(r);
             background.setLevel(r, 3);
-            background.render(r, out.x, out.y, static_cast<float>(elapsed));
+            // As the game's draw pass: the picture left out where the well's floor covers it.
+            background.render(r, out.x, out.y, static_cast<float>(elapsed), &wellCover);
             // The canvas as the game's draw pass sets it: the whole output, under the canvas scale.
             SDL_RenderSetViewport(r, &viewport);
             SDL_RenderSetScale(r, scale, scale);

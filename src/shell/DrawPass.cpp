@@ -22,6 +22,7 @@
 #include "shell/ShellEffects.h"
 #include "states/HelpOverlay.h"
 #include "states/MenuState.h"
+#include "states/PlayingState.h"
 #include "states/State.h"
 #include "view/BoardLayout.h"
 #include "view/LevelBackground.h"
@@ -37,7 +38,7 @@ void DrawPass::draw(AppState state, const SDL_Rect& viewport, float scale)
     SDL_RenderSetViewport(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
-    drawBackground(state, viewport.w, viewport.h);
+    drawBackground(state, viewport.w, viewport.h, scale);
 
     SDL_RenderSetViewport(r, &viewport);
     // The menu's screens keep to the canvas: what slides out of it (the score table and the title
@@ -114,15 +115,23 @@ void DrawPass::advanceBackgrounds(AppState state, double dt, int w, int h)
     t_.effects->levelBackground->update(static_cast<float>(dt));
 }
 
-void DrawPass::drawBackground(AppState state, int w, int h)
+void DrawPass::drawBackground(AppState state, int w, int h, float scale)
 {
     SDL_Renderer* r = t_.renderer;
     switch (state) {
-    case AppState::Playing:
+    case AppState::Playing: {
         t_.effects->levelBackground->setLevel(
             r, t_.context->game ? std::clamp(t_.context->game->level, 0, LevelBackground::kMaxLevel) : 0);
-        t_.effects->levelBackground->render(r, w, h, static_cast<float>(t_.effects->elapsedTotal));
+        // Under the well the picture would be painted over at once.
+        const SDL_Rect well =
+            wellCoverPixels(computeBoardLayout(static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight),
+                                               scale, static_cast<float>(w), static_cast<float>(h)),
+                            scale);
+        const bool covered = t_.playing && t_.playing->drawsOpaqueWell() && !SDL_RectEmpty(&well);
+        t_.effects->levelBackground->render(r, w, h, static_cast<float>(t_.effects->elapsedTotal),
+                                            covered ? &well : nullptr);
         break;
+    }
     case AppState::Loading:
         t_.context->starfield3D->draw(r, 0.0f, 0.0f, 1.0f, false);
         break;

@@ -11,6 +11,7 @@ class AssetLoaderRef;
 class CoopGameView;
 class LoadingDriver;
 class MenuState;
+class PlayingState;
 class SingleBoardView;
 class State;
 class TextureLoader;
@@ -40,6 +41,7 @@ struct DrawTargets
     bool* mainScreenRetried = nullptr;          // the menu's own late load of its image is tried once
     SingleBoardView* singleBoardView = nullptr; // the playing screen's, for the game-over scene
     CoopGameView* coopView = nullptr;           // the same, for the scene after a co-op game
+    const PlayingState* playing = nullptr;      // whether the frame's well covers the background
 
     std::function<State*(AppState)> screenFor; // null for states without a screen object
     std::function<GameOverPanelModel()> gameOverPanel;
@@ -69,7 +71,7 @@ public:
     double lastPresentMs() const { return lastPresentMs_; }
 
 private:
-    void drawBackground(AppState state, int w, int h);
+    void drawBackground(AppState state, int w, int h, float scale);
     void drawContent(AppState state, const SDL_Rect& viewport, float scale);
     void drawLoading(const SDL_Rect& viewport);
     void drawMenu(const SDL_Rect& viewport, float scale);

@@ -502,6 +502,7 @@ void Impl::createUnits()
     out.mainScreenRetried = &mainScreenRetried;
     out.singleBoardView = &playingState->views().single;
     out.coopView = &playingState->views().coop;
+    out.playing = playingState.get();
     out.screenFor = [this](AppState state) { return screenFor(state); };
     out.gameOverPanel = [this] { return play->gameOverPanelModel(); };
     out.debugEnabled = [] { return Settings::instance().isDebugEnabled(); };

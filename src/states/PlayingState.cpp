@@ -56,6 +56,17 @@ bool PlayingState::countdownRunning() const
     return (ctx->countdownActive && *ctx->countdownActive) || (ctx->countdownPending && *ctx->countdownPending);
 }
 
+bool PlayingState::pauseLookWanted() const
+{
+    const bool clearActive = ctx->challengeClearActive && *ctx->challengeClearActive;
+    return exitDialogShown(*ctx) || (ctx->game && ctx->game->isPaused() && !countdownRunning() && !clearActive);
+}
+
+bool PlayingState::drawsOpaqueWell() const
+{
+    return ctx->game && ctx->pixelFont && !isCoop() && !pauseLookWanted();
+}
+
 bool PlayingState::exitDialogShown(const StateContext& context)
 {
     const bool countdown = (context.countdownActive && *context.countdownActive) ||
@@ -434,9 +445,8 @@ void PlayingState::render(SDL_Renderer* renderer, float scale, const SDL_Rect& v
     int h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
 
-    const bool clearActive = ctx->challengeClearActive && *ctx->challengeClearActive;
     const bool dialog = exitDialogShown(*ctx);
-    const bool wantPauseLook = dialog || (game->isPaused() && !countdownRunning() && !clearActive);
+    const bool wantPauseLook = pauseLookWanted();
     if (wantPauseLook && (!blurTexture || w != blurWidth || h != blurHeight)) {
         blurTexture = makeBlurTexture(renderer, w, h);
         if (blurTexture) {

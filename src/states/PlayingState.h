@@ -36,6 +36,9 @@ public:
     // The play views and their frame-to-frame state; the shell draws the ended game under the
     // game-over panel through them and holds the game still while the spawn transition runs.
     PlayViews& views() { return views_; }
+    // Whether this frame draws the single board's well opaque over the background: not in co-op,
+    // not behind the pause look (the blurred scene is translucent), not without a font.
+    bool drawsOpaqueWell() const;
 
 protected:
     // The off-screen texture the paused scene is blurred through; null when it cannot be made.
@@ -45,6 +48,8 @@ private:
     bool isCoop() const;
     bool isNetworkGame() const;
     bool countdownRunning() const;
+    // The paused or quit-dialog look: the scene blurred under an overlay.
+    bool pauseLookWanted() const;
     void handleExitPopupKey(SDL_Scancode key);
     void handleSingleBoardKey(SDL_Scancode key);
     void handleLocalCoopKey(SDL_Scancode key);

@@ -1,6 +1,7 @@
 #include "view/BoardLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 BoardLayout computeBoardLayout(float canvasW, float canvasH, float scale, float outW, float outH)
 {
@@ -22,4 +23,19 @@ BoardLayout computeBoardLayout(float canvasW, float canvasH, float scale, float 
     l.nextW = l.boardW - 2.0f * l.cell;
     l.nextH = 3.0f * l.cell;
     return l;
+}
+
+SDL_Rect wellCoverPixels(const BoardLayout& l, float scale)
+{
+    if (!(scale > 0.0f) || !(l.boardW > 0.0f) || !(l.boardH > 0.0f)) {
+        return {};
+    }
+    const auto left = static_cast<int>(std::ceil((l.boardX - 3.0f) * scale)) + 2;
+    const auto top = static_cast<int>(std::ceil((l.boardY - 3.0f) * scale)) + 2;
+    const auto right = static_cast<int>(std::floor((l.boardX + l.boardW + 3.0f) * scale)) - 2;
+    const auto bottom = static_cast<int>(std::floor((l.boardY + l.boardH + 3.0f) * scale)) - 2;
+    if (right <= left || bottom <= top) {
+        return {};
+    }
+    return {left, top, right - left, bottom - top};
 }

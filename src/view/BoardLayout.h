@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL_rect.h>
+
 // Geometry of the single-board play screen on the logical canvas. All values are canvas
 // units and already include the letterbox offsets.
 struct BoardLayout
@@ -21,3 +23,8 @@ struct BoardLayout
 // Lays the 10 x 20 well and its NEXT box out on a canvas of canvasW x canvasH drawn at `scale`
 // into an output of outW x outH pixels.
 BoardLayout computeBoardLayout(float canvasW, float canvasH, float scale, float outW, float outH);
+
+// The output pixels the well's opaque frame and floor (three units around the board) cover for
+// certain at `scale`, kept two pixels inside their edges so that no renderer's rounding of those
+// edges leaves a pixel of it uncovered; empty for a layout without a well.
+SDL_Rect wellCoverPixels(const BoardLayout& layout, float scale);

@@ -1,6 +1,7 @@
 #include "view/LevelBackground.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "graphics/AssetPaths.h"
 #include "graphics/ImageFile.h"
 #include "graphics/RenderTargetScope.h"
+#include "view/LayerPlacement.h"
 
 float LevelBackground::phaseDuration() const
 {
@@ -108,7 +110,7 @@ Uint8 LevelBackground::veilAlpha(float timeMs)
     return static_cast<Uint8>((breath * 0.25f + 0.35f) * 90.0f);
 }
 
-void LevelBackground::render(SDL_Renderer* renderer, int width, int height, float timeMs)
+void LevelBackground::render(SDL_Renderer* renderer, int width, int height, float timeMs, const SDL_Rect* covered)
 {
     if (!renderer) {
         return;
@@ -122,7 +124,7 @@ void LevelBackground::render(SDL_Renderer* renderer, int width, int height, floa
             // The translucent picture and the black veil over the frame's black: one darkening.
             const auto alphaByte = static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
             const auto shade = static_cast<Uint8>(std::lround(alphaByte * (255 - black) / 255.0));
-            if (drawCopy(renderer, width, height, 1.0f + 0.15f * p, timeMs, -1, shade)) {
+            if (drawCopy(renderer, width, height, 1.0f + 0.15f * p, timeMs, -1, shade, covered)) {
                 return;
             }
             drawLayer(renderer, current.get(), width, height, 1.0f + 0.15f * p, timeMs, alpha);
@@ -136,13 +138,13 @@ void LevelBackground::render(SDL_Renderer* renderer, int width, int height, floa
             const auto alphaByte = static_cast<Uint8>((0.4f + 0.6f * p) * 255.0f);
             const float alpha = static_cast<float>(alphaByte) / 255.0f;
             const auto shade = static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
-            if (!drawCopy(renderer, width, height, 1.1f - 0.1f * p, timeMs, -1, shade)) {
+            if (!drawCopy(renderer, width, height, 1.1f - 0.1f * p, timeMs, -1, shade, covered)) {
                 drawLayer(renderer, current.get(), width, height, 1.1f - 0.1f * p, timeMs, alpha);
             }
         }
     } else if (current) {
         const Uint8 veil = veilAlpha(timeMs);
-        if (drawCopy(renderer, width, height, 1.02f, timeMs, veil, 255)) {
+        if (drawCopy(renderer, width, height, 1.02f, timeMs, veil, 255, covered)) {
             return;
         }
         drawLayer(renderer, current.get(), width, height, 1.02f, timeMs, 1.0f);
@@ -155,53 +157,6 @@ void LevelBackground::render(SDL_Renderer* renderer, int width, int height, floa
         SDL_RenderFillRectF(renderer, &whole);
     }
 }
-
-namespace {
-
-// The smallest scale at which a w x h picture, its centre moved by (panX, panY) and turned by
-// angleDeg either way, still covers every corner of the w x h area, so no clear colour shows.
-float coveringScale(float w, float h, float panX, float panY, float angleDeg)
-{
-    const float rad = angleDeg * 3.14159265f / 180.0f;
-    const float c = std::cos(rad);
-    const float sn = std::fabs(std::sin(rad));
-    float needed = 0.0f;
-    for (const float cornerX : {-w / 2.0f, w / 2.0f}) {
-        for (const float cornerY : {-h / 2.0f, h / 2.0f}) {
-            // One unit beyond the corner absorbs the rounding of the rotated copy's edges.
-            const float dx = std::fabs(cornerX - panX) + 1.0f;
-            const float dy = std::fabs(cornerY - panY) + 1.0f;
-            // The corner in the picture's own axes, bounded for either turning direction.
-            needed = std::max(needed, 2.0f * (dx * c + dy * sn) / w);
-            needed = std::max(needed, 2.0f * (dx * sn + dy * c) / h);
-        }
-    }
-    return needed;
-}
-
-// Where a layer goes at a running clock of timeMs: its rectangle and its turn about the centre.
-struct LayerPlacement
-{
-    SDL_FRect dst;
-    float angle;
-};
-
-LayerPlacement placeLayer(int width, int height, float scale, float timeMs)
-{
-    const float t = timeMs * 0.001f;
-    const auto w = static_cast<float>(width);
-    const auto h = static_cast<float>(height);
-    const float panX = 0.02f * w * std::sin(0.11f * t);
-    const float panY = 0.015f * h * std::cos(0.09f * t);
-    const float angle = 1.25f * std::sin(0.035f * t);
-    const float drift = std::max(scale + 0.02f * std::sin(0.07f * t) + 0.01f * std::sin(0.23f * t), 0.4f);
-    const float s = std::max(drift, coveringScale(w, h, panX, panY, angle));
-    const float dw = w * s;
-    const float dh = h * s;
-    return {{panX + (w - dw) / 2.0f, panY + (h - dh) / 2.0f, dw, dh}, angle};
-}
-
-} // namespace
 
 void LevelBackground::drawLayer(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height, float scale,
                                 float timeMs, float alpha)
@@ -216,17 +171,57 @@ void LevelBackground::drawLayer(SDL_Renderer* renderer, SDL_Texture* texture, in
 }
 
 bool LevelBackground::drawCopy(SDL_Renderer* renderer, int width, int height, float scale, float timeMs, int veil,
-                               Uint8 shade)
+                               Uint8 shade, const SDL_Rect* covered)
 {
     SDL_Texture* texture = copyOf(renderer, veil < 0 ? plain : veiled, width, height, veil);
     if (!texture) {
         return false;
     }
     const LayerPlacement at = placeLayer(width, height, scale, timeMs);
+    if (covered && drawAround(renderer, texture, at, *covered, width, height, shade)) {
+        return true;
+    }
     SDL_SetTextureColorMod(texture, shade, shade, shade);
     SDL_RenderCopyExF(renderer, texture, nullptr, &at.dst, at.angle, nullptr, SDL_FLIP_NONE);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     return true;
+}
+
+bool LevelBackground::drawAround(SDL_Renderer* renderer, SDL_Texture* texture, const LayerPlacement& at,
+                                 const SDL_Rect& covered, int width, int height, Uint8 shade)
+{
+    // SDL's own software renderer maps a textured triangle by other rules than its turned copy.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        return false;
+    }
+    const SDL_Rect output{0, 0, width, height};
+    SDL_Rect hole{};
+    if (!SDL_IntersectRect(&covered, &output, &hole)) {
+        return false;
+    }
+    // The picture's quad with the hole cut out: its corners, then the hole's, each with its point
+    // of the picture, and two triangles between each side of the one and of the other.
+    const SDL_Color colour{shade, shade, shade, 255};
+    std::array<SDL_Vertex, 8> v{};
+    const std::array<SDL_FPoint, 4> corners{{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}};
+    const auto x0 = static_cast<float>(hole.x);
+    const auto y0 = static_cast<float>(hole.y);
+    const auto x1 = static_cast<float>(hole.x + hole.w);
+    const auto y1 = static_cast<float>(hole.y + hole.h);
+    const std::array<SDL_FPoint, 4> inner{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
+    for (std::size_t k = 0; k < 4; ++k) {
+        v[k] = {outputPointOf(at, corners[k]), colour, corners[k]};
+        v[k + 4] = {inner[k], colour, picturePointAt(at, inner[k])};
+    }
+    std::array<int, 24> indices{};
+    for (int k = 0; k < 4; ++k) {
+        const int next = (k + 1) % 4;
+        const std::array<int, 6> side{k, next, next + 4, k, next + 4, k + 4};
+        std::copy(side.begin(), side.end(), indices.begin() + 6 * k);
+    }
+    return SDL_RenderGeometry(renderer, texture, v.data(), static_cast<int>(v.size()), indices.data(),
+                              static_cast<int>(indices.size())) == 0;
 }
 
 SDL_Texture* LevelBackground::copyOf(SDL_Renderer* renderer, Copy& copy, int width, int height, int veil)

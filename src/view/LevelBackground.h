@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/SdlHandles.h"
+#include "view/LayerPlacement.h"
 
 // The full-screen picture behind the play screen: one image per level, cross-faded on level
 // changes, drifting slowly under a breathing veil. Owns its two textures and two copies of the
@@ -27,7 +28,10 @@ public:
 
     void setLevel(SDL_Renderer* renderer, int level);
     void update(float dtMs);
-    void render(SDL_Renderer* renderer, int width, int height, float timeMs);
+    // The frame's background over width x height pixels. `covered`, when given, is a rectangle of
+    // output pixels the frame covers afterwards with opaque pixels of its own (the well): a GPU
+    // renderer leaves the picture out there.
+    void render(SDL_Renderer* renderer, int width, int height, float timeMs, const SDL_Rect* covered = nullptr);
     void drawLayer(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height, float scale, float timeMs,
                    float alpha);
     // Destroys both textures; must run before the renderer is destroyed.
@@ -67,7 +71,11 @@ private:
     bool fillCopy(SDL_Renderer* renderer, SDL_Texture* target, SDL_Texture* source, int veil);
     // The current picture from its copy, unblended, darkened to shade / 255; false when there is
     // no copy to draw from.
-    bool drawCopy(SDL_Renderer* renderer, int width, int height, float scale, float timeMs, int veil, Uint8 shade);
+    bool drawCopy(SDL_Renderer* renderer, int width, int height, float scale, float timeMs, int veil, Uint8 shade,
+                  const SDL_Rect* covered);
+    // The copy at `at` but for the covered rectangle, as one draw; false where it is drawn whole.
+    static bool drawAround(SDL_Renderer* renderer, SDL_Texture* texture, const LayerPlacement& at,
+                           const SDL_Rect& covered, int width, int height, Uint8 shade);
 
     TexturePtr current;
     TexturePtr next;

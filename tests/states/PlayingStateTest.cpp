@@ -742,3 +742,38 @@ TEST_F(PlayingStateRenderTest, QuitDialogIsDrawnExactlyWhileItTakesKeys)
 }
 
 } // namespace
+
+// The draw pass leaves the level picture out under the well only while the frame paints the well
+// opaque over it: not behind the translucent pause look, not in co-op, not without a font.
+TEST_F(PlayingStateTest, TheWellCoversTheBackgroundOnlyWhenDrawnOpaque)
+{
+    const struct
+    {
+        const char* name;
+        GameMode mode;
+        bool paused;
+        bool dialog;
+        bool countdown;
+        bool withFont;
+        bool covers;
+    } rows[] = {
+        {"classic, running", GameMode::Classic, false, false, false, true, true},
+        {"challenge, running", GameMode::Challenge, false, false, false, true, true},
+        {"paused: the blurred scene", GameMode::Classic, true, false, false, true, false},
+        {"the quit dialog", GameMode::Classic, true, true, false, true, false},
+        {"paused under the countdown, drawn plainly", GameMode::Classic, true, false, true, true, true},
+        {"co-op", GameMode::Cooperate, false, false, false, true, false},
+        {"no font: nothing drawn", GameMode::Classic, false, false, false, false, false},
+    };
+    CoopGame coop{0};
+    ctx.coopGame = &coop;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        game.setMode(row.mode);
+        game.paused = row.paused;
+        showExitPopup = row.dialog;
+        countdownActive = row.countdown;
+        ctx.pixelFont = row.withFont ? &font : nullptr;
+        EXPECT_EQ(screen->drawsOpaqueWell(), row.covers);
+    }
+}

@@ -1,5 +1,10 @@
 #include "view/BoardLayout.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include <SDL_rect.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +56,40 @@ TEST(BoardLayoutTest, ZeroScaleGivesNoOffsets)
     EXPECT_FLOAT_EQ(l.offX, 0);
     EXPECT_FLOAT_EQ(l.offY, 0);
     EXPECT_FLOAT_EQ(l.boardX, 410);
+}
+
+} // namespace
+
+namespace {
+
+// The rectangle the level background may leave out lies inside every pixel the well's rim and
+// floor cover (three units around the board), with two pixels to spare at each edge.
+TEST(BoardLayoutTest, WellCoverLiesInsideTheWellsFrame)
+{
+    for (const auto& [outW, outH] : {std::pair{1280.0f, 720.0f},
+                                     {1920.0f, 1080.0f},
+                                     {1200.0f, 1000.0f},
+                                     {800.0f, 600.0f},
+                                     {3840.0f, 2160.0f},
+                                     {1000.0f, 1400.0f}}) {
+        const float scale = std::min(outW / 1200.0f, outH / 1000.0f);
+        SCOPED_TRACE(std::to_string(outW) + " x " + std::to_string(outH));
+        const BoardLayout l = computeBoardLayout(1200, 1000, scale, outW, outH);
+        const SDL_Rect r = wellCoverPixels(l, scale);
+        ASSERT_FALSE(SDL_RectEmpty(&r));
+        EXPECT_GE(r.x, (l.boardX - 3.0f) * scale + 2.0f);
+        EXPECT_GE(r.y, (l.boardY - 3.0f) * scale + 2.0f);
+        EXPECT_LE(r.x + r.w, (l.boardX + l.boardW + 3.0f) * scale - 2.0f);
+        EXPECT_LE(r.y + r.h, (l.boardY + l.boardH + 3.0f) * scale - 2.0f);
+        // Not much smaller either: the floor's own area, to a few pixels.
+        EXPECT_GE(r.w, l.boardW * scale - 4.0f);
+        EXPECT_GE(r.h, l.boardH * scale - 4.0f);
+    }
+    const SDL_Rect noWell = wellCoverPixels(BoardLayout{}, 1.0f);
+    EXPECT_TRUE(SDL_RectEmpty(&noWell)) << "no well";
+    const BoardLayout l = computeBoardLayout(1200, 1000, 1.0f, 1200, 1000);
+    const SDL_Rect none = wellCoverPixels(l, 0.0f);
+    EXPECT_TRUE(SDL_RectEmpty(&none)) << "no scale";
 }
 
 } // namespace

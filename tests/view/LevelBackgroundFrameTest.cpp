@@ -244,3 +244,115 @@ TEST_F(LevelBackgroundFrameTest, GrowingOutputOnOneRenderer)
 }
 
 } // namespace
+
+namespace {
+
+// The GL renderer of a hidden window on SDL's offscreen driver (Mesa's software rasteriser
+// through EGL, no display needed): the renderer players without a GPU driver get.
+class LevelBackgroundGlTest : public ::testing::Test
+{
+protected:
+    static constexpr int kW = 640;
+    static constexpr int kH = 360;
+    graphics_test::TempWorkDir workDir;
+    WindowPtr window;
+    RendererPtr renderer;
+    TexturePtr frame; // drawn into, so that it can be read back
+    LevelBackground background;
+
+    void SetUp() override
+    {
+        if (SDL_VideoInit("offscreen") != 0) {
+            GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+        }
+        window.reset(SDL_CreateWindow("test", 0, 0, kW, kH, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
+        renderer.reset(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_TARGETTEXTURE) : nullptr);
+        SDL_RendererInfo info{};
+        if (!renderer || SDL_GetRendererInfo(renderer.get(), &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) {
+            GTEST_SKIP() << "no GL renderer: " << SDL_GetError();
+        }
+        frame.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH));
+        ASSERT_NE(frame, nullptr) << SDL_GetError();
+        std::filesystem::create_directories("assets/images/levels");
+        SurfacePtr s = makePicture(5);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(IMG_SavePNG(s.get(), "assets/images/levels/level5.png"), 0) << SDL_GetError();
+        background.setLevel(renderer.get(), 5);
+        ASSERT_TRUE(background.hasCurrent());
+    }
+
+    void TearDown() override
+    {
+        background.reset();
+        frame.reset();
+        renderer.reset();
+        window.reset();
+        SDL_VideoQuit();
+    }
+
+    // One frame at timeMs, over a clear of magenta that a left-out rectangle keeps.
+    std::vector<Uint32> draw(float timeMs, const SDL_Rect* covered)
+    {
+        SDL_Renderer* r = renderer.get();
+        SDL_SetRenderTarget(r, frame.get());
+        SDL_SetRenderDrawColor(r, 255, 0, 255, 255);
+        SDL_RenderClear(r);
+        background.render(r, kW, kH, timeMs, covered);
+        std::vector<Uint32> pixels(static_cast<std::size_t>(kW * kH));
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(), kW * 4);
+        SDL_SetRenderTarget(r, nullptr);
+        return pixels;
+    }
+};
+
+// The well covers its rectangle of the frame: the picture is left out there and is the same
+// picture everywhere else, through the drift, the veil and both fades.
+TEST_F(LevelBackgroundGlTest, LeavesOutTheCoveredRectangleAndNothingElse)
+{
+    const SDL_Rect well{203, 41, 187, 301};
+    SurfacePtr next = makePicture(6);
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(IMG_SavePNG(next.get(), "assets/images/levels/level6.png"), 0);
+    const struct
+    {
+        float advanceMs;
+        int phase;
+    } steps[] = {
+        {0.0f, LevelBackground::Idle},      {9424.8f, LevelBackground::Idle},  {0.0f, -1},
+        {260.0f, LevelBackground::FadeOut}, {400.0f, LevelBackground::FadeIn}, {600.0f, LevelBackground::Idle},
+    };
+    float clock = 61000.0f;
+    for (const auto& step : steps) {
+        if (step.phase < 0) {
+            background.setLevel(renderer.get(), 6);
+            continue;
+        }
+        background.update(step.advanceMs);
+        clock += step.advanceMs;
+        SCOPED_TRACE("phase " + std::to_string(step.phase) + " at clock " + std::to_string(clock));
+        ASSERT_EQ(background.getPhase(), step.phase);
+        const std::vector<Uint32> whole = draw(clock, nullptr);
+        const std::vector<Uint32> around = draw(clock, &well);
+        int differing = 0;
+        int leftOut = 0;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y * kW + x);
+                const SDL_Point p{x, y};
+                if (SDL_PointInRect(&p, &well)) {
+                    leftOut += around[i] == 0xff00ffffu;
+                    continue;
+                }
+                const auto a = graphics_test::channels(around[i]);
+                const auto b = graphics_test::channels(whole[i]);
+                for (std::size_t c = 0; c < 3; ++c) {
+                    differing += std::abs(a[c] - b[c]) > 1 ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(leftOut, well.w * well.h) << "the picture is drawn under the well";
+        EXPECT_EQ(differing, 0) << "channel values off by more than a grey level outside the well";
+    }
+}
+
+} // namespace
