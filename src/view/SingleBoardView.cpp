@@ -37,19 +37,7 @@ void drawWellFrame(renderer::Renderer& draw, SDL_Renderer* sdl, const BoardLayou
         SDL_GetRenderDrawBlendMode(sdl, &saved);
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     }
-    // The three-unit rim as four bands rather than one fill under the floor: every pixel costs a
-    // software rasteriser. Each band reaches kOverlap units in, under the floor drawn next, so
-    // that no renderer's rounding of the edges leaves a gap between them.
-    constexpr float kOverlap = 8.0f;
-    const SDL_Color rim{100, 120, 200, 255};
-    const float outerX = l.boardX - 3;
-    const float outerY = l.boardY - 3;
-    const float outerW = l.boardW + 6;
-    const float outerH = l.boardH + 6;
-    fill(draw, outerX, outerY, outerW, 3 + kOverlap, rim);
-    fill(draw, outerX, l.boardY + l.boardH - kOverlap, outerW, 3 + kOverlap, rim);
-    fill(draw, outerX, outerY, 3 + kOverlap, outerH, rim);
-    fill(draw, l.boardX + l.boardW - kOverlap, outerY, 3 + kOverlap, outerH, rim);
+    fill(draw, l.boardX - 3, l.boardY - 3, l.boardW + 6, l.boardH + 6, {100, 120, 200, 255});
     const SDL_Color inner{60, 80, 160, 255};
     fill(draw, l.boardX - 1, l.boardY, 1, l.boardH, inner);
     fill(draw, l.boardX + l.boardW, l.boardY, 1, l.boardH, inner);

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -52,24 +51,16 @@ TEST_F(RenderGameTest, FrameFillComesFirstAndTakesTheOffsetOnce)
         frame.outW = row.outW;
         frame.outH = row.outH;
         const std::vector<Op> ops = draw();
-        ASSERT_GE(ops.size(), 8u);
-        // The 386 x 766 rim as four bands reaching 8 units in under the floor: top, bottom, left,
-        // right.
-        const float bands[4][4] = {{row.x, row.y, 386, 11},
-                                   {row.x, row.y + 755, 386, 11},
-                                   {row.x, row.y, 11, 766},
-                                   {row.x + 375, row.y, 11, 766}};
-        for (int i = 0; i < 4; ++i) {
-            SCOPED_TRACE("band " + std::to_string(i));
-            EXPECT_EQ(ops[i].kind, Kind::Fill);
-            EXPECT_TRUE(rectIs(ops[i].rect, bands[i][0], bands[i][1], bands[i][2], bands[i][3]));
-            EXPECT_TRUE(colorIs(ops[i].color, 100, 120, 200));
-        }
-        // The inner lines and the floor follow, the floor over the bands' inner reach.
-        EXPECT_TRUE(rectIs(ops[4].rect, row.x + 2, 180, 1, 760));
-        EXPECT_TRUE(colorIs(ops[4].color, 60, 80, 160));
-        EXPECT_TRUE(rectIs(ops[7].rect, row.x + 3, 180, 380, 760));
-        EXPECT_TRUE(colorIs(ops[7].color, 20, 25, 35));
+        ASSERT_FALSE(ops.empty());
+        EXPECT_EQ(ops[0].kind, Kind::Fill);
+        EXPECT_TRUE(rectIs(ops[0].rect, row.x, row.y, 386, 766));
+        EXPECT_TRUE(colorIs(ops[0].color, 100, 120, 200));
+        // The inner lines and the floor follow.
+        ASSERT_GE(ops.size(), 5u);
+        EXPECT_TRUE(rectIs(ops[1].rect, row.x + 2, 180, 1, 760));
+        EXPECT_TRUE(colorIs(ops[1].color, 60, 80, 160));
+        EXPECT_TRUE(rectIs(ops[4].rect, row.x + 3, 180, 380, 760));
+        EXPECT_TRUE(colorIs(ops[4].color, 20, 25, 35));
     }
 }
 
@@ -188,7 +179,7 @@ TEST_F(RenderGameTest, ChallengeDissolveHidesThePieceAndFadesCells)
     frame.challengeClearDuration = 1000;
     frame.challengeClearTimer = 250; // first cell halfway, second not yet
     const std::vector<Op> ops = draw();
-    EXPECT_TRUE(wellFills(ops).size() == 8u) << "rim, lines and floor only, no ghost";
+    EXPECT_TRUE(wellFills(ops).size() == 5u) << "frame and floor only, no ghost";
     // The modulation in force at each block drawn in the well.
     std::vector<int> alphas;
     int alpha = 255;

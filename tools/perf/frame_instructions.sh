@@ -2,7 +2,7 @@
 # Counts the instructions one frame of WholeFrameBench takes, free of the machine's noise: the
 # benchmark runs twice under callgrind (valgrind, from apt) for two frame counts, with Mesa's
 # rasteriser on the main thread, on a virtual X display of its own; the difference of the two
-# totals over the difference of the counts is printed. A few minutes a figure.
+# totals over the difference of the counts is printed. About five minutes a figure.
 # Usage: tools/perf/frame_instructions.sh BUILD_DIR [BENCHMARK_FILTER] [VAR=VALUE ...]
 # e.g.   tools/perf/frame_instructions.sh build 'BM_PlayFrameGL/process/1280/720'
 set -euo pipefail
@@ -28,7 +28,11 @@ count() {
     NEBULOCK_BENCH_FRAMES=$1 valgrind --tool=callgrind --smc-check=all --callgrind-out-file=/dev/null \
         "$bench" --benchmark_filter="$filter" 2>&1 | awk '/Collected/ {s += $4} END {print s}'
 }
+# The first frame count is long enough for every shader variant the frames use to be compiled:
+# one compile between the two counts would add millions to the figure.
+first=${NEBULOCK_FRAMES_FIRST:-40}
+second=$(( first * 2 ))
 count 2 >/dev/null
-a=$(count 5)
-b=$(count 25)
-awk -v a="$a" -v b="$b" -v f="$filter" 'BEGIN {printf "%s: %.1f M instructions a frame\n", f, (b - a) / 20 / 1e6}'
+a=$(count "$first")
+b=$(count "$second")
+awk -v a="$a" -v b="$b" -v n="$first" -v f="$filter" 'BEGIN {printf "%s: %.1f M instructions a frame\n", f, (b - a) / n / 1e6}'
