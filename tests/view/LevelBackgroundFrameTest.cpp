@@ -247,6 +247,21 @@ TEST_F(LevelBackgroundFrameTest, GrowingOutputOnOneRenderer)
 
 namespace {
 
+constexpr bool underSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 // The GL renderer of a hidden window on SDL's offscreen driver (Mesa's software rasteriser
 // through EGL, no display needed): the renderer players without a GPU driver get.
 class LevelBackgroundGlTest : public ::testing::Test
@@ -262,6 +277,11 @@ protected:
 
     void SetUp() override
     {
+        if (underSanitizer()) {
+            // Mesa's GL driver leaves allocations the leak checker cannot attribute (the driver is
+            // unloaded before the check) and runs threads the race checker does not know.
+            GTEST_SKIP() << "Mesa's GL is not run under the sanitizers";
+        }
         if (SDL_VideoInit("offscreen") != 0) {
             GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
         }
