@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "graphics/RenderTargetScope.h"
+#include "graphics/RendererKind.h"
 #include "graphics/SdlHandles.h"
 
 namespace {
@@ -57,12 +58,6 @@ std::vector<unsigned char> readAlpha(SDL_Renderer* renderer, SDL_Texture* textur
         alpha.clear();
     }
     return alpha;
-}
-
-bool isSoftware(SDL_Renderer* renderer)
-{
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 bool whole(float v)
@@ -166,7 +161,7 @@ void VisibleRegions::draw(SDL_Renderer* renderer, const SDL_FRect& dst) const
     SDL_GetTextureBlendMode(texture_, &blend);
     // Only where a transparent texel leaves the target as it is.
     bool parts = known_ && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD);
-    const bool software = isSoftware(renderer);
+    const bool software = isSoftwareRenderer(renderer);
     if (parts && software) {
         float scaleX = 1.0f;
         float scaleY = 1.0f;

@@ -10,6 +10,7 @@
 #include "graphics/AssetPaths.h"
 #include "graphics/ImageFile.h"
 #include "graphics/RenderTargetScope.h"
+#include "graphics/RendererKind.h"
 #include "view/LayerPlacement.h"
 
 float LevelBackground::phaseDuration() const
@@ -191,8 +192,7 @@ bool LevelBackground::drawAround(SDL_Renderer* renderer, SDL_Texture* texture, c
                                  const SDL_Rect& covered, int width, int height, Uint8 shade)
 {
     // SDL's own software renderer maps a textured triangle by other rules than its turned copy.
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    if (isSoftwareRenderer(renderer)) {
         return false;
     }
     const SDL_Rect output{0, 0, width, height};
@@ -243,9 +243,8 @@ SDL_Texture* LevelBackground::copyOf(SDL_Renderer* renderer, Copy& copy, int wid
             SDL_SetTextureScaleMode(copy.texture.get(), mode);
             // The copy is opaque, so blending it changes nothing, but SDL's own software renderer
             // turns an unblended turned copy into extra mask passes over the whole output.
-            SDL_RendererInfo info{};
-            const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-            SDL_SetTextureBlendMode(copy.texture.get(), software ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetTextureBlendMode(copy.texture.get(),
+                                    isSoftwareRenderer(renderer) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         }
     }
     copy.renderer = renderer;

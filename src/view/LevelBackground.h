@@ -1,7 +1,8 @@
 #pragma once
 
 #include "graphics/SdlHandles.h"
-#include "view/LayerPlacement.h"
+
+struct LayerPlacement;
 
 // The full-screen picture behind the play screen: one image per level, cross-faded on level
 // changes, drifting slowly under a breathing veil. Owns its two textures and two copies of the
